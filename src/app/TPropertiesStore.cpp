@@ -1,0 +1,2 @@
+#include "app/TPropertiesStore.h"
+TPropertiesStore::TPropertiesStore(const QString& fileName) : StorageName(fileName) {}

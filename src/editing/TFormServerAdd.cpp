@@ -1,0 +1,7 @@
+#include "editing/TFormServerAdd.h"
+
+TFormServerAdd::TFormServerAdd(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FormServerAdd");
+    setWindowTitle(QStringLiteral("Server"));
+}

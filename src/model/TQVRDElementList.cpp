@@ -1,0 +1,4 @@
+#include "model/TQVRDElementList.h"
+#include "model/TQVRDElement.h"
+TQVRDElementList::TQVRDElementList() = default;
+TQVRDElementList::~TQVRDElementList() = default;

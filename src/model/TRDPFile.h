@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Thrown when a connection file cannot be read or written; the text names the file and the reason.
+class RDPFileError : public std::runtime_error
+{
+public:
+    explicit RDPFileError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Reader and writer of one .rdp connection file: 46 typed fields, the raw lines, the file times.
+class TRDPFile
+{
+public:
+    // Sets the defaults and reads the file when it exists. Throws RDPFileError when the file
+    // exists but cannot be read or holds a malformed number.
+    explicit TRDPFile(const QString& fileName);
+
+    // The 46 fields, in the order the writer emits them.
+    QString AlternateShell;
+    int AudioMode;
+    int AutoConnect;
+    int AutoReconnectionEnabled;
+    int BitmapCachePersistEnable;
+    int Compression;
+    int ConnectToConsole;
+    int DesktopHeight;
+    int DesktopWidth;
+    int DisableCursorSetting;
+    int DisableFullWindowDrag;
+    int DisableMenuAnims;
+    int DisableThemes;
+    int DisableWallpaper;
+    int DisplayConnectionBar;
+    QString Domain;
+    QString FullAddress;
+    int KeyboardHook;
+    int MaximizeShell;
+    int Port;
+    int RedirectComPorts;
+    int RedirectDrives;
+    int RedirectPrinters;
+    int RedirectSmartCards;
+    int ScreenModeId;
+    int ServerPort;
+    int SessionBpp;
+    QString ShellWorkingDirectory;
+    int SmartSizing;
+    QString UserName;
+    QString WinPosStr;
+    int AllowDesktopComposition;
+    int AllowFontSmoothing;
+    int GatewayCredentialsSource;
+    QString GatewayHostName;
+    int GatewayProfileUsageMethod;
+    int GatewayUsageMethod;
+    int PromptForCredentials;
+    int NegotiateSecurityLayer;
+    int RemoteApplicationMode;
+    int AuthenticationLevel;
+    int RedirectClipboard;
+    int RedirectPosDevices;
+    QString Description;
+    int AutoExpand;
+    QString Alias;
+
+    QString FileName;
+    QStringList Lines;
+    bool UnicodeFile = false;
+    QDateTime CreationTime; // invalid when not read
+    QDateTime LastWriteTime;
+
+    void SetDefaults();
+    // Both write atomically; on failure they return false with a text naming the file and the
+    // reason, and the old file stays whole.
+    bool Save(QString* error = nullptr);
+    bool SaveAs(const QString& fileName, QString* error = nullptr);
+    QString FolderPath() const;
+    QString RawText() const;
+
+private:
+    void Load();
+};
+
+bool IntToBool(int value);
+int BoolToInt(bool value);
+bool TextToBool(const QString& text);
+QString BoolToText(int value);
+QString FileNameWithoutExt(const QString& path);
+// Creation and last-write time of a file at two-second resolution; false unless both are known.
+bool GetFileTimes(const QString& path, QDateTime& creationTime, QDateTime& lastWriteTime);

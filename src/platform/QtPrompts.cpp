@@ -1,0 +1,134 @@
+#include "platform/QtPrompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon toQt(Prompts::Icon icon)
+{
+    switch (icon) {
+    case Prompts::Icon::Information:
+        return QMessageBox::Information;
+    case Prompts::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompts::Icon::Error:
+        return QMessageBox::Critical;
+    case Prompts::Icon::Question:
+        return QMessageBox::Question;
+    case Prompts::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+Prompts::Button QtPrompts::message(const QString& caption, const QString& text, Icon icon, Buttons buttons)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, parentWindow());
+    const std::pair<Button, QMessageBox::StandardButton> map[] = {
+        {Yes, QMessageBox::Yes}, {No, QMessageBox::No}, {Ok, QMessageBox::Ok}, {Cancel, QMessageBox::Cancel}};
+    for (const auto& [ours, theirs] : map)
+        if (buttons & ours)
+            box.addButton(theirs);
+    if (buttons == NoButton)
+        box.addButton(QMessageBox::Ok);
+    const int result = box.exec();
+    for (const auto& [ours, theirs] : map)
+        if (result == theirs)
+            return ours;
+    return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+}
+
+QString QtPrompts::chooseFolder(const QString& caption, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, startFolder);
+}
+
+QString QtPrompts::openFile(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
+}
+
+QString QtPrompts::saveFile(const QString& caption, const QString& fileName, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), caption, fileName, filter);
+}
+
+int QtPrompts::execDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server, const Credentials& preset,
+                                                           bool retry)
+{
+    QDialog dialog(parentWindow());
+    dialog.setWindowTitle(QObject::tr("Logon to %1").arg(server));
+    auto* layout = new QVBoxLayout(&dialog);
+    if (retry)
+        layout->addWidget(new QLabel(QObject::tr("The logon failed. Please check user name and password."),
+                                     &dialog));
+    auto* form = new QFormLayout;
+    auto* user = new QLineEdit(preset.user, &dialog);
+    auto* domain = new QLineEdit(preset.domain, &dialog);
+    auto* password = new QLineEdit(&dialog);
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QObject::tr("User:"), user);
+    form->addRow(QObject::tr("Domain:"), domain);
+    form->addRow(QObject::tr("Password:"), password);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    (preset.user.isEmpty() ? user : password)->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    Credentials result{user->text(), domain->text(), password->text()};
+    password->clear();
+    return result;
+}
+
+Prompts::CertificateAnswer QtPrompts::certificate(const Certificate& c)
+{
+    QString text = QObject::tr("The identity of the remote computer %1 (port %2) cannot be verified.")
+                       .arg(c.host.toHtmlEscaped())
+                       .arg(c.port);
+    if (c.changed)
+        text += QObject::tr("<p><b>Warning: the certificate of this server has changed since you trusted it. "
+                            "Someone may be intercepting the connection.</b><br>Old fingerprint: %1</p>")
+                    .arg(c.oldFingerprint.toHtmlEscaped());
+    if (c.nameMismatch)
+        text += QObject::tr("<p><b>Warning: the name in the certificate does not match the server name.</b></p>");
+    text += QObject::tr("<p>Subject: %1<br>Issuer: %2<br>Fingerprint: %3</p>"
+                        "<p>Do you trust this certificate?</p>")
+                .arg(c.subject.toHtmlEscaped(), c.issuer.toHtmlEscaped(), c.fingerprint.toHtmlEscaped());
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Server Certificate"), text, QMessageBox::NoButton,
+                    parentWindow());
+    box.setTextFormat(Qt::RichText);
+    auto* trust = box.addButton(QObject::tr("&Trust always"), QMessageBox::AcceptRole);
+    auto* once = box.addButton(QObject::tr("Accept &once"), QMessageBox::YesRole);
+    auto* reject = box.addButton(QObject::tr("&Reject"), QMessageBox::RejectRole);
+    box.setDefaultButton(reject);
+    box.exec();
+    if (box.clickedButton() == trust)
+        return CertificateAnswer::Trust;
+    if (box.clickedButton() == once)
+        return CertificateAnswer::AcceptOnce;
+    return CertificateAnswer::Reject;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Prompts.h"
+
+// Prompts shown as Qt dialogs.
+class QtPrompts : public Prompts
+{
+public:
+    Button message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    QString chooseFolder(const QString& caption, const QString& startFolder) override;
+    QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& fileName, const QString& filter) override;
+    int execDialog(QDialog& dialog) override;
+    std::optional<Credentials> credentials(const QString& server, const Credentials& preset,
+                                           bool retry) override;
+    CertificateAnswer certificate(const Certificate& certificate) override;
+};

@@ -1,0 +1,7 @@
+#include "session/TFormPing.h"
+
+TFormPing::TFormPing(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FormPing");
+    setWindowTitle(QStringLiteral("Server Keep Alive Ping"));
+}

@@ -1,0 +1,7 @@
+#include "tools/TFormExport.h"
+
+TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FormExport");
+    setWindowTitle(QStringLiteral("Export"));
+}

@@ -1,0 +1,7 @@
+#include "tools/TFormImport.h"
+
+TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FormImport");
+    setWindowTitle(QStringLiteral("Import"));
+}

@@ -1,0 +1,63 @@
+#include "ScriptedPrompts.h"
+
+#include <QDialog>
+
+Prompts::Button ScriptedPrompts::message(const QString& caption, const QString& text, Icon icon, Buttons buttons)
+{
+    records.append({"message", caption, text, icon, buttons});
+    if (!buttonAnswers.isEmpty())
+        return buttonAnswers.takeFirst();
+    if (buttons & No)
+        return No;
+    if (buttons & Cancel)
+        return Cancel;
+    return Ok;
+}
+
+QString ScriptedPrompts::chooseFolder(const QString& caption, const QString& startFolder)
+{
+    records.append({"folder", caption, startFolder});
+    return pathAnswers.isEmpty() ? QString() : pathAnswers.takeFirst();
+}
+
+QString ScriptedPrompts::openFile(const QString& caption, const QString& folder, const QString& filter)
+{
+    records.append({"open", caption, folder});
+    return pathAnswers.isEmpty() ? QString() : pathAnswers.takeFirst();
+}
+
+QString ScriptedPrompts::saveFile(const QString& caption, const QString& fileName, const QString& filter)
+{
+    records.append({"save", caption, fileName});
+    return pathAnswers.isEmpty() ? QString() : pathAnswers.takeFirst();
+}
+
+int ScriptedPrompts::execDialog(QDialog& dialog)
+{
+    records.append({"dialog", dialog.windowTitle(), dialog.objectName()});
+    if (dialogAnswers.isEmpty())
+        return QDialog::Rejected;
+    return dialogAnswers.takeFirst()(dialog);
+}
+
+std::optional<Prompts::Credentials> ScriptedPrompts::credentials(const QString& server, const Credentials& preset,
+                                                                 bool retry)
+{
+    records.append({"credentials", server, preset.user + "\\" + preset.domain});
+    return credentialAnswers.isEmpty() ? std::nullopt : credentialAnswers.takeFirst();
+}
+
+Prompts::CertificateAnswer ScriptedPrompts::certificate(const Certificate& certificate)
+{
+    records.append({"certificate", certificate.host, certificate.fingerprint});
+    return certificateAnswers.isEmpty() ? CertificateAnswer::Reject : certificateAnswers.takeFirst();
+}
+
+QList<ScriptedPrompts::Record> ScriptedPrompts::messages() const
+{
+    QList<Record> result;
+    for (const auto& r : records)
+        if (r.kind == "message")
+            result.append(r);
+    return result;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Prompts.h"
+
+#include <QList>
+#include <functional>
+
+// Records every prompt and answers from a script; an empty script answers with the safe default
+// (No, Cancel, an empty path, a rejected certificate).
+class ScriptedPrompts : public Prompts
+{
+public:
+    struct Record
+    {
+        QString kind; // "message", "folder", "open", "save", "dialog", "credentials", "certificate"
+        QString caption;
+        QString text;
+        Icon icon = Icon::None;
+        Buttons buttons = NoButton;
+    };
+
+    ScriptedPrompts() { setPrompts(this); }
+    ~ScriptedPrompts() override { setPrompts(nullptr); }
+
+    QList<Record> records;
+    QList<Button> buttonAnswers;
+    QStringList pathAnswers;
+    QList<std::function<int(QDialog&)>> dialogAnswers;
+    QList<std::optional<Credentials>> credentialAnswers;
+    QList<CertificateAnswer> certificateAnswers;
+
+    Button message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    QString chooseFolder(const QString& caption, const QString& startFolder) override;
+    QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& fileName, const QString& filter) override;
+    int execDialog(QDialog& dialog) override;
+    std::optional<Credentials> credentials(const QString& server, const Credentials& preset,
+                                           bool retry) override;
+    CertificateAnswer certificate(const Certificate& certificate) override;
+
+    // The message records only.
+    QList<Record> messages() const;
+};

@@ -1,4 +1,33 @@
 #include "model/TQVRDElement.h"
+
+#include "app/TDockPanel.h"
 #include "model/TRDPFile.h"
-TQVRDElement::TQVRDElement(const QString& fileName) : FileName(fileName) {}
-TQVRDElement::~TQVRDElement() = default;
+#include "platform/ImageLists.h"
+
+#include <QAction>
+#include <QStandardItem>
+
+TQVRDElement::TQVRDElement(const QString& fileName)
+    : Name(FileNameWithoutExt(fileName)), FileName(fileName), RDPFile(std::make_unique<TRDPFile>(fileName))
+{}
+
+TQVRDElement::~TQVRDElement()
+{
+    RDPFile.reset();
+    // FrameRDP is a child of DockPanel and goes with it; rows and the tray entry belong to their lists.
+    delete DockPanel;
+}
+
+void TQVRDElement::SetStatusImage(int index)
+{
+    StatusImageIndex = index;
+    if (DockPanel)
+        DockPanel->setImageIndex(index);
+    const QIcon icon = ImageLists::icon16(index);
+    for (QStandardItem* item : {OverviewItem, FavoriteItem, MRUItem}) {
+        if (item)
+            item->setIcon(icon);
+    }
+    if (TrayMenuItem)
+        TrayMenuItem->setIcon(icon);
+}

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <stdexcept>
 
 // Thrown when a connection file cannot be read or written; the text names the file and the reason.
@@ -11,8 +12,7 @@ class RDPFileError : public std::runtime_error
 public:
     explicit RDPFileError(const QString& message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    {}
     QString message() const { return m_message; }
 
 private:
@@ -91,6 +91,7 @@ public:
 
 private:
     void Load();
+    void ReadLine(QStringView line, qsizetype lineNumber);
 };
 
 bool IntToBool(int value);

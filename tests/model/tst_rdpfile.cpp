@@ -1,0 +1,448 @@
+#include "model/TRDPFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <numeric>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+QByteArray le(const QString& text)
+{
+    return utf16(text, false);
+}
+QByteArray be(const QString& text)
+{
+    return utf16(text, true);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a file this program wrote: UTF-16LE after FF FE, otherwise Latin-1 (the rows that use
+// this keep to characters where Latin-1 and Windows-1252 agree).
+QString decodeWritten(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xFF\xFE"))
+        return QString::fromLatin1(bytes);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2);
+}
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(DIZO_FIXTURES "/model/") + name;
+}
+
+} // namespace
+
+class TestRDPFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the test file %s", qPrintable(file.fileName()));
+        return file.fileName();
+    }
+
+private slots:
+    void readAndWrite_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("present"); // lines the saved file must hold
+        QTest::addColumn<QStringList>("absent");  // keys the saved file must not hold
+        QTest::addColumn<bool>("unicode");
+        QTest::addColumn<QString>("rawLine"); // a line RawText shows after reading, not after saving
+
+        QTest::newRow("ansi with CR LF")
+            << QByteArray("full address:s:srv01\r\nport:i:3390\r\n")
+            << QStringList{"full address:s:srv01", "port:i:3390"} << QStringList{} << false << "";
+        QTest::newRow("every 8-bit line break")
+            << QByteArray(
+                   "domain:s:d\rusername:s:u\nport:i:1\vserver port:i:2\fsession bpp:i:24\r\n\r\nalias:s:z")
+            << QStringList{"domain:s:d",      "username:s:u",     "port:i:1",
+                           "server port:i:2", "session bpp:i:24", "alias:s:z"}
+            << QStringList{} << false << "";
+        QTest::newRow("utf-16 LE with unicode line breaks")
+            << le(u"full address:s:srv\u2028domain:s:d\u2029username:s:u\r\n"_s)
+            << QStringList{"full address:s:srv", "domain:s:d", "username:s:u"} << QStringList{} << true << "";
+        QTest::newRow("utf-16 BE is written as LE")
+            << be(u"full address:s:srv\r\nport:i:1\r\n"_s) << QStringList{"full address:s:srv", "port:i:1"}
+            << QStringList{} << true << "";
+        QTest::newRow("utf-16 odd trailing byte is dropped")
+            << le(u"alias:s:ab"_s) + 'A' << QStringList{"alias:s:ab"} << QStringList{} << true << "";
+        QTest::newRow("NUL ends 8-bit text") << QByteArray("port:i:5\r\n\0port:i:6\r\n", 21)
+                                             << QStringList{"port:i:5"} << QStringList{} << false << "";
+        QTest::newRow("NUL ends utf-16 text")
+            << le(u"port:i:5\r\n\0port:i:6"_s) << QStringList{"port:i:5"} << QStringList{} << true << "";
+        QTest::newRow("utf-8 BOM is plain text")
+            << QByteArray("\xEF\xBB\xBF"
+                          "full address:s:x\r\nport:i:5\r\n")
+            << QStringList{"port:i:5"} << QStringList{"full address"} << false << u"ï»¿full address:s:x"_s;
+        QTest::newRow("keys in capitals")
+            << QByteArray("FULL ADDRESS:s:host\r\nPort:i:7\r\n")
+            << QStringList{"full address:s:host", "port:i:7"} << QStringList{} << false << "";
+        QTest::newRow("blank around key matches nothing")
+            << QByteArray(" port:i:1\r\nport :i:2\r\n") << QStringList{"port:i:3389"} << QStringList{}
+            << false << " port:i:1";
+        QTest::newRow("blanks around numbers")
+            << QByteArray("port:i: 42 \r\nserver port:i:\t-7\r\nsession bpp:i:+24")
+            << QStringList{"port:i:42", "server port:i:-7", "session bpp:i:24"} << QStringList{} << false
+            << "";
+        QTest::newRow("32-bit limits")
+            << QByteArray("port:i:2147483647\r\nserver port:i:-2147483648\r\n")
+            << QStringList{"port:i:2147483647", "server port:i:-2147483648"} << QStringList{} << false << "";
+        QTest::newRow("blanks in strings are kept")
+            << QByteArray("username:s:  bob  \r\n") << QStringList{"username:s:  bob  "} << QStringList{}
+            << false << "";
+        QTest::newRow("colons in values")
+            << QByteArray("full address:s:host:3390\r\nalternate shell:s:c:\\x:y")
+            << QStringList{"full address:s:host:3390", "alternate shell:s:c:\\x:y"} << QStringList{} << false
+            << "";
+        QTest::newRow("one colon is skipped") << QByteArray("domain:corp\r\n") << QStringList{}
+                                              << QStringList{"domain"} << false << "domain:corp";
+        QTest::newRow("later line wins") << QByteArray("port:i:1\r\nport:i:2\r\n") << QStringList{"port:i:2"}
+                                         << QStringList{} << false << "";
+        QTest::newRow("type letter is ignored")
+            << QByteArray("port:s:5\r\nalias:i:x\r\nusername::u\r\n")
+            << QStringList{"port:i:5", "alias:s:x", "username:s:u"} << QStringList{} << false << "";
+        QTest::newRow("-1 is omitted but autoexpand is kept")
+            << QByteArray("port:i:-1\r\nautoexpand:i:-1\r\ndesktopwidth:i:-1\r\n")
+            << QStringList{"autoexpand:i:-1"} << QStringList{"port", "desktopwidth"} << false << "";
+        QTest::newRow("empty string is omitted")
+            << QByteArray("domain:s:\r\nfull address:s:a\r\n") << QStringList{"full address:s:a"}
+            << QStringList{"domain"} << false << "";
+        QTest::newRow("unknown key") << QByteArray("use multimon:i:1\r\nfull address:s:a\r\n")
+                                     << QStringList{"full address:s:a"} << QStringList{"use multimon"}
+                                     << false << "use multimon:i:1";
+        QTest::newRow("empty file") << QByteArray() << QStringList{"autoexpand:i:1", "port:i:3389"}
+                                    << QStringList{"full address"} << false << "";
+        QTest::newRow("utf-16 BOM only")
+            << QByteArray("\xFF\xFE") << QStringList{"autoexpand:i:1"} << QStringList{} << true << "";
+    }
+    void readAndWrite()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        QFETCH(bool, unicode);
+        QFETCH(QString, rawLine);
+
+        TRDPFile file(writeFile("in.rdp", input));
+        if (!rawLine.isEmpty())
+            QVERIFY(file.RawText().split(u"\r\n"_s).contains(rawLine));
+
+        QString error;
+        QVERIFY2(file.SaveAs(path("out.rdp"), &error), qPrintable(error));
+        const QByteArray written = readBytes(path("out.rdp"));
+        QCOMPARE(file.UnicodeFile, unicode);
+        QCOMPARE(written.startsWith("\xFF\xFE"), unicode);
+        QCOMPARE(decodeWritten(written), file.Lines.join(u"\r\n"_s) + u"\r\n"_s);
+        QCOMPARE(file.RawText(), decodeWritten(written));
+
+        QSet<QString> keys;
+        for (const QString& line : std::as_const(file.Lines))
+            keys.insert(line.section(u':', 0, 0));
+        QCOMPARE(keys.size(), file.Lines.size());
+        for (const QString& line : present)
+            QVERIFY2(file.Lines.contains(line), qPrintable(line));
+        for (const QString& key : absent)
+            QVERIFY2(!keys.contains(key), qPrintable(key));
+        if (!rawLine.isEmpty())
+            QVERIFY(!file.RawText().split(u"\r\n"_s).contains(rawLine));
+    }
+
+    // Every key reaches its own field, and a file in the writer's layout is written back byte for byte.
+    void allKeys()
+    {
+        TRDPFile file(fixture(u"all-keys.rdp"_s));
+        QVERIFY(!file.UnicodeFile);
+        const QList<int> numbers = {file.AudioMode,
+                                    file.AutoConnect,
+                                    file.AutoReconnectionEnabled,
+                                    file.BitmapCachePersistEnable,
+                                    file.Compression,
+                                    file.ConnectToConsole,
+                                    file.DesktopHeight,
+                                    file.DesktopWidth,
+                                    file.DisableCursorSetting,
+                                    file.DisableFullWindowDrag,
+                                    file.DisableMenuAnims,
+                                    file.DisableThemes,
+                                    file.DisableWallpaper,
+                                    file.DisplayConnectionBar,
+                                    file.KeyboardHook,
+                                    file.MaximizeShell,
+                                    file.Port,
+                                    file.RedirectComPorts,
+                                    file.RedirectDrives,
+                                    file.RedirectPrinters,
+                                    file.RedirectSmartCards,
+                                    file.ScreenModeId,
+                                    file.ServerPort,
+                                    file.SessionBpp,
+                                    file.SmartSizing,
+                                    file.AllowDesktopComposition,
+                                    file.AllowFontSmoothing,
+                                    file.GatewayCredentialsSource,
+                                    file.GatewayProfileUsageMethod,
+                                    file.GatewayUsageMethod,
+                                    file.PromptForCredentials,
+                                    file.NegotiateSecurityLayer,
+                                    file.RemoteApplicationMode,
+                                    file.AuthenticationLevel,
+                                    file.RedirectClipboard,
+                                    file.RedirectPosDevices,
+                                    file.AutoExpand};
+        QList<int> expected(numbers.size());
+        std::iota(expected.begin(), expected.end(), 101);
+        QCOMPARE(numbers, expected);
+        const QStringList texts = {file.AlternateShell,        file.Domain,      file.FullAddress,
+                                   file.ShellWorkingDirectory, file.UserName,    file.WinPosStr,
+                                   file.GatewayHostName,       file.Description, file.Alias};
+        const QStringList expectedTexts = {u"C:\\Tools\\shell.exe /a:b"_s,
+                                           u"CORP"_s,
+                                           u"files01.corp.example:3390"_s,
+                                           u"C:\\Tools"_s,
+                                           u"Jürgen"_s,
+                                           u"0,1,10,20,800,600"_s,
+                                           u"gw.corp.example"_s,
+                                           u"Serveur de fichiers – Zürich € “Büro” … Œuvre ™"_s,
+                                           u"Dateiserver Zürich"_s};
+        QCOMPARE(texts, expectedTexts);
+
+        QVERIFY(file.SaveAs(path("all-keys.rdp")));
+        QCOMPARE(readBytes(path("all-keys.rdp")), readBytes(fixture(u"all-keys.rdp"_s)));
+    }
+
+    // A new file with only an address, and any file put back to its defaults, is the 38-line file.
+    void minimalFile()
+    {
+        TRDPFile created(path("new.rdp"));
+        QVERIFY(created.Lines.isEmpty());
+        QVERIFY(!created.LastWriteTime.isValid());
+        created.FullAddress = u"srv01"_s;
+        QVERIFY(created.Save());
+        QVERIFY(qAbs(created.LastWriteTime.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(created.Lines.size(), 38);
+        QCOMPARE(readBytes(path("new.rdp")), readBytes(fixture(u"minimal.rdp"_s)));
+
+        TRDPFile reset(fixture(u"all-keys.rdp"_s));
+        const QStringList lines = reset.Lines;
+        reset.SetDefaults();
+        QCOMPARE(reset.Lines, lines);
+        QCOMPARE(reset.FileName, fixture(u"all-keys.rdp"_s));
+        reset.FullAddress = u"srv01"_s;
+        QVERIFY(reset.SaveAs(path("reset.rdp")));
+        QCOMPARE(readBytes(path("reset.rdp")), readBytes(fixture(u"minimal.rdp"_s)));
+    }
+
+    void unicodeText_data()
+    {
+        QTest::addColumn<QByteArray>("input");    // empty: no file yet
+        QTest::addColumn<QString>("description"); // null: left as read
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("unicode");
+
+        QTest::newRow("utf-16 file keeps every character")
+            << le(u"description:s:Zürich – 東京 😀\r\n"_s) << QString() << u"Zürich – 東京 😀"_s << true;
+        QTest::newRow("ansi file with text beyond the code page")
+            << QByteArray("description:s:plain\r\n") << u"Zürich – 東京"_s << u"Zürich – 東京"_s << true;
+        QTest::newRow("ansi file with text inside the code page")
+            << QByteArray("description:s:plain\r\n") << u"Zürich – € “x”"_s << u"Zürich – € “x”"_s << false;
+        QTest::newRow("new file with text beyond the code page")
+            << QByteArray() << u"Ελλάδα"_s << u"Ελλάδα"_s << true;
+    }
+    void unicodeText()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, description);
+        QFETCH(bool, unicode);
+        QFETCH(QString, expected);
+
+        const QString fileName = path("unicode.rdp");
+        QFile::remove(fileName);
+        if (!input.isEmpty())
+            writeFile("unicode.rdp", input);
+        TRDPFile file(fileName);
+        if (!description.isNull())
+            file.Description = description;
+        QVERIFY(file.Save());
+        QCOMPARE(file.UnicodeFile, unicode);
+        QCOMPARE(readBytes(fileName).startsWith("\xFF\xFE"), unicode);
+
+        TRDPFile reread(fileName);
+        QCOMPARE(reread.Description, expected);
+        QCOMPARE(reread.UnicodeFile, unicode);
+    }
+
+    void badNumber_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("letters") << u"port:i:abc"_s;
+        QTest::newRow("trailing letters") << u"port:i:12abc"_s;
+        QTest::newRow("empty") << u"port:i:"_s;
+        QTest::newRow("sign only") << u"port:i:-"_s;
+        QTest::newRow("hexadecimal") << u"port:i:0x10"_s;
+        QTest::newRow("above 32 bits") << u"port:i:2147483648"_s;
+        QTest::newRow("below 32 bits") << u"session bpp:i:-2147483649"_s;
+        QTest::newRow("key in capitals") << u"AutoExpand:i:yes"_s;
+    }
+    void badNumber()
+    {
+        QFETCH(QString, line);
+        // Six lines with mixed breaks before it, so the line number counts CR LF as one break.
+        const QString fileName =
+            writeFile("bad.rdp", "full address:s:a\r\ndomain:s:b\nusername:s:c\r\r\nport:s\r\nalias:s:e\v" +
+                                     line.toLatin1() + "\r\ndomain:s:d\r\n");
+        try {
+            TRDPFile file(fileName);
+            QFAIL("the bad number was accepted");
+        } catch (const RDPFileError& e) {
+            QCOMPARE(e.message(), u"\"%1\", line 7: \"%2\" is not a valid integer"_s.arg(fileName, line));
+        }
+    }
+
+    void unreadableFile()
+    {
+        const QString fileName = path("folder.rdp");
+        QVERIFY(QDir().mkpath(fileName));
+        try {
+            TRDPFile file(fileName);
+            QFAIL("a folder was read as a file");
+        } catch (const RDPFileError& e) {
+            const QString prefix = u"Cannot read \"%1\": "_s.arg(fileName);
+            QVERIFY2(e.message().startsWith(prefix) && e.message().size() > prefix.size(),
+                     qPrintable(e.message()));
+        }
+    }
+
+    void refusedWrite_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("parent is a file") << u"plain.txt/server.rdp"_s;
+        QTest::newRow("folder in place of the file") << u"taken.rdp"_s;
+        QTest::newRow("missing folder") << u"missing/server.rdp"_s;
+        QTest::newRow("read-only folder") << u"locked/server.rdp"_s;
+    }
+    void refusedWrite()
+    {
+        QFETCH(QString, target);
+        writeFile("plain.txt", "text");
+        QDir(m_dir.path()).mkpath(u"taken.rdp/keep"_s);
+        const QString original = writeFile("original.rdp", "full address:s:old\r\n");
+        if (target.startsWith(u"locked/"_s)) {
+            if (geteuid() == 0)
+                QSKIP("permissions do not bind root");
+            QDir(m_dir.path()).mkpath(u"locked"_s);
+            writeFile(target, "full address:s:old\r\n");
+            QFile::setPermissions(path(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const QString fileName = path(target);
+        const QByteArray before = readBytes(fileName);
+
+        TRDPFile file(original);
+        file.FullAddress = u"new"_s;
+        QString error;
+        QVERIFY(!file.SaveAs(fileName, &error));
+        QFile::setPermissions(path(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString prefix = u"Cannot write \"%1\": "_s.arg(fileName);
+        QVERIFY2(error.startsWith(prefix) && error.size() > prefix.size(), qPrintable(error));
+        QCOMPARE(file.FileName, fileName);
+        QVERIFY(file.Lines.contains(u"full address:s:new"_s));
+        QCOMPARE(file.FullAddress, u"new"_s);
+        QCOMPARE(readBytes(fileName), before);
+        QCOMPARE(readBytes(original), QByteArray("full address:s:old\r\n"));
+        QVERIFY(QFileInfo(path(u"taken.rdp/keep"_s)).isDir());
+    }
+
+    void fileTimes()
+    {
+        const QString fileName = writeFile("times.rdp", "port:i:1\r\n");
+        const QDateTime modified(QDate(2021, 3, 4), QTime(5, 6, 7, 500));
+        {
+            QFile file(fileName);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        QDateTime creation, lastWrite;
+        QVERIFY(GetFileTimes(fileName, creation, lastWrite));
+        QCOMPARE(lastWrite, QDateTime(QDate(2021, 3, 4), QTime(5, 6, 6)));
+        QVERIFY(creation.isValid());
+        QCOMPARE(creation.time().second() % 2, 0);
+        QCOMPARE(creation.time().msec(), 0);
+
+        const TRDPFile file(fileName);
+        QCOMPARE(file.CreationTime, creation);
+        QCOMPARE(file.LastWriteTime, lastWrite);
+
+        QVERIFY(!GetFileTimes(path("none.rdp"), creation, lastWrite));
+        QVERIFY(!creation.isValid() && !lastWrite.isValid());
+    }
+
+    void paths_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("two dots") << u"/srv/rdp/Server.01.rdp"_s << u"Server.01"_s << u"/srv/rdp/"_s;
+        QTest::newRow("no extension") << u"/srv/rdp/Server"_s << u"Server"_s << u"/srv/rdp/"_s;
+        QTest::newRow("extension only") << u"/srv/.rdp"_s << u""_s << u"/srv/"_s;
+        QTest::newRow("dot in the folder") << u"/srv/a.b/Server"_s << u"Server"_s << u"/srv/a.b/"_s;
+        QTest::newRow("no folder") << u"Server.rdp"_s << u"Server"_s << u""_s;
+        QTest::newRow("windows form") << u"C:\\Connections\\Web.1.rdp"_s << u"Web.1"_s << u""_s;
+    }
+    void paths()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QCOMPARE(FileNameWithoutExt(fileName), name);
+        QCOMPARE(TRDPFile(fileName).FolderPath(), folder);
+    }
+
+    void textToBool_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("value");
+        QTest::newRow("True") << u"True"_s << true;
+        QTest::newRow("TRUE") << u"TRUE"_s << true;
+        QTest::newRow("1") << u"1"_s << false;
+        QTest::newRow("empty") << u""_s << false;
+        QTest::newRow("blank before") << u" true"_s << false;
+    }
+    void textToBool()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, value);
+        QCOMPARE(TextToBool(text), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRDPFile)
+#include "tst_rdpfile.moc"

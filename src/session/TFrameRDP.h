@@ -1,0 +1,72 @@
+#pragma once
+
+#include "session/TRdpClientControl.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class TRDPFile;
+
+// The frame of one session tab: fills its parent (the session's dock panel) and holds the client
+// control `MsRdpClient`, 2 pixels in from each edge. It forwards every event of the control.
+// Lives on the GUI thread; its signals are emitted there.
+class TFrameRDP : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Makes the client control of a new frame. Returns nullptr when no control can be made (the
+    // RDP engine cannot be initialised).
+    using ControlFactory = std::function<std::unique_ptr<TRdpClientControl>(QWidget* parent)>;
+    // Tests install a scripted control; an empty factory brings back the FreeRDP one.
+    static void SetControlFactory(ControlFactory factory);
+
+    // Creates the frame inside parent, filling it. Returns nullptr, and leaves parent untouched,
+    // when the control cannot be created; the caller tells the user.
+    static TFrameRDP* Create(QWidget* parent);
+
+    TRdpClientControl* MsRdpClient() const { return m_control; }
+
+    // The 24 settings of the connection file, in the control's order. Stops at the first value the
+    // control rejects (the settings before it stay in effect) and names it in failedSetting.
+    bool Configure(const TRDPFile& file, QString* failedSetting = nullptr);
+    bool Connect(QString* error = nullptr) { return m_control->Connect(error); }
+    void Disconnect() { m_control->Disconnect(); }
+    bool FullScreen() const { return m_control->FullScreen(); }
+    void SetFullScreen(bool fullScreen) { m_control->SetFullScreen(fullScreen); }
+
+signals:
+    void OnConnecting();
+    void OnConnected();
+    void OnLoginComplete();
+    void OnDisconnected(int discReason);
+    void OnEnterFullScreenMode();
+    void OnLeaveFullScreenMode();
+    void OnChannelReceivedData(const QString& chanName, const QByteArray& data);
+    void OnRequestGoFullScreen();
+    void OnRequestLeaveFullScreen();
+    void OnFatalError(int errorCode);
+    void OnWarning(int warningCode);
+    void OnRemoteDesktopSizeChange(int width, int height);
+    void OnIdleTimeoutNotification();
+    void OnRequestContainerMinimize();
+    void OnConfirmClose();
+    void OnReceivedTSPublicKey();
+    void OnAutoReconnecting(int disconnectReason);
+    void OnAuthenticationWarningDisplayed();
+    void OnAuthenticationWarningDismissed();
+    void OnRemoteProgramResult();
+    void OnRemoteProgramDisplayed();
+    void OnLogonError(int lError);
+    void OnFocusReleased(int iDirection);
+    void OnUserNameAcquired(const QString& userName);
+    void OnEnter();
+    void OnExit();
+
+private:
+    TFrameRDP(std::unique_ptr<TRdpClientControl> control, QWidget* parent);
+    void forwardEvents();
+
+    TRdpClientControl* m_control; // child of the frame
+};

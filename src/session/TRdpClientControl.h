@@ -1,0 +1,91 @@
+#pragma once
+
+#include "session/TRdpClientSettings.h"
+
+#include <QWidget>
+
+// The Remote Desktop client control: one session, drawn inside the widget itself. The program talks
+// to it only through the settings, Connect, Disconnect and FullScreen; everything that happens comes
+// back as one of the 26 events below.
+//
+// Threads: every member is called on the GUI thread, and every signal is emitted on the GUI thread,
+// one at a time. Connect emits OnConnecting before it returns and SetFullScreen its full-screen
+// event; every other event comes later from the event loop. Implementations that work on other
+// threads queue their events to the GUI thread.
+class TRdpClientControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State
+    {
+        Idle,
+        Connecting,
+        Connected,
+        Disconnecting
+    };
+
+    // Codes of OnFatalError.
+    enum FatalErrorCode
+    {
+        FatalUnknown = 0,
+        FatalInternal = 1,
+        FatalOutOfMemory = 2,
+        FatalWindowCreation = 3,
+        FatalConnectionSetup = 7, // the engine could not set up or finish the connection locally
+    };
+
+    explicit TRdpClientControl(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    // Read at Connect; changing them later takes effect at the next Connect.
+    TRdpClientSettings& Settings() { return m_settings; }
+    const TRdpClientSettings& Settings() const { return m_settings; }
+
+    // Starts connecting and returns at once; the outcome arrives as events. Returns false, with a
+    // reason in error, when the connection cannot even be started (a session is already open, the
+    // engine cannot be initialised); then no event follows.
+    virtual bool Connect(QString* error = nullptr) = 0;
+    // Ends the session or the attempt; OnDisconnected follows (reason 1) unless nothing was open.
+    virtual void Disconnect() = 0;
+    virtual State state() const = 0;
+
+    // Full-screen state of a connected session; before connecting it sets Settings().FullScreen.
+    virtual bool FullScreen() const = 0;
+    virtual void SetFullScreen(bool fullScreen) = 0;
+
+    // Static virtual channels of our own, created before Connect; data arrives as
+    // OnChannelReceivedData. Both return false when the channel cannot be created or is not open.
+    virtual bool CreateVirtualChannels(const QStringList& names) = 0;
+    virtual bool SendOnVirtualChannel(const QString& name, const QByteArray& data) = 0;
+
+signals:
+    void OnConnecting();
+    void OnConnected();
+    void OnLoginComplete();
+    void OnDisconnected(int discReason);
+    void OnEnterFullScreenMode();
+    void OnLeaveFullScreenMode();
+    void OnChannelReceivedData(const QString& chanName, const QByteArray& data);
+    void OnRequestGoFullScreen();
+    void OnRequestLeaveFullScreen();
+    void OnFatalError(int errorCode);
+    void OnWarning(int warningCode);
+    void OnRemoteDesktopSizeChange(int width, int height);
+    void OnIdleTimeoutNotification();
+    void OnRequestContainerMinimize();
+    void OnConfirmClose();
+    void OnReceivedTSPublicKey();
+    void OnAutoReconnecting(int disconnectReason);
+    void OnAuthenticationWarningDisplayed();
+    void OnAuthenticationWarningDismissed();
+    void OnRemoteProgramResult();
+    void OnRemoteProgramDisplayed();
+    void OnLogonError(int lError);
+    void OnFocusReleased(int iDirection);
+    void OnUserNameAcquired(const QString& userName);
+    void OnEnter();
+    void OnExit();
+
+private:
+    TRdpClientSettings m_settings;
+};

@@ -1,0 +1,84 @@
+#include "session/TRdpClientSettings.h"
+
+#include "model/TRDPFile.h"
+
+namespace {
+
+constexpr int MaxDesktopSize = 8192;
+
+bool validDesktopSize(int size)
+{
+    return size >= 0 && size <= MaxDesktopSize;
+}
+
+bool validPort(int port)
+{
+    return port >= 1 && port <= 65535;
+}
+
+} // namespace
+
+TRdpEndpoint ResolveEndpoint(const QString& server, int rdpPort)
+{
+    const QString text = server.trimmed();
+    TRdpEndpoint endpoint{text, rdpPort};
+    QString portText;
+    if (text.startsWith('[')) {
+        const qsizetype close = text.indexOf(']');
+        if (close < 0)
+            return endpoint;
+        endpoint.host = text.mid(1, close - 1);
+        if (text.mid(close + 1).startsWith(':'))
+            portText = text.mid(close + 2);
+    } else if (text.count(':') == 1) {
+        const qsizetype colon = text.indexOf(':');
+        portText = text.mid(colon + 1);
+        bool ok = false;
+        const int port = portText.toInt(&ok);
+        if (!ok || !validPort(port))
+            return endpoint; // not a port: leave the text alone
+        endpoint.host = text.left(colon);
+    }
+    bool ok = false;
+    const int port = portText.toInt(&ok);
+    if (ok && validPort(port))
+        endpoint.port = port;
+    return endpoint;
+}
+
+QString ApplyRDPFile(const TRDPFile& file, TRdpClientSettings& s)
+{
+    s.StartProgram = file.AlternateShell;
+    s.AudioRedirectionMode = file.AudioMode;
+    s.EnableAutoReconnect = IntToBool(file.AutoReconnectionEnabled);
+    s.BitmapPersistence = file.BitmapCachePersistEnable;
+    s.Compress = file.Compression;
+    s.ConnectToServerConsole = IntToBool(file.ConnectToConsole);
+    if (!validDesktopSize(file.DesktopHeight))
+        return QStringLiteral("DesktopHeight");
+    s.DesktopHeight = file.DesktopHeight;
+    if (!validDesktopSize(file.DesktopWidth))
+        return QStringLiteral("DesktopWidth");
+    s.DesktopWidth = file.DesktopWidth;
+    s.DisplayConnectionBar = IntToBool(file.DisplayConnectionBar);
+    s.Domain = file.Domain;
+    s.Server = file.FullAddress;
+    s.MaximizeShell = file.MaximizeShell;
+    if (!validPort(file.Port))
+        return QStringLiteral("RDPPort");
+    s.RDPPort = file.Port;
+    s.RedirectPorts = IntToBool(file.RedirectComPorts);
+    s.RedirectDrives = IntToBool(file.RedirectDrives);
+    s.RedirectPrinters = IntToBool(file.RedirectPrinters);
+    s.RedirectSmartCards = IntToBool(file.RedirectSmartCards);
+    s.FullScreen = file.ScreenModeId == 2;
+    s.WorkDir = file.ShellWorkingDirectory;
+    s.SmartSizing = IntToBool(file.SmartSizing);
+    s.UserName = file.UserName;
+    if (file.AuthenticationLevel < 0)
+        return QStringLiteral("AuthenticationLevel");
+    s.AuthenticationLevel = file.AuthenticationLevel;
+    s.RedirectClipboard = IntToBool(file.RedirectClipboard);
+    s.RedirectPOSDevices = IntToBool(file.RedirectPosDevices);
+    return {};
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+class TRDPFile;
+
+// Everything a client control is told before Connect. The names are the control's own property
+// names; the comment says which settings object of the control they belong to. Truth values of the
+// connection file arrive here as bool, the other numbers unchanged.
+struct TRdpClientSettings
+{
+    // The control's own properties.
+    QString Server;
+    QString Domain;
+    QString UserName;
+    int DesktopWidth = 0; // 0 takes the size of the control (or of the screen in full screen)
+    int DesktopHeight = 0;
+    bool FullScreen = false;
+
+    // AdvancedSettings
+    int Compress = 1;
+    // AdvancedSettings2
+    bool ConnectToServerConsole = false;
+    int RDPPort = 3389;
+    bool RedirectDrives = false;
+    bool RedirectPrinters = false;
+    bool RedirectSmartCards = false;
+    bool SmartSizing = false;
+    // AdvancedSettings3
+    bool EnableAutoReconnect = true;
+    bool DisplayConnectionBar = true;
+    // AdvancedSettings4; the timeouts in seconds, the keep-alive interval in milliseconds (0: off)
+    int keepAliveInterval = 0;
+    int singleConnectionTimeout = 15;
+    int MinutesToIdleTimeout = 0; // 0: no idle notification
+    int shutdownTimeout = 10;
+    int overallConnectionTimeout = 120;
+    // AdvancedSettings6
+    int BitmapPersistence = 1;
+    int MaximizeShell = 1;
+    bool RedirectPorts = false;
+    int AuthenticationLevel = 2; // 0 connect anyway, 1 refuse, 2 ask the user; we always ask on 0 and 2
+    bool RedirectClipboard = true;
+    bool RedirectPOSDevices = false;
+    // SecuredSettings2
+    QString StartProgram;
+    QString WorkDir;
+    int AudioRedirectionMode = 0; // 0 play here, 1 leave on the remote computer, 2 no sound
+
+    // Not reached by the connection file.
+    int ColorDepth = 32;
+    int AutoReconnectMaxRetries = 10;
+    QString ConfigPath; // folder of the certificate trust store; empty: the program's folder
+};
+
+// Server and port as the engine needs them: a "host:port" or "[v6]:port" in Server wins over RDPPort,
+// as it does for .rdp files that carry the port in the address.
+struct TRdpEndpoint
+{
+    QString host;
+    int port = 3389;
+};
+TRdpEndpoint ResolveEndpoint(const QString& server, int rdpPort);
+
+// Configures the settings from a connection file in the control's fixed order of 24 steps. Stops at
+// the first value the control rejects, leaving the steps before it in effect, and returns that
+// setting's name; returns an empty text when every step was applied.
+QString ApplyRDPFile(const TRDPFile& file, TRdpClientSettings& settings);

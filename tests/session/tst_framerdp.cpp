@@ -1,0 +1,238 @@
+#include "FakeRdpClientControl.h"
+#include "model/TRDPFile.h"
+#include "session/TFrameRDP.h"
+
+#include <QLayout>
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestFrameRDP : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resolveEndpoint_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("name only") << "web01.example.com"
+                                   << "web01.example.com" << 3389;
+        QTest::newRow("name and port") << "web01:3390"
+                                       << "web01" << 3390;
+        QTest::newRow("port out of range stays in the name") << "web01:70000"
+                                                             << "web01:70000" << 3389;
+        QTest::newRow("IPv6 bare") << "fe80::1"
+                                   << "fe80::1" << 3389;
+        QTest::newRow("IPv6 bracketed with port") << "[fe80::1]:3391"
+                                                  << "fe80::1" << 3391;
+        QTest::newRow("IPv6 bracketed without port") << "[::1]"
+                                                     << "::1" << 3389;
+        QTest::newRow("blanks around") << "  10.0.0.5 "
+                                       << "10.0.0.5" << 3389;
+    }
+    void resolveEndpoint()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        const TRdpEndpoint endpoint = ResolveEndpoint(server, 3389);
+        QCOMPARE(endpoint.host, host);
+        QCOMPARE(endpoint.port, port);
+    }
+
+    void configureTakesTheFileInOrder()
+    {
+        FakeRdpClientControl::Installation fakes;
+        QWidget panel;
+        TFrameRDP* frame = TFrameRDP::Create(&panel);
+        QVERIFY(frame);
+        TRDPFile file(QStringLiteral("/nonexistent/web01.rdp"));
+        file.AlternateShell = "notepad.exe";
+        file.AudioMode = 2;
+        file.AutoReconnectionEnabled = 0;
+        file.BitmapCachePersistEnable = 0;
+        file.Compression = 0;
+        file.ConnectToConsole = 5; // any non-zero number is true
+        file.DesktopHeight = 768;
+        file.DesktopWidth = 1024;
+        file.DisplayConnectionBar = 0;
+        file.Domain = "CORP";
+        file.FullAddress = "10.0.0.5";
+        file.MaximizeShell = 0;
+        file.Port = 3390;
+        file.RedirectComPorts = 1;
+        file.RedirectDrives = 0;
+        file.RedirectPrinters = 1;
+        file.RedirectSmartCards = 1;
+        file.ScreenModeId = 2;
+        file.ShellWorkingDirectory = "C:\\Temp";
+        file.SmartSizing = 1;
+        file.UserName = "admin";
+        file.AuthenticationLevel = 0;
+        file.RedirectClipboard = 0;
+        file.RedirectPosDevices = 1;
+        QString failed = "x";
+        QVERIFY(frame->Configure(file, &failed));
+        QVERIFY(failed.isEmpty());
+        const TRdpClientSettings& s = frame->MsRdpClient()->Settings();
+        QCOMPARE(s.StartProgram, "notepad.exe");
+        QCOMPARE(s.AudioRedirectionMode, 2);
+        QCOMPARE(s.EnableAutoReconnect, false);
+        QCOMPARE(s.BitmapPersistence, 0);
+        QCOMPARE(s.Compress, 0);
+        QCOMPARE(s.ConnectToServerConsole, true);
+        QCOMPARE(s.DesktopHeight, 768);
+        QCOMPARE(s.DesktopWidth, 1024);
+        QCOMPARE(s.DisplayConnectionBar, false);
+        QCOMPARE(s.Domain, "CORP");
+        QCOMPARE(s.Server, "10.0.0.5");
+        QCOMPARE(s.MaximizeShell, 0);
+        QCOMPARE(s.RDPPort, 3390);
+        QCOMPARE(s.RedirectPorts, true);
+        QCOMPARE(s.RedirectDrives, false);
+        QCOMPARE(s.RedirectPrinters, true);
+        QCOMPARE(s.RedirectSmartCards, true);
+        QCOMPARE(s.FullScreen, true);
+        QCOMPARE(s.WorkDir, "C:\\Temp");
+        QCOMPARE(s.SmartSizing, true);
+        QCOMPARE(s.UserName, "admin");
+        QCOMPARE(s.AuthenticationLevel, 0);
+        QCOMPARE(s.RedirectClipboard, false);
+        QCOMPARE(s.RedirectPOSDevices, true);
+    }
+
+    void onlyScreenModeTwoIsFullScreen_data()
+    {
+        QTest::addColumn<int>("screenModeId");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("0 windowed") << 0 << false;
+        QTest::newRow("1 windowed") << 1 << false;
+        QTest::newRow("2 full screen") << 2 << true;
+        QTest::newRow("3 windowed") << 3 << false;
+    }
+    void onlyScreenModeTwoIsFullScreen()
+    {
+        QFETCH(int, screenModeId);
+        QFETCH(bool, fullScreen);
+        TRDPFile file(QStringLiteral("/nonexistent/a.rdp"));
+        file.ScreenModeId = screenModeId;
+        TRdpClientSettings settings;
+        settings.FullScreen = !fullScreen;
+        QVERIFY(ApplyRDPFile(file, settings).isEmpty());
+        QCOMPARE(settings.FullScreen, fullScreen);
+    }
+
+    // A rejected value stops the configuration there: the steps before it stay in effect, the
+    // ones after it are not applied.
+    void rejectedValueStopsConfiguration_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("value");
+        QTest::newRow("negative authentication level") << "AuthenticationLevel" << -1;
+        QTest::newRow("port zero") << "RDPPort" << 0;
+        QTest::newRow("port too high") << "RDPPort" << 65536;
+        QTest::newRow("negative height") << "DesktopHeight" << -5;
+        QTest::newRow("width beyond the engine") << "DesktopWidth" << 10000;
+    }
+    void rejectedValueStopsConfiguration()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, value);
+        TRDPFile file(QStringLiteral("/nonexistent/a.rdp"));
+        file.AlternateShell = "first step";
+        file.RedirectPosDevices = 1; // the last step
+        if (field == "AuthenticationLevel")
+            file.AuthenticationLevel = value;
+        else if (field == "RDPPort")
+            file.Port = value;
+        else if (field == "DesktopHeight")
+            file.DesktopHeight = value;
+        else
+            file.DesktopWidth = value;
+        TRdpClientSettings settings;
+        QCOMPARE(ApplyRDPFile(file, settings), field);
+        QCOMPARE(settings.StartProgram, "first step");
+        QCOMPARE(settings.RedirectPOSDevices, false);
+    }
+
+    void frameFillsItsPanel()
+    {
+        FakeRdpClientControl::Installation fakes;
+        QWidget panel;
+        panel.resize(400, 300);
+        TFrameRDP* frame = TFrameRDP::Create(&panel);
+        QVERIFY(frame);
+        QCOMPARE(frame->objectName(), "FrameRDP");
+        QCOMPARE(fakes.created.size(), 1);
+        QCOMPARE(frame->MsRdpClient(), fakes.created.first().data());
+        QCOMPARE(panel.findChild<TRdpClientControl*>("MsRdpClient"), frame->MsRdpClient());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(frame->geometry(), panel.rect());
+        QCOMPARE(frame->MsRdpClient()->geometry(), frame->rect().adjusted(2, 2, -2, -2));
+    }
+
+    void noControlNoFrame()
+    {
+        FakeRdpClientControl::Installation fakes;
+        fakes.failCreation = true;
+        QWidget panel;
+        QVERIFY(!TFrameRDP::Create(&panel));
+        QVERIFY(panel.findChildren<QWidget*>().isEmpty());
+        QVERIFY(!panel.layout());
+    }
+
+    // Every event of the control reaches the frame's signal of the same name, with its arguments.
+    void frameForwardsEveryEvent()
+    {
+        FakeRdpClientControl::Installation fakes;
+        QWidget panel;
+        TFrameRDP* frame = TFrameRDP::Create(&panel);
+        TRdpClientControl* control = frame->MsRdpClient();
+        const QMetaObject& meta = TRdpClientControl::staticMetaObject;
+        int events = 0;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod signal = meta.method(i);
+            if (signal.methodType() != QMetaMethod::Signal)
+                continue;
+            ++events;
+            const QByteArray name = signal.name();
+            const int frameIndex = frame->metaObject()->indexOfSignal(signal.methodSignature());
+            QVERIFY2(frameIndex >= 0, name.constData());
+            QSignalSpy spy(frame, frame->metaObject()->method(frameIndex));
+            QList<QVariant> values;
+            QGenericArgument args[3];
+            int ints[3] = {7, 8, 9};
+            QString text = "user";
+            QByteArray bytes = "data";
+            for (int p = 0; p < signal.parameterCount(); ++p) {
+                switch (signal.parameterType(p)) {
+                case QMetaType::Int:
+                    args[p] = Q_ARG(int, ints[p]);
+                    values << ints[p];
+                    break;
+                case QMetaType::QString:
+                    args[p] = Q_ARG(QString, text);
+                    values << text;
+                    break;
+                case QMetaType::QByteArray:
+                    args[p] = Q_ARG(QByteArray, bytes);
+                    values << bytes;
+                    break;
+                default:
+                    QFAIL(name.constData());
+                }
+            }
+            QVERIFY2(signal.invoke(control, Qt::DirectConnection, args[0], args[1], args[2]),
+                     name.constData());
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy.first(), values);
+        }
+        QCOMPARE(events, 26);
+    }
+};
+
+QTEST_MAIN(TestFrameRDP)
+#include "tst_framerdp.moc"

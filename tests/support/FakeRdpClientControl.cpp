@@ -1,0 +1,88 @@
+#include "FakeRdpClientControl.h"
+
+#include "session/TFrameRDP.h"
+
+#include <QTimer>
+
+FakeRdpClientControl::Installation::Installation()
+{
+    TFrameRDP::SetControlFactory([this](QWidget* parent) -> std::unique_ptr<TRdpClientControl> {
+        if (failCreation)
+            return nullptr;
+        auto control = std::make_unique<FakeRdpClientControl>(parent);
+        created.append(control.get());
+        return control;
+    });
+}
+
+FakeRdpClientControl::Installation::~Installation()
+{
+    TFrameRDP::SetControlFactory({});
+}
+
+bool FakeRdpClientControl::Connect(QString* error)
+{
+    ++connectCalls;
+    settingsAtConnect.append(Settings());
+    if (!connectSucceeds || m_state != State::Idle) {
+        if (error)
+            *error = QStringLiteral("scripted failure");
+        return false;
+    }
+    m_state = State::Connecting;
+    emit OnConnecting();
+    if (connectsImmediately)
+        reportConnected();
+    return true;
+}
+
+void FakeRdpClientControl::Disconnect()
+{
+    ++disconnectCalls;
+    if (m_state == State::Idle || m_state == State::Disconnecting)
+        return;
+    m_state = State::Disconnecting;
+    QTimer::singleShot(0, this, [this] { reportDisconnected(1); });
+}
+
+void FakeRdpClientControl::SetFullScreen(bool fullScreen)
+{
+    if (m_state != State::Connected) {
+        Settings().FullScreen = fullScreen;
+        return;
+    }
+    if (fullScreen == m_fullScreen)
+        return;
+    m_fullScreen = fullScreen;
+    if (fullScreen)
+        emit OnEnterFullScreenMode();
+    else
+        emit OnLeaveFullScreenMode();
+}
+
+bool FakeRdpClientControl::CreateVirtualChannels(const QStringList& names)
+{
+    channels = names;
+    return true;
+}
+
+bool FakeRdpClientControl::SendOnVirtualChannel(const QString& name, const QByteArray& data)
+{
+    if (m_state != State::Connected || !channels.contains(name))
+        return false;
+    sentOnChannels.append({name, data});
+    return true;
+}
+
+void FakeRdpClientControl::reportConnected()
+{
+    m_state = State::Connected;
+    emit OnConnected();
+}
+
+void FakeRdpClientControl::reportDisconnected(int reason)
+{
+    m_state = State::Idle;
+    m_fullScreen = false;
+    emit OnDisconnected(reason);
+}

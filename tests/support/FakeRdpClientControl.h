@@ -1,0 +1,58 @@
+#pragma once
+
+#include "session/TRdpClientControl.h"
+
+#include <QList>
+#include <QPointer>
+
+// A scripted client control: records what the program asks of it and lets the test play the
+// control's events. Connect emits OnConnecting and, unless told otherwise, nothing more; the test
+// emits the rest (all signals are public) or calls the helpers below.
+class FakeRdpClientControl : public TRdpClientControl
+{
+    Q_OBJECT
+
+public:
+    explicit FakeRdpClientControl(QWidget* parent = nullptr) : TRdpClientControl(parent) {}
+
+    // Makes TFrameRDP build fakes from now on, until the returned guard goes out of scope; each
+    // new fake is appended to created. With failCreation the factory makes no control at all.
+    struct Installation
+    {
+        Installation();
+        ~Installation();
+        Installation(const Installation&) = delete;
+        Installation& operator=(const Installation&) = delete;
+        QList<QPointer<FakeRdpClientControl>> created;
+        bool failCreation = false;
+    };
+
+    // Script: whether Connect succeeds; whether Connect also reports Connected at once.
+    bool connectSucceeds = true;
+    bool connectsImmediately = false;
+
+    // Record.
+    int connectCalls = 0;
+    int disconnectCalls = 0;
+    QList<TRdpClientSettings> settingsAtConnect;
+
+    bool Connect(QString* error = nullptr) override;
+    // Reports OnDisconnected(1) from the event loop, as the real control does.
+    void Disconnect() override;
+    State state() const override { return m_state; }
+    bool FullScreen() const override { return m_fullScreen; }
+    void SetFullScreen(bool fullScreen) override;
+    bool CreateVirtualChannels(const QStringList& names) override;
+    bool SendOnVirtualChannel(const QString& name, const QByteArray& data) override;
+
+    // Plays the server's side.
+    void reportConnected();
+    void reportDisconnected(int reason);
+
+    QStringList channels;
+    QList<QPair<QString, QByteArray>> sentOnChannels;
+
+private:
+    State m_state = State::Idle;
+    bool m_fullScreen = false;
+};

@@ -1,0 +1,157 @@
+#include "session/DisconnectReason.h"
+
+#include <freerdp/error.h>
+
+namespace {
+
+constexpr std::uint32_t connectError(std::uint32_t code)
+{
+    return MAKE_FREERDP_ERROR(CONNECT, code);
+}
+
+bool hasErrorInfo(std::uint32_t errorInfo)
+{
+    return errorInfo != ERRINFO_SUCCESS && errorInfo != ERRINFO_NONE;
+}
+
+int reasonForErrorInfo(std::uint32_t e)
+{
+    if (e == ERRINFO_RPC_INITIATED_DISCONNECT_BY_USER || e == ERRINFO_LOGOFF_BY_USER)
+        return 2;
+    if (e == 0x10E0 || (e >= 0x1111 && e <= 0x1126))
+        return 1030;
+    if (e == 0x1192 || e == 0x1195)
+        return 3078;
+    if (e == 0x1193)
+        return 2822;
+    if (e == 0x1191 || e == 0x1194)
+        return 2310;
+    if (e == 0x1196)
+        return 2308;
+    return 3;
+}
+
+bool isCredentialFailure(std::uint32_t lastError)
+{
+    if (lastError == FREERDP_ERROR_AUTHENTICATION_FAILED)
+        return true;
+    return lastError >= FREERDP_ERROR_CONNECT_PASSWORD_EXPIRED &&
+           lastError <= FREERDP_ERROR_CONNECT_LOGON_TYPE_NOT_GRANTED &&
+           lastError != FREERDP_ERROR_CONNECT_KDC_UNREACHABLE;
+}
+
+} // namespace
+
+int DisconnectReasonFor(const TRdpOutcome& o)
+{
+    if (o.userRequested || o.certificateRejected || o.authenticationCancelled ||
+        (o.lastError == FREERDP_ERROR_CONNECT_CANCELLED && !o.timedOut) ||
+        o.lastError == FREERDP_ERROR_CONNECT_NO_OR_MISSING_CREDENTIALS)
+        return 1;
+    if (o.allocationFailed)
+        return 262;
+    if (o.timedOut)
+        return 264;
+    if (hasErrorInfo(o.errorInfo))
+        return reasonForErrorInfo(o.errorInfo);
+    switch (o.lastError) {
+    case FREERDP_ERROR_DNS_NAME_NOT_FOUND:
+        return 520;
+    case FREERDP_ERROR_DNS_ERROR:
+        return 260;
+    case FREERDP_ERROR_CONNECT_FAILED:
+        return 516;
+    case FREERDP_ERROR_CONNECT_TRANSPORT_FAILED:
+        return o.reachedConnected ? 2308 : 516;
+    case FREERDP_ERROR_TLS_CONNECT_FAILED:
+    case FREERDP_ERROR_SECURITY_NEGO_CONNECT_FAILED:
+        return 2056;
+    case FREERDP_ERROR_MCS_CONNECT_INITIAL_ERROR:
+        return 1542;
+    case FREERDP_ERROR_INSUFFICIENT_PRIVILEGES:
+        return 3;
+    case FREERDP_ERROR_PRE_CONNECT_FAILED:
+    case FREERDP_ERROR_CONNECT_UNDEFINED:
+    case FREERDP_ERROR_POST_CONNECT_FAILED:
+        return 1032;
+    default:
+        break;
+    }
+    if (isCredentialFailure(o.lastError))
+        return DisconnectReasonLogonFailed;
+    return 0;
+}
+
+bool IsFatalOutcome(const TRdpOutcome& o)
+{
+    if (DisconnectReasonFor(o) == 1)
+        return false;
+    return o.allocationFailed || o.lastError == FREERDP_ERROR_PRE_CONNECT_FAILED ||
+           o.lastError == FREERDP_ERROR_CONNECT_UNDEFINED || o.lastError == FREERDP_ERROR_POST_CONNECT_FAILED;
+}
+
+namespace {
+
+struct ReasonRow
+{
+    int code;
+    const char* text;
+    int logType;
+};
+
+constexpr ReasonRow reasonTable[] = {
+    {0, "No information is available.", 1},
+    {1, "Local disconnection. (Not an error code.)", 4},
+    {2, "Remote disconnection by user. (Not an error code.)", 4},
+    {3, "Remote disconnection by server. (Not an error code.)", 4},
+    {260, "DNS name lookup failure.", 2},
+    {262, "Out of memory.", 2},
+    {264, "Connection timed out.", 2},
+    {516, "Winsock socket connect failure.", 2},
+    {518, "Out of memory.", 2},
+    {520, "\"Host not found\" error.", 2},
+    {772, "Winsock send call failure.", 2},
+    {774, "Out of memory.", 2},
+    {776, "Invalid IP address specified.", 2},
+    {1028, "Winsock recv call failure.", 2},
+    {1030, "Invalid security data.", 2},
+    {1032, "Internal error.", 2},
+    {1286, "Invalid encryption method specified.", 2},
+    {1288, "DNS lookup failed.", 2},
+    {1540, "Failed to find the requested server, device, or host.", 2},
+    {1542, "Invalid server security data.", 2},
+    {1544, "Internal timer error.", 2},
+    {1796, "Timeout occurred.", 2},
+    {1798, "Failed to unpack server certificate.", 2},
+    {2052, "Bad IP address specified.", 2},
+    {DisconnectReasonLogonFailed, "Logon failed.", 2},
+    {2056, "Internal security error.", 2},
+    {2308, "Socket closed.", 2},
+    {2310, "Internal security error.", 2},
+    {2312, "Licensing timeout.", 2},
+    {2566, "Internal security error.", 2},
+    {2822, "Encryption error.", 2},
+    {3078, "Decryption error.", 2},
+};
+
+const ReasonRow* findReason(int code)
+{
+    for (const ReasonRow& row : reasonTable)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+QString DisconnectReasonText(int discReason)
+{
+    const ReasonRow* row = findReason(discReason);
+    return row ? QString::fromLatin1(row->text) : QString();
+}
+
+int DisconnectReasonLogType(int discReason)
+{
+    const ReasonRow* row = findReason(discReason);
+    return row ? row->logType : 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// What the engine knew when a connection ended, gathered by the session worker.
+struct TRdpOutcome
+{
+    bool userRequested = false;       // Disconnect was called, or the attempt was cancelled
+    bool certificateRejected = false; // the user rejected the server's certificate
+    bool authenticationCancelled = false;
+    bool reachedConnected = false; // the session had been connected before it ended
+    bool timedOut = false;         // a connection timeout of ours ran out
+    bool allocationFailed = false; // we could not allocate the engine's context or thread
+    std::uint32_t lastError = 0;   // freerdp_get_last_error()
+    std::uint32_t errorInfo = 0;   // freerdp_error_info(); 0 and 0xFFFFFFFF mean none
+};
+
+// Reason codes of our own, beside the control's table.
+enum : int
+{
+    // The server or the domain refused the credentials (wrong password, locked account, ...).
+    DisconnectReasonLogonFailed = 2055,
+};
+
+// The discReason of OnDisconnected for an ended connection.
+int DisconnectReasonFor(const TRdpOutcome& outcome);
+// True when the outcome is a local failure that also gets OnFatalError.
+bool IsFatalOutcome(const TRdpOutcome& outcome);
+
+// The text and log type (0 information, 1 warning, 2 error, 4 disconnected) of a discReason: the
+// one place where reason codes become words.
+QString DisconnectReasonText(int discReason);
+int DisconnectReasonLogType(int discReason);

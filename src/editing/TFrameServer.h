@@ -2,10 +2,18 @@
 
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
 class TQVRDElement;
 
-// The six-page panel that shows and edits the settings of one server.
+// The six-page panel that shows and edits the settings of one server. It copies between its
+// controls and an element's TRDPFile fields; loading, saving and renaming are the callers' work.
 class TFrameServer : public QWidget
 {
     Q_OBJECT
@@ -13,10 +21,83 @@ class TFrameServer : public QWidget
 public:
     explicit TFrameServer(QWidget* parent = nullptr);
 
+    // In multi-edit mode the free-text boxes turn yellow while they hold text.
     bool MultiEditMode = false;
 
     void ShowElement(TQVRDElement* element);
     void ResetControls(bool multiEdit);
     void StoreToElement(TQVRDElement* element, bool skipAddressAndAlias);
     void MarkEdit(QLineEdit* edit, bool clear);
+    void SetRDPFileTabVisible(bool visible);
+
+    // Change handlers of the user name, domain, description and alias boxes and of the size list.
+    void EditChange(QLineEdit* edit);
+    void ComboBoxDesktopSizeChange();
+
+    QTabWidget* PageControlConnectionSettings = nullptr;
+    QWidget* LMDTabSheetCommon = nullptr;
+    QWidget* LMDTabSheet2 = nullptr;
+    QWidget* LMDTabSheet3 = nullptr;
+    QWidget* LMDTabSheet4 = nullptr;
+    QWidget* LMDTabSheet5 = nullptr;
+    QWidget* LMDTabSheetRDPFile = nullptr;
+
+    // "Common"; the name box's tool tip holds the name as last shown, to detect a rename.
+    QLineEdit* EditName = nullptr;
+    QLineEdit* EditAddress = nullptr;
+    QSpinBox* UpDownPort = nullptr;
+    QLineEdit* EditUsername = nullptr;
+    QLineEdit* EditDomain = nullptr;
+    QLineEdit* EditDesc = nullptr;
+    QLineEdit* EditAlias = nullptr;
+
+    // "Display"
+    QRadioButton* RadioButtonCustom = nullptr;
+    QSpinBox* UpDownScreenModeWidth = nullptr;
+    QSpinBox* UpDownScreenModeHeight = nullptr;
+    QComboBox* ComboBoxDesktopSize = nullptr;
+    QRadioButton* RadioButtonFullScreen = nullptr;
+    QRadioButton* RadioButtonAutoExpand = nullptr;
+    QCheckBox* CheckBoxSmartSize = nullptr;
+    QCheckBox* CheckBoxDisplayConnectionBar = nullptr;
+    QComboBox* ComboBoxSession_bpp = nullptr;
+
+    // "Local Ressources"
+    QComboBox* ComboBoxAudiomode = nullptr;
+    QCheckBox* CheckBoxRedirectComPorts = nullptr;
+    QCheckBox* CheckBoxRedirectDrives = nullptr;
+    QCheckBox* CheckBoxRedirectPrinters = nullptr;
+    QCheckBox* CheckBoxRedirectSmartCards = nullptr;
+    QCheckBox* CheckBoxRedirectClipboard = nullptr;
+    QComboBox* ComboBoxKeyboardHook = nullptr;
+
+    // "Programs"
+    QLineEdit* EditAlternateShell = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLineEdit* EditShellWorkingDir = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QCheckBox* CheckBoxMaximizedShell = nullptr;
+
+    // "Extras"
+    QCheckBox* CheckBoxBitmapcachepersistenable = nullptr;
+    QCheckBox* CheckBoxdisable_full_window_drag = nullptr;
+    QCheckBox* CheckBoxdisable_menu_anims = nullptr;
+    QCheckBox* CheckBoxdisable_themes = nullptr;
+    QCheckBox* CheckBoxdisableWallpaper = nullptr;
+    QCheckBox* CheckBoxAutoReconnection = nullptr;
+    QCheckBox* CheckBox_connect_to_console = nullptr;
+    QCheckBox* CheckBoxCompression = nullptr;
+
+    // "RDP File": shows the file's text; what is typed here is never read back.
+    QPlainTextEdit* MemoRDPFile = nullptr;
+
+private:
+    QWidget* BuildCommonPage();
+    QWidget* BuildDisplayPage();
+    QWidget* BuildLocalResourcesPage();
+    QWidget* BuildProgramsPage();
+    QWidget* BuildExtrasPage();
+    QWidget* BuildRDPFilePage();
+    void ConnectHandlers();
+    void SetDesktopMode(int screenModeId, int autoExpand);
 };

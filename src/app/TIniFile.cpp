@@ -1,5 +1,313 @@
 #include "app/TIniFile.h"
-struct TIniFile::Data { QString fileName; };
-TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Data>()) { d->fileName = fileName; }
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Names compare the way profile files do: without regard to letter case, in any script.
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+// Profile files trim the blanks around '=' and drop one pair of matching quotes around a value;
+// quoting on write is what lets a value keep its own outer blanks or quotes.
+QString unquoted(const QString& value)
+{
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString quoted(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const bool outerBlank = value.front().isSpace() || value.back().isSpace();
+    if (outerBlank || unquoted(value) != value)
+        return u'"' + value + u'"';
+    return value;
+}
+
+struct Entry
+{
+    QString key;
+    QString value;
+};
+
+struct Section
+{
+    QString name;
+    std::vector<Entry> entries;
+    QHash<QString, qsizetype> index; // folded key -> position in entries
+
+    const Entry* find(const QString& key) const
+    {
+        const auto it = index.constFind(folded(key));
+        return it == index.cend() ? nullptr : &entries[size_t(*it)];
+    }
+
+    // The first of duplicate keys wins, as in profile files.
+    void add(const QString& key, const QString& value)
+    {
+        const QString f = folded(key);
+        if (index.contains(f))
+            return;
+        index.insert(f, qsizetype(entries.size()));
+        entries.push_back({key, value});
+    }
+
+    void set(const QString& key, const QString& value)
+    {
+        const auto it = index.constFind(folded(key));
+        if (it == index.cend())
+            add(key, value);
+        else
+            entries[size_t(*it)].value = value;
+    }
+
+    void remove(const QString& key)
+    {
+        const auto it = index.constFind(folded(key));
+        if (it == index.cend())
+            return;
+        entries.erase(entries.begin() + *it);
+        index.clear();
+        for (size_t i = 0; i < entries.size(); ++i)
+            index.insert(folded(entries[i].key), qsizetype(i));
+    }
+};
+
+// Decimal, or hexadecimal after "0x"; anything else is no number.
+std::optional<int> parseInteger(QStringView s)
+{
+    const bool negative = s.startsWith(u'-');
+    if (negative || s.startsWith(u'+'))
+        s = s.mid(1);
+    const bool hex = s.startsWith(u"0x", Qt::CaseInsensitive);
+    if (hex)
+        s = s.mid(2);
+    if (s.isEmpty())
+        return std::nullopt;
+    // Hexadecimal spells the 32 bits of the value, so 0xFFFFFFFF is -1.
+    const qint64 limit = hex ? qint64(std::numeric_limits<quint32>::max())
+                             : qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+    qint64 magnitude = 0;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        const char16_t lower = u | 0x20;
+        int digit = -1;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (hex && lower >= u'a' && lower <= u'f')
+            digit = lower - u'a' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        magnitude = magnitude * (hex ? 16 : 10) + digit;
+        if (magnitude > limit)
+            return std::nullopt;
+    }
+    const quint32 bits = negative ? 0u - quint32(magnitude) : quint32(magnitude);
+    return int(bits);
+}
+
+} // namespace
+
+struct TIniFile::Data
+{
+    QString fileName;
+    std::vector<Section> sections;
+    QHash<QString, qsizetype> index; // folded section name -> position in sections
+
+    const Section* find(const QString& name) const
+    {
+        const auto it = index.constFind(folded(name));
+        return it == index.cend() ? nullptr : &sections[size_t(*it)];
+    }
+    Section* find(const QString& name) { return const_cast<Section*>(std::as_const(*this).find(name)); }
+
+    Section& obtain(const QString& name)
+    {
+        if (Section* section = find(name))
+            return *section;
+        index.insert(folded(name), qsizetype(sections.size()));
+        sections.push_back({name, {}, {}});
+        return sections.back();
+    }
+
+    void erase(const QString& name)
+    {
+        const auto it = index.constFind(folded(name));
+        if (it == index.cend())
+            return;
+        sections.erase(sections.begin() + *it);
+        index.clear();
+        for (size_t i = 0; i < sections.size(); ++i)
+            index.insert(folded(sections[i].name), qsizetype(i));
+    }
+
+    void parse(const QString& text)
+    {
+        Section* current = nullptr;
+        for (QStringView line : QStringView(text).split(u'\n')) {
+            line = line.trimmed();
+            if (line.isEmpty())
+                continue;
+            if (line.front() == u'[') {
+                const qsizetype close = line.indexOf(u']');
+                current = close < 0 ? nullptr : &obtain(line.mid(1, close - 1).trimmed().toString());
+                continue;
+            }
+            const qsizetype equals = line.indexOf(u'=');
+            if (!current || equals < 0)
+                continue; // lines outside a section and lines without '=' carry no value
+            const QString key = line.left(equals).trimmed().toString();
+            if (!key.isEmpty())
+                current->add(key, unquoted(line.mid(equals + 1).trimmed().toString()));
+        }
+    }
+
+    QByteArray serialize() const
+    {
+        QString text;
+        for (const Section& section : sections) {
+            if (!text.isEmpty())
+                text += u'\n';
+            text += u'[' + section.name + QStringLiteral("]\n");
+            for (const Entry& entry : section.entries)
+                text += entry.key + u'=' + quoted(entry.value) + u'\n';
+        }
+        return text.toUtf8();
+    }
+};
+
+TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Data>())
+{
+    d->fileName = fileName;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    d->parse(QString::fromUtf8(bytes));
+}
+
 TIniFile::~TIniFile() = default;
-QString TIniFile::FileName() const { return d->fileName; }
+
+QString TIniFile::FileName() const
+{
+    return d->fileName;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const Section* s = d->find(section);
+    const Entry* e = s ? s->find(key) : nullptr;
+    return e ? e->value : defaultValue;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    const Section* s = d->find(section);
+    const Entry* e = s ? s->find(key) : nullptr;
+    return e ? parseInteger(e->value).value_or(defaultValue) : defaultValue;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    d->obtain(section).set(key, value);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const
+{
+    QStringList keys;
+    if (const Section* s = d->find(section)) {
+        keys.reserve(qsizetype(s->entries.size()));
+        for (const Entry& e : s->entries)
+            keys.append(e.key);
+    }
+    return keys;
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    QStringList names;
+    for (const Section& s : d->sections)
+        names.append(s.name);
+    return names;
+}
+
+bool TIniFile::SectionExists(const QString& section) const
+{
+    return d->find(section) != nullptr;
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const
+{
+    const Section* s = d->find(section);
+    return s && s->find(key);
+}
+
+void TIniFile::EraseSection(const QString& section)
+{
+    d->erase(section);
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key)
+{
+    if (Section* s = d->find(section))
+        s->remove(key);
+}
+
+void TIniFile::Clear()
+{
+    d->sections.clear();
+    d->index.clear();
+}
+
+bool TIniFile::UpdateFile(QString* error)
+{
+    const QByteArray bytes = d->serialize();
+    QSaveFile file(d->fileName);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // Write on after a short write, so that the failing call reports its reason (a full disk, a size
+    // limit). An uncommitted QSaveFile discards its temporary file and the old file stays whole.
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        written = n > 0;
+        done += n;
+    }
+    written = written && file.commit();
+    if (!written && error)
+        *error = QStringLiteral("Cannot write \"%1\": %2")
+                     .arg(QDir::toNativeSeparators(d->fileName), file.errorString());
+    return written;
+}

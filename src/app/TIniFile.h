@@ -30,6 +30,8 @@ public:
     bool ValueExists(const QString& section, const QString& key) const;
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
+    // Forgets every section; the file changes only at the next UpdateFile.
+    void Clear();
 
     // Writes the whole file through a temporary file and a rename; on failure returns false with a
     // text naming the file and the reason, and the previous file stays whole.

@@ -27,7 +27,7 @@ public:
 
     // A Qt property of a named object; section from the object's path and class name.
     void AddProperty(QObject* object, const char* property, const QString& key = {});
-    // A value without a Qt property of that name.
+    // A value without a Qt property of that name; without a setter it is stored only.
     void AddEntry(QObject* object, const QString& key, std::function<QVariant()> get,
                   std::function<void(const QVariant&)> set);
 

@@ -1,0 +1,381 @@
+#include "app/TIniFile.h"
+#include "app/TPropertiesStore.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const char* const sample = "\xEF\xBB\xBF"
+                           "stray=line before any section\n"
+                           "[MAIN]\r\n"
+                           "HEIGHT=742\r\n"
+                           "  Width  =  876  \n"
+                           "Hex=0x1F\n"
+                           "HexUpper=0XfF\n"
+                           "AllBits=0xFFFFFFFF\n"
+                           "Negative=-12\n"
+                           "Trailing=12abc\n"
+                           "Empty=\n"
+                           "OnlyPrefix=0x\n"
+                           "Huge=99999999999\n"
+                           "Smallest=-2147483648\n"
+                           "Word=yes\n"
+                           "Cmd=xterm -hold -e ping %IP% -c=3\n"
+                           "Separator=\" ; \"\n"
+                           "Single=' x '\n"
+                           "Dup=first\n"
+                           "DUP=second\n"
+                           "no equals sign here\n"
+                           "=no key\n"
+                           "[Servers]\n"
+                           "#1 DC=/srv/#1 DC.rdp\n"
+                           "Büro=/srv/Büro.rdp\n"
+                           "[ main ]\n"
+                           "Merged=from the second copy\n";
+
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath("qvrd.ini");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readString_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("exact names") << "MAIN"
+                                     << "HEIGHT"
+                                     << "742";
+        QTest::newRow("section and key in other case") << "main"
+                                                       << "height"
+                                                       << "742";
+        QTest::newRow("blanks around '=' trimmed") << "MAIN"
+                                                   << "WIDTH"
+                                                   << "876";
+        QTest::newRow("'=' inside the value kept") << "MAIN"
+                                                   << "Cmd"
+                                                   << "xterm -hold -e ping %IP% -c=3";
+        QTest::newRow("quotes keep outer blanks") << "MAIN"
+                                                  << "Separator"
+                                                  << " ; ";
+        QTest::newRow("single quotes too") << "MAIN"
+                                           << "Single"
+                                           << " x ";
+        QTest::newRow("first of duplicate keys wins") << "MAIN"
+                                                      << "dup"
+                                                      << "first";
+        QTest::newRow("empty value") << "MAIN"
+                                     << "Empty"
+                                     << "";
+        QTest::newRow("key starting with '#' is no comment") << "Servers"
+                                                             << "#1 DC"
+                                                             << "/srv/#1 DC.rdp";
+        QTest::newRow("case folding beyond ASCII") << "SERVERS"
+                                                   << "BÜRO"
+                                                   << "/srv/Büro.rdp";
+        QTest::newRow("duplicate section merges") << "MAIN"
+                                                  << "Merged"
+                                                  << "from the second copy";
+        QTest::newRow("missing key") << "MAIN"
+                                     << "Nothing"
+                                     << "default";
+        QTest::newRow("missing section") << "Nowhere"
+                                         << "HEIGHT"
+                                         << "default";
+        QTest::newRow("line without '=' is no key") << "MAIN"
+                                                    << "no equals sign here"
+                                                    << "default";
+        QTest::newRow("line before any section") << ""
+                                                 << "stray"
+                                                 << "default";
+    }
+    void readString()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const TIniFile ini(writeFile(dir, sample));
+        QCOMPARE(ini.ReadString(section, key, "default"), expected);
+    }
+
+    void readInteger_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << "HEIGHT" << 742;
+        QTest::newRow("hex") << "Hex" << 0x1F;
+        QTest::newRow("hex prefix in capitals") << "HexUpper" << 0xFF;
+        QTest::newRow("hex spells 32 bits") << "AllBits" << -1;
+        QTest::newRow("negative") << "Negative" << -12;
+        QTest::newRow("smallest int") << "Smallest" << int(0x80000000);
+        QTest::newRow("trailing letters") << "Trailing" << 5;
+        QTest::newRow("empty") << "Empty" << 5;
+        QTest::newRow("prefix only") << "OnlyPrefix" << 5;
+        QTest::newRow("beyond int") << "Huge" << 5;
+        QTest::newRow("a word") << "Word" << 5;
+        QTest::newRow("missing") << "Nothing" << 5;
+    }
+    void readInteger()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        const TIniFile ini(writeFile(dir, sample));
+        QCOMPARE(ini.ReadInteger("MAIN", key, 5), expected);
+        QCOMPARE(ini.ReadBool("MAIN", key, true), expected != 0);
+    }
+
+    void booleansAreWrittenAsDigits()
+    {
+        QTemporaryDir dir;
+        TIniFile ini(dir.filePath("qvrd.ini"));
+        ini.WriteBool("EXPORT", "Captions", true);
+        ini.WriteBool("EXPORT", "Other", false);
+        QVERIFY(ini.UpdateFile());
+        QCOMPARE(readBytes(ini.FileName()), QByteArray("[EXPORT]\nCaptions=1\nOther=0\n"));
+    }
+
+    void keysKeepFileOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "[MRU]\nzeta=1\nAlpha=2\nmike=3\n[A]\n");
+        {
+            TIniFile ini(path);
+            QCOMPARE(ini.ReadSection("mru"), QStringList({"zeta", "Alpha", "mike"}));
+            ini.WriteInteger("MRU", "ALPHA", 7); // an existing key keeps its place and its spelling
+            ini.WriteInteger("MRU", "bravo", 4);
+            ini.WriteString("New", "k", "v");
+            QVERIFY(ini.UpdateFile());
+        }
+        const TIniFile reread(path);
+        QCOMPARE(reread.ReadSections(), QStringList({"MRU", "A", "New"}));
+        QCOMPARE(reread.ReadSection("MRU"), QStringList({"zeta", "Alpha", "mike", "bravo"}));
+        QCOMPARE(reread.ReadInteger("MRU", "alpha", 0), 7);
+        QVERIFY(reread.SectionExists("a"));
+        QVERIFY(reread.ReadSection("A").isEmpty());
+    }
+
+    void textsSurviveUnchanged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "DUDuraviRezuzizAvidez.csv";
+        QTest::newRow("empty") << "";
+        QTest::newRow("one blank") << " ";
+        QTest::newRow("tab") << "\t";
+        QTest::newRow("leading and trailing blanks") << "  a b  ";
+        QTest::newRow("wrapped in double quotes") << "\"quoted\"";
+        QTest::newRow("wrapped in single quotes") << "'quoted'";
+        QTest::newRow("unmatched quotes") << "\"open'";
+        QTest::newRow("one quote") << "\"";
+        QTest::newRow("equals signs") << "a=b=c";
+        QTest::newRow("brackets and semicolon") << "[x];y";
+        QTest::newRow("non-ASCII") << "Zürich – Büro ✓";
+    }
+    void textsSurviveUnchanged()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        {
+            TIniFile ini(dir.filePath("qvrd.ini"));
+            ini.WriteString("EXPORT", "Separator", text);
+            ini.WriteString("EXPORT", "After", "next");
+            QVERIFY(ini.UpdateFile());
+        }
+        const TIniFile reread(dir.filePath("qvrd.ini"));
+        QCOMPARE(reread.ReadString("EXPORT", "Separator", "default"), text);
+        QCOMPARE(reread.ReadString("EXPORT", "After", "default"), QString("next"));
+    }
+
+    void eraseAndDelete()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "[FAVORITES]\na=1\n[MAIN]\nHEIGHT=1\nTOP=2\nLEFT=3\n");
+        TIniFile ini(path);
+        ini.EraseSection("favorites");
+        ini.DeleteKey("main", "top");
+        ini.DeleteKey("MAIN", "missing");
+        ini.DeleteKey("Missing", "HEIGHT");
+        QVERIFY(!ini.SectionExists("FAVORITES"));
+        QVERIFY(!ini.ValueExists("MAIN", "TOP"));
+        QCOMPARE(ini.ReadInteger("MAIN", "LEFT", 0), 3); // later keys still found after the delete
+        ini.WriteString("FAVORITES", "b", "2"); // a section erased and written again moves to the end
+        QVERIFY(ini.UpdateFile());
+        QCOMPARE(readBytes(path), QByteArray("[MAIN]\nHEIGHT=1\nLEFT=3\n\n[FAVORITES]\nb=2\n"));
+    }
+
+    void missingFileReadsEmpty()
+    {
+        QTemporaryDir dir;
+        const TIniFile ini(dir.filePath("absent.ini"));
+        QVERIFY(ini.ReadSections().isEmpty());
+        QCOMPARE(ini.ReadInteger("MAIN", "HEIGHT", 742), 742);
+        QVERIFY(!QFile::exists(ini.FileName())); // reading never creates the file
+    }
+
+    void refusedWriteNamesTheFile()
+    {
+        // A path below a regular file cannot be written, not even by root.
+        QTemporaryDir dir;
+        const QString blocker = writeFile(dir, "not a folder");
+        TIniFile ini(blocker + "/qvrd.ini");
+        ini.WriteString("MAIN", "CSP", "R");
+        QString error;
+        QVERIFY(!ini.UpdateFile(&error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(blocker + "/qvrd.ini")), qPrintable(error));
+        QVERIFY2(error.section(':', 1).trimmed().size() > 0, qPrintable(error)); // and the reason
+    }
+
+    void failedWriteLeavesThePreviousFileWhole()
+    {
+        // A file size limit makes the write fail half way, as a full disk would.
+        QTemporaryDir dir;
+        const QByteArray previous = "[MAIN]\nHEIGHT=742\n";
+        const QString path = writeFile(dir, previous);
+        TIniFile ini(path);
+        for (int i = 0; i < 2000; ++i)
+            ini.WriteString("FAVORITES", QString("server%1").arg(i),
+                            QString("/srv/connections/server%1.rdp").arg(i));
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        const bool written = ini.UpdateFile(&error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!written);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QCOMPARE(readBytes(path), previous);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"qvrd.ini"})); // no leftovers
+    }
+
+    // ---- properties store -------------------------------------------------------------------
+
+    void propertiesRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("qvrdps.ini");
+        struct Window
+        {
+            QWidget form;
+            QCheckBox* tray = new QCheckBox(&form);
+            QLineEdit* caption = new QLineEdit(&form);
+            QSpinBox* mruCount = new QSpinBox(&form);
+            QObject* column = new QObject(&form);
+            QStringList links{"Connect", "Disconnect"};
+            TPropertiesStore store;
+
+            explicit Window(const QString& path) : store(path)
+            {
+                form.setObjectName("FormMain");
+                tray->setObjectName("CheckBoxTray");
+                tray->setChecked(true);
+                caption->setObjectName("EditFavCaption");
+                caption->setText("%HOSTNAME%");
+                mruCount->setObjectName("UpDownMRU");
+                mruCount->setRange(0, 10);
+                mruCount->setValue(3);
+                column->setObjectName("mitUsername");
+                column->setProperty("Tag", 120);
+                store.AddProperty(tray, "checked", "Checked");
+                store.AddProperty(caption, "text", "Text");
+                store.AddProperty(mruCount, "value", "Position");
+                store.AddProperty(column, "Tag");
+                store.AddEntry(
+                    &form, "ItemLinks", [this] { return QVariant(links); },
+                    [this](const QVariant& v) { links = v.toStringList(); });
+            }
+        };
+
+        {
+            Window fresh(path);
+            fresh.store.RestoreFrom(); // no file: the design values stay
+            QVERIFY(fresh.tray->isChecked());
+            QCOMPARE(fresh.caption->text(), QString("%HOSTNAME%"));
+            QCOMPARE(fresh.mruCount->value(), 3);
+
+            fresh.tray->setChecked(false);
+            fresh.caption->setText(" %HOSTNAME% (%IP%) ");
+            fresh.mruCount->setValue(10);
+            fresh.column->setProperty("Tag", 0x50);
+            fresh.links = {"Connect", "", "Re,fresh\\", ""};
+            QString error;
+            QVERIFY2(fresh.store.StoreTo(&error), qPrintable(error));
+        }
+        const TIniFile file(path);
+        QCOMPARE(file.ReadString("FormMain.CheckBoxTray: QCheckBox", "Checked", {}), QString("0"));
+        QCOMPARE(file.ReadString("FormMain.mitUsername: QObject", "Tag", {}), QString("80"));
+
+        Window restored(path);
+        QSignalSpy toggled(restored.tray, &QCheckBox::toggled);
+        restored.store.RestoreFrom();
+        QCOMPARE(toggled.count(), 1); // the control's own handler runs
+        QVERIFY(!restored.tray->isChecked());
+        QCOMPARE(restored.caption->text(), QString(" %HOSTNAME% (%IP%) "));
+        QCOMPARE(restored.mruCount->value(), 10);
+        QCOMPARE(restored.column->property("Tag").toInt(), 80);
+        QCOMPARE(restored.links, QStringList({"Connect", "", "Re,fresh\\", ""}));
+    }
+
+    void propertiesStoreRewritesTheWholeFileAndSkipsBadValues()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "[Stale: QObject]\nKey=1\n"
+                                            "[FormMain.UpDownMRU: QSpinBox]\nPosition=many\n");
+        QWidget form;
+        form.setObjectName("FormMain");
+        auto* mruCount = new QSpinBox(&form);
+        mruCount->setObjectName("UpDownMRU");
+        mruCount->setValue(3);
+        TPropertiesStore store(path);
+        store.AddProperty(mruCount, "value", "Position");
+        store.RestoreFrom();
+        QCOMPARE(mruCount->value(), 3);
+        QVERIFY(store.StoreTo());
+        QCOMPARE(readBytes(path), QByteArray("[FormMain.UpDownMRU: QSpinBox]\nPosition=3\n"));
+    }
+
+    void propertiesStoreReportsARefusedWrite()
+    {
+        QTemporaryDir dir;
+        const QString blocker = writeFile(dir, "not a folder");
+        TPropertiesStore store(blocker + "/qvrdps.ini");
+        QString error;
+        QVERIFY(!store.StoreTo(&error));
+        QVERIFY2(error.contains("qvrdps.ini"), qPrintable(error));
+    }
+};
+
+QTEST_MAIN(TestIniFile)
+#include "tst_inifile.moc"

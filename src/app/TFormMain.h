@@ -92,9 +92,203 @@ public:
 
     // ---- widgets and actions (built in app/FormMainUi.cpp) ---------------------------------------
     // WIDGETS-BEGIN
+    // Central tab container: the fixed pages, then one page per opened session.
     QTabWidget* TabContainerDockSiteMain = nullptr;
+    TDockPanel* DockPanelOverview = nullptr;
+    TDockPanel* DockPanelOptions = nullptr;
+    TDockPanel* DockPanelInfo = nullptr;
+    TDockPanel* DockPanelLog = nullptr;
+    TDockPanel* dxDockPanelDebug = nullptr;
+    // Appends a page whose tab follows the panel's caption and picture.
+    void AddMainTab(TDockPanel* panel);
+    // Removes or re-inserts a page; a page comes back at its place among the pages added before it.
+    void SetMainTabVisible(TDockPanel* panel, bool visible);
+
+    // Actions.
+    QAction* acServerConnect = nullptr;
+    QAction* acServerConnectNewWindow = nullptr;
+    QAction* acServerConnectToggle = nullptr;
+    QAction* acServerDisconnect = nullptr;
+    QAction* acServerAdd = nullptr;
+    QAction* acServerCloneCopy = nullptr;
+    QAction* acServerEdit = nullptr;
+    QAction* acServerDel = nullptr;
+    QAction* acServerDuplicate = nullptr;
+    QAction* acGroupAdd = nullptr;
+    QAction* acGroupRen = nullptr;
+    QAction* acGroupDel = nullptr;
+    QAction* acFavAdd = nullptr;
+    QAction* acFavRemove = nullptr;
+    QAction* acFavPanel = nullptr;
+    QAction* acMRURemove = nullptr;
+    QAction* acReadConnections = nullptr;
+    QAction* acServerPing = nullptr;
+    QAction* acRDS = nullptr;
+    QAction* acFullscreen = nullptr;
+    QAction* acAjustClientArea = nullptr;
+    QAction* acExplorer = nullptr;
+    QAction* ac640_480 = nullptr;
+    QAction* ac600_800 = nullptr;
+    QAction* ac768_1024 = nullptr;
+    QAction* ac1024_1280 = nullptr;
+    QAction* acImport = nullptr;
+    QAction* acExport = nullptr;
+    QAction* acClose = nullptr;
+    QAction* acDebugToggle = nullptr;
+    QAction* acLogEvent = nullptr;
+
+    // Quick-access toolbar.
+    QToolBar* BarManagerBar = nullptr;
+    QToolButton* BarButtonServers = nullptr;
+    QToolButton* BarButtonFolders = nullptr;
+    QToolButton* BarButtonExtras = nullptr;
+    QMenu* bsiServers = nullptr;
+    QMenu* bsiLastUsed = nullptr;
+    QMenu* bsiFolders = nullptr;
+    QMenu* bsiExtras = nullptr;
+    QMenu* bsiSetWorksize = nullptr;
+
+    // "Server" panel: most-recently-used list, favourites, server tree.
+    QDockWidget* DockPanelServer = nullptr;
+    QWidget* PanelMRU = nullptr;
+    QWidget* PanelMRUHeader = nullptr;
+    QLabel* ImageMRUUp = nullptr;
+    QLabel* ImageMRUDown = nullptr;
+    QTreeView* ListViewMRU = nullptr;
+    QStandardItemModel* MRUModel = nullptr;
+    QMenu* pomMRU = nullptr;
+    QWidget* PanelFav = nullptr;
+    QWidget* PanelFavHeader = nullptr;
+    QLabel* ImageUp = nullptr;
+    QLabel* ImageDown = nullptr;
+    QTreeView* ListViewFav = nullptr;
+    QStandardItemModel* FavModel = nullptr;
+    QMenu* PopupMenuFav = nullptr;
+    QAction* pomFavMoveup = nullptr;
+    QAction* pomFavMovedown = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // "Look for"
     QTreeWidget* TreeViewRDP = nullptr;
+    QMenu* PopupMenuServer = nullptr;
+    QMenu* ServerTasks1 = nullptr;
+    QMenu* Valuetoclipboard1 = nullptr;
+    QAction* Adress1 = nullptr;
+    QAction* Caption1 = nullptr;
+    QAction* Description1 = nullptr;
+    QAction* Domain1 = nullptr;
+    QAction* Name1 = nullptr;
+    QAction* Username1 = nullptr;
+    QAction* Expandall1 = nullptr;
+    QAction* Collapseall1 = nullptr;
+
+    // "Connections Settings" panel.
+    QDockWidget* DockPanelConnectionSettings = nullptr;
+    QLabel* LabelName = nullptr;
+    TFrameServer* FrameServer = nullptr;
+    QPushButton* BitBtnSaveConnSettings = nullptr;
+
+    // "Overview" page.
+    QLineEdit* EditFilter = nullptr;
+    QToolButton* SpeedButtonClearSearch = nullptr;
+    TFrameOverview* FrameOverview = nullptr;
+    QMenu* PopupMenuOverview = nullptr;
+    QAction* mitOverviewEditServer = nullptr;
+    QMenu* RDPPort1 = nullptr; // "Show Columns"; each entry's "Tag" property holds its column width
+    QAction* mitConnectionTime = nullptr;
+    QAction* mitUsername = nullptr;
+    QAction* mitDomain = nullptr;
+    QAction* mitDescription = nullptr;
+    QAction* mitFolder = nullptr;
+    QAction* mitFilename = nullptr;
+    QAction* mitRDPPort = nullptr;
+    QAction* mitConnectToConsole = nullptr;
+    QAction* mitSmartSize = nullptr;
+    QAction* mitCreationTime = nullptr;
+    QAction* mitLastWrite = nullptr;
+    QAction* mitAlias = nullptr;
+
+    // "Options" page.
     QLineEdit* EditConnectionRootFolder = nullptr;
+    QToolButton* SpeedButtonMenuFolder = nullptr;
+    QToolButton* SpeedButtonRestoreToDefault = nullptr;
+    QToolButton* SpeedButtonSRF = nullptr;
+    QCheckBox* CheckBoxAutoFilter = nullptr;
+    QCheckBox* CheckBoxAutoFilterFolder = nullptr;
+    QRadioButton* RadioButtonBlue = nullptr;
+    QRadioButton* RadioButtonBlack = nullptr;
+    QRadioButton* RadioButtonSilver = nullptr;
+    QLineEdit* EditServerListCaption = nullptr;
+    QLineEdit* EditMRUCaption = nullptr;
+    QLineEdit* EditFavCaption = nullptr;
+    QLineEdit* EditPanelCaption = nullptr;
+    QCheckBox* CheckBoxFoldername = nullptr;
+    QMenu* PopupMenuCaptionTemplate = nullptr;
+    QAction* DISPLAYNAME1 = nullptr;
+    QAction* FOLDER1 = nullptr;
+    QAction* HOSTNAME1 = nullptr;
+    QAction* IP1 = nullptr;
+    QTableWidget* StringGrid = nullptr; // server tasks
+    QToolButton* spbServerTaskUp = nullptr;
+    QToolButton* spbServerTaskDown = nullptr;
+    QCheckBox* CheckBoxConfirmDisconnect = nullptr;
+    QCheckBox* CheckBoxFolderCount = nullptr;
+    QCheckBox* CheckBoxStatusBar = nullptr;
+    QCheckBox* CheckBoxTray = nullptr;
+    QLabel* LabelMRUCount = nullptr;
+    QSpinBox* UpDownMRU = nullptr;
+    QCheckBox* CheckBoxAutoSelectServer = nullptr;
+    QCheckBox* chbUpdate = nullptr;
+    QCheckBox* chbLogEventsBH = nullptr;
+
+    // "Info" page.
+    QLabel* LabelVersion = nullptr;
+    QLabel* LabelV = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* spbUpdate = nullptr;
+    QToolButton* spbLicence = nullptr;
+    QWidget* Panel4 = nullptr;
+
+    // "Log" page.
+    QWidget* PanelLog = nullptr;
+    QLabel* LabelLogEvents = nullptr;
+    QToolButton* SpeedButtonLogEvent = nullptr; // bound to acLogEvent
+    QListWidget* CheckListBoxLogEvents = nullptr;
+    QMenu* pomLogEvents = nullptr;
+    QAction* Selectall1 = nullptr;
+    QAction* Selectnone1 = nullptr;
+    QAction* Selectreverse1 = nullptr;
+    QTreeWidget* ListViewLog = nullptr;
+
+    // "Debug" page.
+    QTabWidget* PageControlDebug = nullptr;
+    QPlainTextEdit* MemoDebug = nullptr;
+    QPushButton* Button1 = nullptr; // "Read"
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* ButtonReadServerTasks = nullptr;
+
+    // Session pages, status bar, tray.
+    QMenu* PopupMenuDock = nullptr;
+    QAction* DockClose = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusBarPanel0 = nullptr;
+    QLabel* StatusBarPanel1 = nullptr;
+    QSystemTrayIcon* CoolTrayIcon = nullptr;
+    QMenu* PopupMenuTray = nullptr;
+    QAction* Show1 = nullptr;
+
+private:
+    void CreateQuickToolbar();
+    void CreateServerPanel();
+    void CreateConnectionSettingsPanel();
+    void CreateOverviewPage();
+    void CreateOptionsPage();
+    void CreateInfoPage();
+    void CreateLogPage();
+    void CreateDebugPage();
+    QList<QPointer<TDockPanel>> m_mainTabPanels; // every page of AddMainTab, in the order added
+
+public:
     // WIDGETS-END
 
 protected:

@@ -1,41 +1,179 @@
 #include "app/TFormMain.h"
 
+#include "app/TDockPanel.h"
 #include "app/TFormSplash.h"
 #include "app/TIniFile.h"
 #include "app/TPropertiesStore.h"
 #include "app/TQVAppInfo.h"
+#include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
+#include "platform/FileOps.h"
+#include "platform/Prompts.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), QVAppInfo(std::make_unique<TQVAppInfo>())
 {
     setObjectName("FormMain");
     CreateUi();
     ConnectUi();
+    WireUi();
+    // The stored control properties are in place before the creation steps read them.
+    PropertiesStore = std::make_unique<TPropertiesStore>(TQVAppInfo::StartDir() + "qvrdps.ini");
+    RegisterStoredProperties();
+    PropertiesStore->RestoreFrom();
+    FormCreate();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    if (!Closing)
+        FormClose();
+    QString error;
+    if (PropertiesStore && !PropertiesStore->StoreTo(&error))
+        prompts().error(QVAppInfo->ProductName(), error);
+}
 
-void TFormMain::FormCreate() {}
-void TFormMain::FormShow() {}
-void TFormMain::FormActivate() {}
-bool TFormMain::FormCloseQuery() { return true; }
-void TFormMain::FormClose() {}
-void TFormMain::acCloseExecute() { close(); }
-void TFormMain::acDebugToggleExecute() {}
+void TFormMain::FormCreate()
+{
+    Closing = false;
+    Activated = false;
+
+    m_splash = std::make_unique<TFormSplash>();
+    m_splash->LabelV->setText("Version " + QVAppInfo->VersionAsString());
+    if (!QApplication::platformName().startsWith("offscreen")) {
+        m_splash->show();
+        QApplication::processEvents();
+    }
+
+    Initialized = false;
+    ElementList = std::make_unique<TQVRDElementList>();
+    TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
+    SettingsFile = std::make_unique<TIniFile>(TQVAppInfo::StartDir() + "qvrd.ini");
+    setWindowTitle(QVAppInfo->ProductName());
+    CoolTrayIcon->setToolTip(QVAppInfo->ProductName());
+    PropertiesStore->StorageName = TQVAppInfo::StartDir() + "qvrdps.ini";
+
+    if (EditConnectionRootFolder->text().isEmpty())
+        EditConnectionRootFolder->setText("\\Connections");
+    const QString root = GetConnectionRootFolder();
+    QString error;
+    if (!QDir(root).exists() && !FileOps::CreateFolder(root, &error)) {
+        // Go on with an empty tree; the stored favourites and MRU lists stay as they are.
+        KeepStoredFavoritesAndMRU = true;
+        prompts().error(QVAppInfo->ProductName(),
+                        tr("The connection root folder \"%1\" cannot be created: %2")
+                            .arg(QDir::toNativeSeparators(root), error));
+    }
+
+    PrepareServerTaskGrid();
+    acReadConnectionsExecute();
+    acDebugToggleExecute();
+    LoadFavorites();
+
+    LabelVersion->setText("Version " + QVAppInfo->VersionAsString());
+    LabelV->setText(QVAppInfo->ProductVersion());
+
+    LinkFavorites();
+    if (TreeViewRDP->topLevelItemCount() > 0)
+        TreeViewRDP->setCurrentItem(TreeViewRDP->topLevelItem(0));
+    AddLogEntry(QString(), "Application Start", 5, QString());
+    ApplyOverviewColumnWidths();
+    LoadMRU();
+    if (PanelLog->height() < 100)
+        SetActionImage(acLogEvent, 52);
+    Initialized = true;
+    if (chbUpdate->isChecked())
+        RunQuietUpdateCheck();
+}
+
+void TFormMain::FormShow()
+{
+    SetServerListCaption();
+    UpdateStatus();
+}
+
+void TFormMain::FormActivate()
+{
+    if (Activated)
+        return;
+    Activated = true;
+    LoadSettings();
+}
+
+bool TFormMain::FormCloseQuery()
+{
+    if (ElementList && ElementList->ConnectedCount() >= 1) {
+        const auto answer =
+            prompts().message("Confirm Application Close",
+                              "You have open RDP Sessions. Do you realy want to close the application?",
+                              Prompts::Icon::Error, Prompts::Yes | Prompts::No);
+        if (answer != Prompts::Yes)
+            return false;
+        Closing = true;
+    }
+    return true;
+}
+
+void TFormMain::FormClose()
+{
+    Closing = true;
+    SaveSettings(); // reports a refused write itself; closing goes on
+    SettingsFile.reset();
+    ElementList.reset();
+    m_splash.reset();
+}
+
+void TFormMain::acCloseExecute()
+{
+    close();
+}
+
+void TFormMain::acDebugToggleExecute()
+{
+    m_debugMode = !m_debugMode;
+    ApplyDebugMode(m_debugMode);
+}
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
-    QMainWindow::closeEvent(event);
+    if (Closing && !ElementList) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    QApplication::quit();
 }
 
 void TFormMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+        // Without a window manager a window may never become active; load the settings anyway.
+        QTimer::singleShot(0, this, &TFormMain::FormActivate);
+    }
 }
 
 void TFormMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
 }

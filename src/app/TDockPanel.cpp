@@ -2,8 +2,7 @@
 
 TDockPanel::TDockPanel(const QString& caption, int imageIndex, QWidget* parent)
     : QWidget(parent), m_caption(caption), m_imageIndex(imageIndex)
-{
-}
+{}
 
 void TDockPanel::setCaption(const QString& caption)
 {

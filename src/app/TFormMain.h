@@ -2,11 +2,14 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 class QAction;
 class QCheckBox;
 class QDockWidget;
+class QDragMoveEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,6 +57,9 @@ public:
     bool Initialized = false;
     bool Activated = false;
     bool Closing = false;
+    // Set when this run cannot see the stored favourites' and MRU servers (the root folder could
+    // not be created): the close step then leaves those sections as they were.
+    bool KeepStoredFavoritesAndMRU = false;
 
     // ---- start-up and shutdown (app/FormMain.cpp) ----------------------------------------------
     void FormCreate();
@@ -64,6 +70,7 @@ public:
     void acCloseExecute();
     void acDebugToggleExecute();
     bool DebugMode() const { return m_debugMode; }
+    void ApplyDebugMode(bool on);
 
     // ---- store and server tree (app/FormMainStore.cpp) -----------------------------------------
     QString GetConnectionRootFolder() const;
@@ -73,22 +80,86 @@ public:
     void UpdateFolderCaptions();
     TQVRDElement* GetSelectedElement() const;
     void acReadConnectionsExecute();
+    void TreeViewRDPCollapsed(QTreeWidgetItem* node);
+    void TreeViewRDPExpanded(QTreeWidgetItem* node);
+    bool TreeViewRDPKeyDown(QKeyEvent* event);
+    void TreeViewRDPMouseDown(const QPoint& position);
+    bool TreeViewRDPDragOver(QDragMoveEvent* event);
+    void Expandall1Click();
+    void Collapseall1Click();
+    void CheckBoxFolderCountClick();
+    void EditConnectionRootFolderChange(const QString& text);
+    // Files of this run's last scan that could not be read; their stored links are kept.
+    const QSet<QString>& SkippedFiles() const { return m_skippedFiles; }
+
+    // ---- folders (app/FormMainFolders.cpp) -----------------------------------------------------
+    void acGroupAddExecute();
+    void acGroupRenExecute();
+    void acGroupDelExecute();
+    void TreeViewRDPDragDrop(QTreeWidgetItem* target);
+    bool MoveFileOrFolder(const QString& source, const QString& target, QString* error);
 
     // ---- settings files (app/FormMainSettings.cpp) ---------------------------------------------
     void LoadMRU();
     void LoadSettings();
     bool SaveSettings();
     void FillLastUsedMenu();
+    // Adds the controls' persisted properties (qvrdps.ini) to PropertiesStore.
+    void RegisterStoredProperties();
+    // The export dialog's options as qvrd.ini keeps them: LoadSettings fills them, the export dialog
+    // starts from them and leaves its choices here, SaveSettings writes them. Fields holds the ticks
+    // of the dialog's field list by column index; while FieldsFilled is false (the dialog was not
+    // shown this run) SaveSettings keeps the stored ExportFields section as it is.
+    struct TExportOptions
+    {
+        bool Captions = true;
+        QString Separator = QStringLiteral(";");
+        QString Filename = QStringLiteral("DUDuraviRezuzizAvidez.csv");
+        QList<bool> Fields;
+        bool FieldsFilled = false;
+    };
+    TExportOptions ExportOptions;
 
     // ---- selection (app/FormMainSelection.cpp) -------------------------------------------------
     void TreeViewRDPChange(QTreeWidgetItem* node);
     void ClearFavoritesAndMRU();
+    void SpeedButtonMenuFolderClick();
+    void SpeedButtonRestoreToDefaultClick();
+    void SpeedButtonSRFClick();
+    void SetDocumentName(const QString& name);
 
     // ---- later subsystems: entry points that the start-up sequence calls -------------------------
     void SetServerListCaption();
-    void UpdateStatus();
-    void AddLogEntry(const QString& server, const QString& message, int type, const QString& details);
+    void SetMRUCaptions();
+    void LoadFavorites();
+    void LinkFavorites();
+    void ApplyOverviewColumnWidths();
+    void ClearOverview();
+    void RebuildOverview();
+    void ScrollOverviewTo(TQVRDElement* element);
+    void SetOverviewFilter(const QString& text);
+    void SetOverviewConnectTime(TQVRDElement* element);
+    void PrepareServerTaskGrid();
+    void RunQuietUpdateCheck();
+    void SetTrayCycling(bool on);
+
+    // ---- session events and status (session/FormMainStatus.cpp) --------------------------------
     void HandleSessionEvent(TQVRDElement* element, const QString& event, const QString& server, int value);
+    void UpdateStatus();
+    QTreeWidgetItem* UpdateServerNode(TQVRDElement* element, bool select, const QString* caption, int image,
+                                      int selectedImage);
+    void TimerAnimationTimer();
+    TQVRDElement* AnimatedElement = nullptr;
+    QTimer* TimerAnimation = nullptr;
+
+    // ---- event log (session/FormMainLog.cpp) ---------------------------------------------------
+    enum class LogTickMode { All, None, Invert };
+    void AddLogEntry(const QString& server, const QString& message, int type, const QString& details);
+    bool IsLogEventTicked(const QString& event) const;
+    void acLogEventExecute();
+    void SetLogEventTicks(LogTickMode mode);
+    void PanelLogResize();
+    void SetActionImage(QAction* action, int index);
 
     // ---- widgets and actions (built in app/FormMainUi.cpp) ---------------------------------------
     // WIDGETS-BEGIN
@@ -293,15 +364,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void CreateUi();
     void ConnectUi();
+    void WireUi();
+    void DropVanishedElements();
 
     std::unique_ptr<TFormSplash> m_splash;
     bool m_debugMode = true; // the design shows the debug items; start-up toggles them off once
-    bool m_rootFolderUsable = true;
     bool m_shown = false;
+    QSet<QString> m_seenFiles;
+    QSet<QString> m_skippedFiles;
+    QTimer* m_trayTimer = nullptr;
+    int m_trayFrame = 0;
 };

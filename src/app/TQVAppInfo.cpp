@@ -34,8 +34,7 @@ bool isWritableFolder(const QString& folder)
 TQVAppInfo::TQVAppInfo()
     : ExePath(QCoreApplication::applicationFilePath()), m_main(DIZO_VERSION_MAIN), m_sub(DIZO_VERSION_SUB),
       m_release(DIZO_VERSION_RELEASE), m_build(DIZO_VERSION_BUILD)
-{
-}
+{}
 
 QString TQVAppInfo::StartDir()
 {

@@ -6,7 +6,13 @@
 class TQVAppInfo
 {
 public:
-    enum VersionPart { viMain = 1, viSub = 2, viRelease = 4, viBuild = 8 };
+    enum VersionPart
+    {
+        viMain = 1,
+        viSub = 2,
+        viRelease = 4,
+        viBuild = 8
+    };
 
     TQVAppInfo();
 

@@ -13,8 +13,22 @@ class QWidget;
 class Prompts
 {
 public:
-    enum class Icon { None, Information, Warning, Error, Question };
-    enum Button { NoButton = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Error,
+        Question
+    };
+    enum Button
+    {
+        NoButton = 0,
+        Ok = 1,
+        Cancel = 2,
+        Yes = 4,
+        No = 8
+    };
     using Buttons = int;
 
     struct Credentials
@@ -35,7 +49,12 @@ public:
         bool changed = false;
         QString oldFingerprint;
     };
-    enum class CertificateAnswer { Reject, AcceptOnce, Trust };
+    enum class CertificateAnswer
+    {
+        Reject,
+        AcceptOnce,
+        Trust
+    };
 
     virtual ~Prompts() = default;
 

@@ -81,8 +81,8 @@ std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server
     dialog.setWindowTitle(QObject::tr("Logon to %1").arg(server));
     auto* layout = new QVBoxLayout(&dialog);
     if (retry)
-        layout->addWidget(new QLabel(QObject::tr("The logon failed. Please check user name and password."),
-                                     &dialog));
+        layout->addWidget(
+            new QLabel(QObject::tr("The logon failed. Please check user name and password."), &dialog));
     auto* form = new QFormLayout;
     auto* user = new QLineEdit(preset.user, &dialog);
     auto* domain = new QLineEdit(preset.domain, &dialog);
@@ -114,7 +114,8 @@ Prompts::CertificateAnswer QtPrompts::certificate(const Certificate& c)
                             "Someone may be intercepting the connection.</b><br>Old fingerprint: %1</p>")
                     .arg(c.oldFingerprint.toHtmlEscaped());
     if (c.nameMismatch)
-        text += QObject::tr("<p><b>Warning: the name in the certificate does not match the server name.</b></p>");
+        text +=
+            QObject::tr("<p><b>Warning: the name in the certificate does not match the server name.</b></p>");
     text += QObject::tr("<p>Subject: %1<br>Issuer: %2<br>Fingerprint: %3</p>"
                         "<p>Do you trust this certificate?</p>")
                 .arg(c.subject.toHtmlEscaped(), c.issuer.toHtmlEscaped(), c.fingerprint.toHtmlEscaped());

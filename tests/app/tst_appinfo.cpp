@@ -36,7 +36,8 @@ private slots:
         QTest::newRow("same version") << QList<int>{2, 0, 0, 0} << QList<int>{2, 0, 0, 0} << false;
         QTest::newRow("newer build") << QList<int>{2, 0, 0, 1} << QList<int>{2, 0, 0, 0} << false;
         QTest::newRow("build decides") << QList<int>{2, 0, 0, 1} << QList<int>{2, 0, 0, 2} << true;
-        QTest::newRow("higher sub wins over build") << QList<int>{2, 1, 0, 0} << QList<int>{2, 0, 9, 9} << false;
+        QTest::newRow("higher sub wins over build")
+            << QList<int>{2, 1, 0, 0} << QList<int>{2, 0, 9, 9} << false;
     }
     void isNewerVersion()
     {

@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-Prompts::Button ScriptedPrompts::message(const QString& caption, const QString& text, Icon icon, Buttons buttons)
+Prompts::Button ScriptedPrompts::message(const QString& caption, const QString& text, Icon icon,
+                                         Buttons buttons)
 {
     records.append({"message", caption, text, icon, buttons});
     if (!buttonAnswers.isEmpty())
@@ -40,8 +41,8 @@ int ScriptedPrompts::execDialog(QDialog& dialog)
     return dialogAnswers.takeFirst()(dialog);
 }
 
-std::optional<Prompts::Credentials> ScriptedPrompts::credentials(const QString& server, const Credentials& preset,
-                                                                 bool retry)
+std::optional<Prompts::Credentials> ScriptedPrompts::credentials(const QString& server,
+                                                                 const Credentials& preset, bool retry)
 {
     records.append({"credentials", server, preset.user + "\\" + preset.domain});
     return credentialAnswers.isEmpty() ? std::nullopt : credentialAnswers.takeFirst();

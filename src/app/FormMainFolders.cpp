@@ -1,0 +1,118 @@
+// Folder commands and moving servers and folders by drag and drop.
+#include "app/TFormMain.h"
+
+#include "app/Forms.h"
+#include "app/RootFolder.h"
+#include "app/TFormFolder.h"
+#include "app/TreeNode.h"
+#include "model/TQVRDElement.h"
+#include "platform/FileOps.h"
+#include "platform/Prompts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace {
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+} // namespace
+
+void TFormMain::acGroupAddExecute()
+{
+    FormFolder->SetMode(TFormFolder::Mode::Add, QString());
+    if (prompts().execDialog(*FormFolder) != QDialog::Accepted)
+        return;
+    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    if (node && !TreeNode::IsFolder(node))
+        node = node->parent();
+    const QString name = FormFolder->EditName->text();
+    const QString path = (node && !FormFolder->CheckBoxRootFolder->isChecked())
+                             ? GetConnectionRootFolder() + GetNodePath(node) + '/' + name
+                             : JoinPath(GetConnectionRootFolder(), name);
+    QString error;
+    if (!FileOps::CreateFolder(path, &error)) {
+        prompts().error(
+            windowTitle(),
+            tr("The folder \"%1\" cannot be created: %2").arg(QDir::toNativeSeparators(path), error));
+        return;
+    }
+    acReadConnectionsExecute();
+}
+
+void TFormMain::acGroupRenExecute()
+{
+    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    if (!node || !TreeNode::IsFolder(node))
+        return;
+    FormFolder->SetMode(TFormFolder::Mode::Rename, TreeNode::Name(node));
+    if (prompts().execDialog(*FormFolder) != QDialog::Accepted)
+        return;
+    const QString oldPath = GetNodeFolder(node);
+    const QString newPath = JoinPath(GetNodeFolder(node->parent()), FormFolder->EditName->text());
+    if (oldPath == newPath)
+        return;
+    QString error;
+    if (!MoveFileOrFolder(oldPath, newPath, &error)) {
+        prompts().error(
+            windowTitle(),
+            tr("The folder \"%1\" cannot be renamed: %2").arg(QDir::toNativeSeparators(oldPath), error));
+        return;
+    }
+    acReadConnectionsExecute();
+}
+
+void TFormMain::acGroupDelExecute()
+{
+    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    if (!node || !TreeNode::IsFolder(node))
+        return;
+    FormFolder->SetMode(TFormFolder::Mode::Delete, TreeNode::Name(node));
+    if (prompts().execDialog(*FormFolder) != QDialog::Accepted)
+        return;
+    const QString path = GetConnectionRootFolder() + GetNodePath(node);
+    if (FileOps::RemoveFolder(path)) {
+        acReadConnectionsExecute();
+        return;
+    }
+    const QString message = "Error remove folder \"" + QDir::toNativeSeparators(path) + "\"";
+    AddLogEntry(QString(), message, 2, QString());
+    prompts().message(windowTitle(), message, Prompts::Icon::None, Prompts::Ok);
+}
+
+void TFormMain::TreeViewRDPDragDrop(QTreeWidgetItem* target)
+{
+    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    if (!node || !TreeNode::IsFolder(target) || node == target)
+        return;
+    const QString displayPath = GetNodePath(node);
+    TQVRDElement* element = TreeNode::Element(node);
+    const QString source = element ? element->FileName : GetConnectionRootFolder() + GetNodePath(node);
+    const QString destinationFolder = GetConnectionRootFolder() + GetNodePath(target);
+    const QString question =
+        QStringLiteral("Do you realy want to move \"%1\" to \"%2\"?")
+            .arg(QDir::toNativeSeparators(displayPath), QDir::toNativeSeparators(GetNodePath(target)));
+    if (prompts().message("Confirm Move", question, Prompts::Icon::Question, Prompts::Yes | Prompts::No) !=
+        Prompts::Yes)
+        return;
+    QString error;
+    if (!MoveFileOrFolder(source, JoinPath(destinationFolder, QFileInfo(source).fileName()), &error)) {
+        prompts().message(windowTitle(),
+                          error.isEmpty() ? QStringLiteral("Error moving file!")
+                                          : QStringLiteral("Error moving file!") + "\n\n" + error,
+                          Prompts::Icon::None, Prompts::Ok);
+        return;
+    }
+    acReadConnectionsExecute();
+}
+
+bool TFormMain::MoveFileOrFolder(const QString& source, const QString& target, QString* error)
+{
+    return FileOps::Move(source, target, error);
+}

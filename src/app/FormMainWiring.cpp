@@ -1,0 +1,156 @@
+// Wiring of the main window's controls to their handlers, and the debug-mode switch.
+#include "app/TFormMain.h"
+
+#include "app/TDockPanel.h"
+#include "app/TreeNode.h"
+#include "editing/TFrameServer.h"
+#include "platform/ImageLists.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDragMoveEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+void TFormMain::WireUi()
+{
+    TimerAnimation = new QTimer(this);
+    TimerAnimation->setObjectName("TimerAnimation");
+    TimerAnimation->setInterval(500);
+    connect(TimerAnimation, &QTimer::timeout, this, &TFormMain::TimerAnimationTimer);
+    m_trayTimer = new QTimer(this);
+    m_trayTimer->setInterval(500);
+    connect(m_trayTimer, &QTimer::timeout, this, [this] {
+        m_trayFrame = (m_trayFrame + 1) % ImageLists::trayIconCount();
+        CoolTrayIcon->setIcon(ImageLists::trayIcon(m_trayFrame));
+    });
+
+    // Server tree.
+    connect(TreeViewRDP, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { TreeViewRDPChange(current); });
+    connect(TreeViewRDP, &QTreeWidget::itemCollapsed, this, &TFormMain::TreeViewRDPCollapsed);
+    connect(TreeViewRDP, &QTreeWidget::itemExpanded, this, &TFormMain::TreeViewRDPExpanded);
+    connect(TreeViewRDP, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
+        if (TreeNode::Element(node))
+            acServerConnectToggle->trigger();
+    });
+    connect(TreeViewRDP, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        TreeViewRDPMouseDown(position);
+        PopupMenuServer->popup(TreeViewRDP->viewport()->mapToGlobal(position));
+    });
+    TreeViewRDP->setAcceptDrops(true);
+    TreeViewRDP->setDropIndicatorShown(true);
+    TreeViewRDP->installEventFilter(this);
+    TreeViewRDP->viewport()->installEventFilter(this);
+    connect(Expandall1, &QAction::triggered, this, &TFormMain::Expandall1Click);
+    connect(Collapseall1, &QAction::triggered, this, &TFormMain::Collapseall1Click);
+    connect(acReadConnections, &QAction::triggered, this, &TFormMain::acReadConnectionsExecute);
+
+    connect(EditFilter, &QLineEdit::textChanged, this, &TFormMain::RebuildOverview);
+
+    // Folders.
+    connect(acGroupAdd, &QAction::triggered, this, &TFormMain::acGroupAddExecute);
+    connect(acGroupRen, &QAction::triggered, this, &TFormMain::acGroupRenExecute);
+    connect(acGroupDel, &QAction::triggered, this, &TFormMain::acGroupDelExecute);
+
+    // Options that the store and the selection own.
+    connect(CheckBoxFolderCount, &QCheckBox::toggled, this, &TFormMain::CheckBoxFolderCountClick);
+    connect(EditConnectionRootFolder, &QLineEdit::textChanged, this,
+            &TFormMain::EditConnectionRootFolderChange);
+    connect(SpeedButtonMenuFolder, &QToolButton::clicked, this, &TFormMain::SpeedButtonMenuFolderClick);
+    connect(SpeedButtonRestoreToDefault, &QToolButton::clicked, this,
+            &TFormMain::SpeedButtonRestoreToDefaultClick);
+    connect(SpeedButtonSRF, &QToolButton::clicked, this, &TFormMain::SpeedButtonSRFClick);
+
+    // Log.
+    connect(acLogEvent, &QAction::triggered, this, &TFormMain::acLogEventExecute);
+    connect(Selectall1, &QAction::triggered, this, [this] { SetLogEventTicks(LogTickMode::All); });
+    connect(Selectnone1, &QAction::triggered, this, [this] { SetLogEventTicks(LogTickMode::None); });
+    connect(Selectreverse1, &QAction::triggered, this, [this] { SetLogEventTicks(LogTickMode::Invert); });
+    connect(CheckListBoxLogEvents, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) {
+                pomLogEvents->popup(CheckListBoxLogEvents->viewport()->mapToGlobal(position));
+            });
+    PanelLog->installEventFilter(this);
+
+    // Start and stop.
+    connect(acClose, &QAction::triggered, this, &TFormMain::acCloseExecute);
+    connect(acDebugToggle, &QAction::triggered, this, &TFormMain::acDebugToggleExecute);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeViewRDP && event->type() == QEvent::KeyPress)
+        return TreeViewRDPKeyDown(static_cast<QKeyEvent*>(event));
+    if (watched == TreeViewRDP->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            TreeViewRDPMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (TreeViewRDPDragOver(drag))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            QTreeWidgetItem* target = TreeViewRDP->itemAt(drop->position().toPoint());
+            // The tree never moves its own items: the move happens on disk and a refresh follows.
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            if (drop->source() == TreeViewRDP && TreeNode::IsFolder(target))
+                QTimer::singleShot(0, this, [this, index = TreeNode::AbsoluteIndex(target)] {
+                    int i = 0;
+                    for (QTreeWidgetItemIterator it(TreeViewRDP); *it; ++it, ++i)
+                        if (i == index) {
+                            TreeViewRDPDragDrop(*it);
+                            break;
+                        }
+                });
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    if (watched == PanelLog && event->type() == QEvent::Resize)
+        PanelLogResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::ApplyDebugMode(bool on)
+{
+    FrameServer->SetRDPFileTabVisible(on);
+    Panel4->setVisible(on);
+    SetMainTabVisible(dxDockPanelDebug, on);
+    CheckBoxAutoSelectServer->setVisible(on);
+    ListViewFav->setHeaderHidden(!on);
+    ListViewMRU->setHeaderHidden(!on);
+    const int width = on ? 50 : 0;
+    ListViewFav->setColumnWidth(1, width);
+    ListViewMRU->setColumnWidth(1, width);
+    ListViewMRU->setColumnWidth(2, width);
+    TabContainerDockSiteMain->update();
+}
+
+void TFormMain::SetTrayCycling(bool on)
+{
+    if (on && !m_trayTimer->isActive())
+        m_trayTimer->start();
+    else if (!on)
+        m_trayTimer->stop();
+}

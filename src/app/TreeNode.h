@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidgetItem;
+class TQVRDElement;
+
+// What a server-tree node carries: its element (none for a folder) and its real name on disk,
+// kept apart from the caption so that counts and caption templates never change a path.
+namespace TreeNode {
+
+TQVRDElement* Element(const QTreeWidgetItem* node);
+void SetElement(QTreeWidgetItem* node, TQVRDElement* element);
+QString Name(const QTreeWidgetItem* node);
+void SetName(QTreeWidgetItem* node, const QString& name);
+bool IsFolder(const QTreeWidgetItem* node);
+// Position of the node in a walk of all nodes, each before its children; -1 for none.
+int AbsoluteIndex(const QTreeWidgetItem* node);
+
+} // namespace TreeNode

@@ -1,0 +1,93 @@
+// The event log: newest entry first, an event filter, optional balloon hints.
+#include "app/TFormMain.h"
+
+#include "platform/ImageLists.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QListWidget>
+#include <QLocale>
+#include <QSystemTrayIcon>
+#include <QTreeWidget>
+
+namespace {
+
+struct LogType
+{
+    int picture;
+    bool balloon;
+    QSystemTrayIcon::MessageIcon icon;
+};
+
+const LogType LogTypes[] = {
+    {16, true, QSystemTrayIcon::Information}, {42, true, QSystemTrayIcon::Warning},
+    {45, true, QSystemTrayIcon::Critical},    {2, true, QSystemTrayIcon::Information},
+    {1, true, QSystemTrayIcon::Information},  {46, false, QSystemTrayIcon::NoIcon},
+};
+
+} // namespace
+
+void TFormMain::AddLogEntry(const QString& server, const QString& message, int type, const QString& details)
+{
+    auto* row = new QTreeWidgetItem;
+    row->setText(0, QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    row->setText(1, server);
+    row->setText(2, message);
+    row->setText(3, details);
+    ListViewLog->insertTopLevelItem(0, row);
+    if (type < 0 || type > 5)
+        return;
+    const LogType& kind = LogTypes[type];
+    row->setIcon(0, ImageLists::icon16(kind.picture));
+    if (kind.balloon && chbLogEventsBH->isChecked() && QSystemTrayIcon::isSystemTrayAvailable())
+        CoolTrayIcon->showMessage(server, message, kind.icon, 10000);
+}
+
+bool TFormMain::IsLogEventTicked(const QString& event) const
+{
+    for (int i = 0; i < CheckListBoxLogEvents->count(); ++i) {
+        const QListWidgetItem* entry = CheckListBoxLogEvents->item(i);
+        if (entry->text().compare(event, Qt::CaseInsensitive) == 0)
+            return entry->checkState() == Qt::Checked;
+    }
+    return true; // an event missing from a hand-edited filter is logged
+}
+
+void TFormMain::acLogEventExecute()
+{
+    if (acLogEvent->property("ImageIndex").toInt() == 53) {
+        SetActionImage(acLogEvent, 52);
+        PanelLog->setFixedHeight(25);
+    } else {
+        SetActionImage(acLogEvent, 53);
+        PanelLog->setFixedHeight(140);
+    }
+}
+
+void TFormMain::SetLogEventTicks(LogTickMode mode)
+{
+    for (int i = 0; i < CheckListBoxLogEvents->count(); ++i) {
+        QListWidgetItem* entry = CheckListBoxLogEvents->item(i);
+        const bool ticked = entry->checkState() == Qt::Checked;
+        const bool tick = mode == LogTickMode::All ? true : mode == LogTickMode::None ? false : !ticked;
+        entry->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TFormMain::PanelLogResize()
+{
+    if (!Initialized)
+        return;
+    // QListWidget has no column count: a grid of width / columns gives the same picture.
+    const int columns = std::max(1, CheckListBoxLogEvents->width() / 200);
+    CheckListBoxLogEvents->setGridSize(
+        QSize(std::max(1, CheckListBoxLogEvents->viewport()->width() / columns),
+              CheckListBoxLogEvents->sizeHintForRow(0)));
+}
+
+void TFormMain::SetActionImage(QAction* action, int index)
+{
+    action->setProperty("ImageIndex", index);
+    action->setIcon(ImageLists::icon16(index));
+}

@@ -1,0 +1,144 @@
+#include "ScriptedPrompts.h"
+#include "app/Forms.h"
+#include "app/TFormMain.h"
+#include "app/TQVAppInfo.h"
+#include "model/TQVRDElement.h"
+#include "model/TQVRDElementList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        TQVAppInfo::SetStartDirOverride(m_dir->path());
+        CreateDialogs();
+    }
+    void cleanup()
+    {
+        DestroyDialogs();
+        TQVAppInfo::SetStartDirOverride(QString());
+    }
+
+    void firstStartCreatesTheRootFolderAndLogsTheStart()
+    {
+        ScriptedPrompts prompts;
+        {
+            TFormMain window;
+            QVERIFY(QDir(m_dir->filePath("Connections")).exists());
+            QCOMPARE(window.EditConnectionRootFolder->text(), QString("\\Connections"));
+            QCOMPARE(window.TreeViewRDP->topLevelItemCount(), 0);
+            QVERIFY(!window.TreeViewRDP->currentItem());
+            QCOMPARE(window.ListViewLog->topLevelItemCount(), 1);
+            QCOMPARE(window.ListViewLog->topLevelItem(0)->text(2), QString("Application Start"));
+            QVERIFY(window.Initialized);
+            QCOMPARE(window.windowTitle(), QString("DIZovudiDaraved"));
+            window.close();
+        }
+        QVERIFY(prompts.messages().isEmpty());
+        QVERIFY(QFile::exists(m_dir->filePath("qvrd.ini")));
+        QVERIFY(QFile::exists(m_dir->filePath("qvrdps.ini")));
+    }
+
+    void firstNodeIsSelected()
+    {
+        WriteFile(m_dir->filePath("Connections/Alpha/web.rdp"), "full address:s:web.lan\r\n");
+        WriteFile(m_dir->filePath("Connections/db.rdp"), "full address:s:db.lan\r\n");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        QCOMPARE(window.TreeViewRDP->currentItem(), window.TreeViewRDP->topLevelItem(0));
+        QCOMPARE(window.TreeViewRDP->currentItem()->text(0), QString("Alpha"));
+        QCOMPARE(window.ElementList->Count(), 2);
+    }
+
+    void closeWithAnOpenSessionAsks()
+    {
+        WriteFile(m_dir->filePath("Connections/db.rdp"), "full address:s:db.lan\r\n");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.show();
+        window.ElementList->Items(0)->Connected = true;
+
+        prompts.buttonAnswers = {Prompts::No};
+        QVERIFY(!window.close());
+        QCOMPARE(prompts.messages().size(), 1);
+        const auto question = prompts.messages().first();
+        QCOMPARE(question.caption, QString("Confirm Application Close"));
+        QCOMPARE(question.text,
+                 QString("You have open RDP Sessions. Do you realy want to close the application?"));
+        QCOMPARE(question.icon, Prompts::Icon::Error);
+        QCOMPARE(question.buttons, Prompts::Buttons(Prompts::Yes | Prompts::No));
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.Closing);
+        QVERIFY(window.ElementList);
+
+        QFile::remove(m_dir->filePath("qvrd.ini"));
+        window.ElementList->Items(0)->Connected = true;
+        prompts.buttonAnswers = {Prompts::Yes};
+        QVERIFY(window.close());
+        QVERIFY(window.Closing);
+        QVERIFY(QFile::exists(m_dir->filePath("qvrd.ini")));
+    }
+
+    void unusableRootFolderKeepsStoredLists()
+    {
+        // The root folder option names a folder whose parent is a file: it cannot be created.
+        WriteFile(m_dir->filePath("blocker"), "not a folder");
+        WriteFile(m_dir->filePath("qvrd.ini"), "[FAVORITES]\r\nweb=/srv/web.rdp\r\n[MRU]\r\nweb=4\r\n");
+        WriteFile(m_dir->filePath("qvrdps.ini"), "");
+        ScriptedPrompts prompts;
+        {
+            TFormMain window;
+            window.EditConnectionRootFolder->setText(m_dir->filePath("blocker/Connections"));
+        }
+        // The option is restored from the store only at the next start; check this run's report.
+        TQVAppInfo::SetStartDirOverride(m_dir->path());
+        QFile ps(m_dir->filePath("qvrdps.ini"));
+        QVERIFY(ps.open(QIODevice::ReadOnly));
+        QVERIFY(ps.readAll().contains("blocker/Connections"));
+        ps.close();
+        {
+            TFormMain window;
+            QCOMPARE(window.TreeViewRDP->topLevelItemCount(), 0);
+            QVERIFY(window.Initialized);
+            window.close();
+        }
+        const auto errors = prompts.messages();
+        QVERIFY(!errors.isEmpty());
+        QVERIFY(errors.last().text.contains("blocker/Connections"));
+        QFile ini(m_dir->filePath("qvrd.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.contains("web=/srv/web.rdp"));
+        QVERIFY(text.contains("web=4"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -5,14 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
+#include <QTimeZone>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -85,25 +86,39 @@ const std::array fields = {
 };
 static_assert(fields.size() == 46);
 
-constexpr qsizetype maxKeyLength = 32;
+constexpr size_t maxKeyLength = 25; // "gatewayprofileusagemethod"
 
-// The field for a key as it stands in the file; keys match in any case of A to Z, nothing else.
-const Field* findField(QStringView key)
+// The field named by the key of a line (the text before its first colon), and where that colon
+// stands. Keys match in any case of A to Z, nothing else, and are not trimmed. A start-up read of
+// 10,000 files looks up half a million keys, so the key is lower-cased while looking for the colon
+// and compared only with the keys of its length: cheaper than hashing it.
+const Field* findField(QStringView line, qsizetype& colon)
 {
-    static const QHash<QStringView, const Field*> index = [] {
-        QHash<QStringView, const Field*> hash;
+    using Bucket = std::vector<const Field*>;
+    static const std::array<Bucket, maxKeyLength + 1> byLength = [] {
+        std::array<Bucket, maxKeyLength + 1> buckets;
         for (const Field& field : fields)
-            hash.insert(QStringView(field.key), &field);
-        return hash;
+            buckets.at(field.key.size()).push_back(&field);
+        return buckets;
     }();
-    if (key.size() > maxKeyLength)
-        return nullptr;
-    std::array<char16_t, maxKeyLength> lower;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const char16_t c = key[i].unicode();
-        lower[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    std::array<char16_t, maxKeyLength> buffer;
+    size_t length = 0;
+    for (const QChar c : line) {
+        if (c == u':') {
+            colon = qsizetype(length);
+            const std::u16string_view key(buffer.data(), length);
+            for (const Field* field : byLength[length]) {
+                if (field->key == key)
+                    return field;
+            }
+            return nullptr;
+        }
+        if (length == maxKeyLength)
+            return nullptr; // longer than every key
+        const char16_t u = c.unicode();
+        buffer[length++] = (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u;
     }
-    return index.value(QStringView(lower.data(), key.size()), nullptr);
+    return nullptr;
 }
 
 bool isBlank(QChar c)
@@ -138,9 +153,32 @@ bool parseInt(QStringView text, int& value)
     return true;
 }
 
+// CR, LF, VT, FF, U+2028, U+2029; written without branches so that loops over it vectorise.
 bool isLineBreak(char16_t c)
 {
-    return (c >= u'\n' && c <= u'\r') || c == u'\u2028' || c == u'\u2029';
+    return (char16_t(c - u'\n') <= char16_t(u'\r' - u'\n')) | (char16_t(c & 0xFFFE) == char16_t(0x2028));
+}
+
+// The index of the break that ends the line starting at from, or the size of the text.
+qsizetype lineEnd(QStringView text, qsizetype from)
+{
+    // The usual line is short and ends in LF or CR LF: Qt's vectorised search finds the LF, and a loop
+    // without early exit (vectorised by the compiler) makes sure no other break comes first. Anything
+    // else takes the plain loop. The window keeps files without LF linear.
+    const QStringView window = text.sliced(from, std::min<qsizetype>(text.size() - from, 256));
+    qsizetype end = window.indexOf(u'\n');
+    if (end > 0 && window[end - 1] == u'\r')
+        --end;
+    if (end >= 0) {
+        unsigned otherBreak = 0; // not bool: the compiler vectorises only integer reductions
+        for (const QChar c : window.first(end))
+            otherBreak |= unsigned(isLineBreak(c.unicode()));
+        if (otherBreak == 0)
+            return from + end;
+    }
+    const auto found =
+        std::find_if(text.begin() + from, text.end(), [](QChar c) { return isLineBreak(c.unicode()); });
+    return found - text.begin();
 }
 
 // UTF-16 text after a byte-order mark; an odd trailing byte is dropped.
@@ -169,18 +207,28 @@ QString displayPath(const QString& path)
 }
 
 // File times as DOS stores them: local time, whole seconds rounded down to an even number.
+// The times are built in the system time zone rather than as Qt::LocalTime: the C library's local
+// time conversion looks at /etc/localtime on every call, a large share of the cost of reading a
+// catalogue of thousands of files.
 QDateTime dosTime(const QDateTime& time)
 {
-    const qint64 seconds = time.toSecsSinceEpoch();
-    return QDateTime::fromSecsSinceEpoch(seconds - (seconds % 2 + 2) % 2);
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    qint64 seconds = time.toSecsSinceEpoch();
+    seconds -= (seconds % 2 + 2) % 2;
+    return zone.isValid() ? QDateTime::fromSecsSinceEpoch(seconds, zone)
+                          : QDateTime::fromSecsSinceEpoch(seconds);
 }
 
-bool dosTimes(QDateTime birth, const QDateTime& changed, const QDateTime& modified, QDateTime& creationTime,
-              QDateTime& lastWriteTime)
+// Creation and last-write time from a file or file information object.
+template <typename TimeOf> bool dosTimes(TimeOf timeOf, QDateTime& creationTime, QDateTime& lastWriteTime)
 {
+    const QDateTime modified = timeOf(QFileDevice::FileModificationTime);
+    QDateTime birth = timeOf(QFileDevice::FileBirthTime);
     // Many Linux file systems (and older kernels) keep no birth time.
     if (!birth.isValid())
-        birth = changed.isValid() ? changed : modified;
+        birth = timeOf(QFileDevice::FileMetadataChangeTime);
+    if (!birth.isValid())
+        birth = modified;
     if (!birth.isValid() || !modified.isValid()) {
         creationTime = lastWriteTime = QDateTime();
         return false;
@@ -211,14 +259,13 @@ void TRDPFile::SetDefaults()
 void TRDPFile::Load()
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (!file.exists())
             return; // a file yet to be written
         throw RDPFileError(
             QStringLiteral("Cannot read \"%1\": %2").arg(displayPath(FileName), file.errorString()));
     }
-    dosTimes(file.fileTime(QFileDevice::FileBirthTime), file.fileTime(QFileDevice::FileMetadataChangeTime),
-             file.fileTime(QFileDevice::FileModificationTime), CreationTime, LastWriteTime);
+    dosTimes([&](QFileDevice::FileTime time) { return file.fileTime(time); }, CreationTime, LastWriteTime);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw RDPFileError(
@@ -241,31 +288,28 @@ void TRDPFile::Load()
     SetDefaults();
     Lines.clear();
     const QStringView all(text);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= all.size(); ++i) {
-        if (i == all.size() ? i == start : !isLineBreak(all[i].unicode()))
-            continue;
-        const QStringView line = all.sliced(start, i - start);
+    Lines.reserve(std::count(all.begin(), all.end(), u'\n') + 1);
+    for (qsizetype start = 0; start < all.size();) {
+        const qsizetype end = lineEnd(all, start);
+        const QStringView line = all.sliced(start, end - start);
         Lines.append(line.toString());
         ReadLine(line, Lines.size());
-        if (i < all.size() && all[i] == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+        start = end + 1;
+        if (end < all.size() && all[end] == u'\r' && start < all.size() && all[start] == u'\n')
+            ++start; // CR LF is one break
     }
 }
 
 void TRDPFile::ReadLine(QStringView line, qsizetype lineNumber)
 {
-    const qsizetype first = line.indexOf(u':');
-    if (first < 0)
-        return;
-    const qsizetype second = line.indexOf(u':', first + 1);
-    if (second < 0)
-        return;
-    const Field* field = findField(line.first(first));
+    qsizetype first = 0;
+    const Field* field = findField(line, first);
     if (!field)
         return;
-    const QStringView value = line.sliced(second + 1);
+    const auto second = std::find(line.begin() + first + 1, line.end(), u':');
+    if (second == line.end())
+        return;
+    const QStringView value(second + 1, line.end()); // the type letter between the colons is not looked at
     if (field->text) {
         this->*field->text = value.toString();
         return;
@@ -373,6 +417,6 @@ bool GetFileTimes(const QString& path, QDateTime& creationTime, QDateTime& lastW
         creationTime = lastWriteTime = QDateTime();
         return false;
     }
-    return dosTimes(info.birthTime(), info.metadataChangeTime(), info.lastModified(), creationTime,
+    return dosTimes([&](QFileDevice::FileTime time) { return info.fileTime(time); }, creationTime,
                     lastWriteTime);
 }

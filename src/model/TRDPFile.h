@@ -78,7 +78,8 @@ public:
     QString FileName;
     QStringList Lines;
     bool UnicodeFile = false;
-    QDateTime CreationTime; // invalid when not read
+    // Local times (the system time zone) in the two-second steps of DOS file times; invalid when not read.
+    QDateTime CreationTime;
     QDateTime LastWriteTime;
 
     void SetDefaults();

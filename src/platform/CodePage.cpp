@@ -30,11 +30,17 @@ namespace CodePage {
 
 QString fromWindows1252(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = (b >= 0x80 && b < 0xA0) ? high[b - 0x80] : char16_t(b);
+    // Latin-1 agrees with the code page everywhere but 0x80..0x9F, and Qt's Latin-1 decoder is
+    // vectorised; most files hold none of those bytes, so look for them before patching.
+    QString text = QString::fromLatin1(bytes);
+    unsigned patch = 0; // not bool: the compiler vectorises only integer reductions
+    for (const char byte : bytes)
+        patch |= (static_cast<unsigned char>(byte) & 0xE0) == 0x80;
+    if (patch != 0) {
+        for (QChar& c : text) {
+            if ((c.unicode() & 0xFFE0) == 0x80)
+                c = QChar(high[c.unicode() - 0x80]);
+        }
     }
     return text;
 }

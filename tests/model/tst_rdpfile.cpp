@@ -87,6 +87,11 @@ private slots:
             << QStringList{"domain:s:d",      "username:s:u",     "port:i:1",
                            "server port:i:2", "session bpp:i:24", "alias:s:z"}
             << QStringList{} << false << "";
+        const QByteArray longValue(300, 'x');
+        QTest::newRow("long lines with CR breaks")
+            << "description:s:" + longValue + "\ralias:s:" + longValue + "\rport:i:5"
+            << QStringList{"description:s:" + longValue, "alias:s:" + longValue, "port:i:5"} << QStringList{}
+            << false << "";
         QTest::newRow("utf-16 LE with unicode line breaks")
             << le(u"full address:s:srv\u2028domain:s:d\u2029username:s:u\r\n"_s)
             << QStringList{"full address:s:srv", "domain:s:d", "username:s:u"} << QStringList{} << true << "";

@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     WLog_SetLogLevel(WLog_GetRoot(), WLOG_OFF); // FreeRDP reports unknown keys; not wanted here
 
     QTemporaryDir temporary;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const QString root = argc > 1 && *argv[1] ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
 
     QElapsedTimer timer;

@@ -2,6 +2,7 @@
 #include "app/TFormMain.h"
 #include "platform/DesktopShell.h"
 #include "platform/QtPrompts.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -20,6 +21,9 @@ int main(int argc, char* argv[])
     {
         TFormMain mainWindow;
         CreateDialogs();
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
+                         &TFormMain::CloseForTermination);
         mainWindow.show();
         result = QApplication::exec();
         DestroyDialogs();

@@ -139,6 +139,14 @@ void TFormMain::acCloseExecute()
     close();
 }
 
+void TFormMain::CloseForTermination()
+{
+    if (!ElementList)
+        return;
+    FormClose();
+    QApplication::quit();
+}
+
 void TFormMain::acDebugToggleExecute()
 {
     m_debugMode = !m_debugMode;
@@ -176,4 +184,8 @@ void TFormMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+    // Minimised with "Minimize to tray" on: only the tray icon stays, where there is a tray.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && CheckBoxTray->isChecked() &&
+        CoolTrayIcon->isVisible())
+        QTimer::singleShot(0, this, &QWidget::hide);
 }

@@ -83,6 +83,37 @@ void TFormMain::WireUi()
             });
     PanelLog->installEventFilter(this);
 
+    // Sessions.
+    connect(acServerConnect, &QAction::triggered, this, &TFormMain::acServerConnectExecute);
+    connect(acServerConnectNewWindow, &QAction::triggered, this, &TFormMain::acServerConnectNewWindowExecute);
+    connect(acServerConnectToggle, &QAction::triggered, this, &TFormMain::acServerConnectToggleExecute);
+    connect(acServerDisconnect, &QAction::triggered, this, &TFormMain::acServerDisconnectExecute);
+    connect(DockClose, &QAction::triggered, this, &TFormMain::DockCloseClick);
+    connect(acFullscreen, &QAction::triggered, this, &TFormMain::acFullscreenExecute);
+    connect(acAjustClientArea, &QAction::triggered, this, &TFormMain::acAjustClientAreaExecute);
+    connect(ac640_480, &QAction::triggered, this, [this] { SetWorkSize(640, 480); });
+    connect(ac600_800, &QAction::triggered, this, [this] { SetWorkSize(800, 600); });
+    connect(ac768_1024, &QAction::triggered, this, [this] { SetWorkSize(1024, 768); });
+    connect(ac1024_1280, &QAction::triggered, this, [this] { SetWorkSize(1280, 1024); });
+    connect(acRDS, &QAction::triggered, this, &TFormMain::acRDSExecute);
+    connect(acExplorer, &QAction::triggered, this, &TFormMain::acExplorerExecute);
+    connect(TabContainerDockSiteMain, &QTabWidget::currentChanged, this,
+            &TFormMain::TabContainerDockSiteMainActiveChildChanged);
+    connect(TabContainerDockSiteMain, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) {
+                PopupMenuDock->popup(TabContainerDockSiteMain->mapToGlobal(position));
+            });
+
+    // Tray.
+    connect(Show1, &QAction::triggered, this, &TFormMain::ShowMainWindow);
+    connect(CoolTrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                    ShowMainWindow();
+            });
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        CoolTrayIcon->show();
+
     // Start and stop.
     connect(acClose, &QAction::triggered, this, &TFormMain::acCloseExecute);
     connect(acDebugToggle, &QAction::triggered, this, &TFormMain::acDebugToggleExecute);

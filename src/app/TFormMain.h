@@ -68,6 +68,8 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void acCloseExecute();
+    // Closes without asking, for a logout or a termination signal: sessions end, settings are saved.
+    void CloseForTermination();
     void acDebugToggleExecute();
     bool DebugMode() const { return m_debugMode; }
     void ApplyDebugMode(bool on);
@@ -142,6 +144,24 @@ public:
     void PrepareServerTaskGrid();
     void RunQuietUpdateCheck();
     void SetTrayCycling(bool on);
+
+    // ---- sessions and the window around them (session/FormMainSessions.cpp) ---------------------
+    QString GetPanelCaption(TQVRDElement* element) const;
+    void acServerConnectExecute();
+    void acServerConnectNewWindowExecute();
+    void acServerConnectToggleExecute();
+    void acServerDisconnectExecute();
+    void DockCloseClick();
+    void LastUsedItemClick(const QString& fileName);
+    void ShowMainWindow();
+    void TrayEntryClick(const QString& name);
+    void acFullscreenExecute();
+    void acAjustClientAreaExecute();
+    void SetWorkSize(int width, int height);
+    void SessionPanelActivate(TDockPanel* panel);
+    void TabContainerDockSiteMainActiveChildChanged();
+    void acRDSExecute();
+    void acExplorerExecute();
 
     // ---- session events and status (session/FormMainStatus.cpp) --------------------------------
     void HandleSessionEvent(TQVRDElement* element, const QString& event, const QString& server, int value);

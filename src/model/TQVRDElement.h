@@ -43,4 +43,12 @@ public:
     int ConnectCount = 0;
 
     void SetStatusImage(int index);
+
+    // The session tab's frame and its connection (implemented with the session code).
+    // CreateSessionFrame makes the frame inside panel and routes its events to OnSessionEvent;
+    // false, leaving the element without a tab, when no client control can be made.
+    bool CreateSessionFrame(TDockPanel* panel);
+    // Configures the control from the file and connects; false with the reason when a setting is
+    // refused or the connection cannot be started.
+    bool ConnectSession(QString* error = nullptr);
 };

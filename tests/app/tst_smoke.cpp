@@ -1,0 +1,66 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+// Starts the built program as a user would, in a folder of its own under a private X server.
+class TestSmoke : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsShowsItsWindowAndSavesOnClose()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xwininfo").isEmpty())
+            QSKIP("Xvfb and xwininfo are needed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath("DIZovudiDaraved");
+        QVERIFY(QFile::copy(DIZO_PROGRAM, program));
+
+        QProcess xvfb;
+        xvfb.setProgram("Xvfb");
+        xvfb.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        xvfb.start();
+        QVERIFY(xvfb.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 10000);
+        const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(program, {});
+        QVERIFY(app.waitForStarted());
+
+        const auto windowShown = [&] {
+            QProcess info;
+            info.setProcessEnvironment(env);
+            info.start("xwininfo", {"-root", "-tree"});
+            info.waitForFinished();
+            return info.readAllStandardOutput().contains("\"DIZovudiDaraved\"");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
+        QVERIFY(QDir(dir.filePath("Connections")).exists());
+
+        app.terminate(); // SIGTERM: the program closes the normal way
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY(QFile::exists(dir.filePath("qvrd.ini")));
+        QVERIFY(QFile::exists(dir.filePath("qvrdps.ini")));
+
+        xvfb.terminate();
+        xvfb.waitForFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSmoke)
+#include "tst_smoke.moc"

@@ -1,0 +1,538 @@
+#include "app/TDockPanel.h"
+#include "app/TFormMain.h"
+#include "app/TIniFile.h"
+#include "app/TPropertiesStore.h"
+#include "app/TQVAppInfo.h"
+#include "model/TQVRDElement.h"
+#include "model/TQVRDElementList.h"
+#include "views/TFrameOverview.h"
+
+#include "ScriptedPrompts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace {
+
+const QStringList DefaultTaskNames{"Ping", "Ping Continuously (ping -t)", "Trace Route", "Pathping",
+                                   "Terminal Session Info"};
+
+QStringList gridColumn(const TFormMain& form, int column)
+{
+    QStringList cells;
+    for (int row = 0; row < form.StringGrid->rowCount(); ++row) {
+        const QTableWidgetItem* item = form.StringGrid->item(row, column);
+        cells.append(item ? item->text() : QString());
+    }
+    return cells;
+}
+
+QStringList logEvents(const TFormMain& form, bool tickedOnly = false)
+{
+    QStringList names;
+    for (int row = 0; row < form.CheckListBoxLogEvents->count(); ++row) {
+        const QListWidgetItem* item = form.CheckListBoxLogEvents->item(row);
+        if (!tickedOnly || item->checkState() == Qt::Checked)
+            names.append(item->text());
+    }
+    return names;
+}
+
+bool settingsBesideServer(const TFormMain& form)
+{
+    return form.tabifiedDockWidgets(form.DockPanelConnectionSettings).contains(form.DockPanelServer);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The object name inside a section name such as "FormMain.CheckBoxTray: QCheckBox".
+QString controlOf(const QString& section)
+{
+    return section.section(':', 0, 0).section('.', -1);
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TFormMain> m_form;
+
+    QString ini() const { return m_startDir + "qvrd.ini"; }
+    QString rdp(const QString& name) const { return m_startDir + "Connections/" + name + ".rdp"; }
+
+    void addServer(const QString& name, const QByteArray& content = "full address:s:10.0.0.1\r\n")
+    {
+        QDir().mkpath(QFileInfo(rdp(name)).path());
+        writeFile(rdp(name), content);
+    }
+
+    // Created as the program creates it: properties restored, creation steps run.
+    TFormMain& start()
+    {
+        m_form = std::make_unique<TFormMain>();
+        return *m_form;
+    }
+    // Closed as the user closes it: the close step, then the window goes away.
+    void finish()
+    {
+        m_form->close();
+        m_form.reset();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        TQVAppInfo::SetStartDirOverride(m_dir->path());
+        m_startDir = TQVAppInfo::StartDir();
+        m_prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_prompts.reset();
+    }
+
+    void firstStartGivesDefaultsAndWritesThemAll()
+    {
+        TFormMain& form = start();
+        form.FormActivate();
+        QCOMPARE(form.height(), 742);
+        QCOMPARE(form.StringGrid->rowCount(), 6); // five tasks and a spare row
+        QCOMPARE(gridColumn(form, 0), DefaultTaskNames + QStringList{""});
+        QVERIFY(gridColumn(form, 1)[0].contains("%IP%"));
+        QCOMPARE(logEvents(form, true).size(), 26);
+        QVERIFY(logEvents(form).contains("Logon Error"));
+        QStringList sorted = logEvents(form);
+        sorted.sort();
+        QCOMPARE(logEvents(form), sorted);
+        QCOMPARE(form.dockWidgetArea(form.DockPanelConnectionSettings), Qt::RightDockWidgetArea);
+        QVERIFY(!settingsBesideServer(form));
+        QCOMPARE(form.ExportOptions.Captions, true);
+        QCOMPARE(form.ExportOptions.Separator, QString(";"));
+        QCOMPARE(form.ExportOptions.Filename, QString("DUDuraviRezuzizAvidez.csv"));
+        QVERIFY(form.bsiLastUsed->actions().isEmpty());
+        finish();
+
+        QVERIFY(m_prompts->messages().isEmpty());
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("SERVER TASKS"), DefaultTaskNames);
+        QCOMPARE(file.ReadSection("LOG EVENTS").size(), 26);
+        QCOMPARE(file.ReadString("LOG EVENTS", "Logon Error", {}), QString("1"));
+        QCOMPARE(file.ReadString("MAIN", "CSP", {}), QString("R"));
+        QCOMPARE(file.ReadString("MAIN", "HEIGHT", {}), QString("742"));
+        for (const char* key :
+             {"TOP", "Width", "LEFT", "ServerTaskStringGridColWidth1", "ServerTaskStringGridColWidth2"})
+            QVERIFY2(file.ValueExists("MAIN", key), key);
+        QCOMPARE(file.ReadString("EXPORT", "Captions", {}), QString("1"));
+        QCOMPARE(file.ReadString("EXPORT", "Separator", {}), QString(";"));
+        QCOMPARE(file.ReadString("EXPORT", "Filename", {}), QString("DUDuraviRezuzizAvidez.csv"));
+        QCOMPARE(file.ReadSection("OVERVIEW").size(), 14);
+        QVERIFY(!file.SectionExists("ExportFields")); // the export dialog was never shown
+        QVERIFY(QFile::exists(m_startDir + "qvrdps.ini"));
+    }
+
+    void windowPlaceAppliesOnlyStoredCoordinates()
+    {
+        writeFile(ini(), "[MAIN]\nHEIGHT=500\nLEFT=40\n");
+        TFormMain& form = start();
+        form.setGeometry(7, 9, 600, 300);
+        const int top = form.y();
+        form.FormActivate();
+        QCOMPARE(form.height(), 500);
+        QCOMPARE(form.width(), 600);
+        QCOMPARE(form.x(), 40);
+        QCOMPARE(form.y(), top);
+    }
+
+    void favoritesKeepTheirOrder()
+    {
+        for (const char* name : {"Charlie", "Alpha", "Bravo", "Berlin/Alpha"})
+            addServer(name);
+        addServer("Broken", "screen mode id:i:wide\r\n"); // there, but unreadable
+        writeFile(ini(), "[FAVORITES]\n"
+                         "Charlie=" +
+                             rdp("Charlie").toUtf8() +
+                             "\n"
+                             "Alpha=" +
+                             rdp("Alpha").toUtf8() +
+                             "\n"
+                             "Gone=" +
+                             rdp("Gone").toUtf8() +
+                             "\n"
+                             "Broken=" +
+                             rdp("Broken").toUtf8() +
+                             "\n"
+                             "Bravo=" +
+                             rdp("Bravo").toUtf8() + "\n");
+        TFormMain& form = start();
+        QVERIFY(form.ElementList->FindByFileName(rdp("Charlie")));
+        form.FormActivate();
+        form.FavModel->appendRow({new QStandardItem("Alpha"), new QStandardItem(rdp("Berlin/Alpha"))});
+        finish();
+
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("FAVORITES"), QStringList({"Charlie", "Alpha", "Broken", "Bravo"}));
+        QCOMPARE(file.ReadString("FAVORITES", "Charlie", {}), rdp("Charlie"));
+        // One key per name: the path written last stays, in the place of the first.
+        QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), rdp("Berlin/Alpha"));
+    }
+
+    void storedListsStayWhenTheServersCannotBeSeen()
+    {
+        // The root folder option names a folder below a regular file: it cannot be created.
+        writeFile(m_startDir + "blocker", "a file");
+        writeFile(m_startDir + "qvrdps.ini", "[FormMain.EditConnectionRootFolder: QLineEdit]\nText=" +
+                                                 (m_startDir + "blocker/sub").toUtf8() + "\n");
+        const QByteArray lists = "[FAVORITES]\nAlpha=/srv/Alpha.rdp\n[MRU]\nAlpha=4\n";
+        writeFile(ini(), lists);
+        start().FormActivate();
+        QVERIFY(m_form->KeepStoredFavoritesAndMRU);
+        finish();
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), QString("/srv/Alpha.rdp"));
+        QCOMPARE(file.ReadString("MRU", "Alpha", {}), QString("4"));
+    }
+
+    void lastUsedReadsAllAndWritesTen()
+    {
+        QByteArray section = "[LAST USED]\n";
+        for (int i = 1; i <= 11; ++i)
+            section += QString("%1=/srv/s%1 & co.rdp\n").arg(i).toUtf8();
+        writeFile(ini(), section);
+        TFormMain& form = start();
+        form.FormActivate();
+        QCOMPARE(form.ElementList->LastUsed.size(), 11);
+        QCOMPARE(form.ElementList->LastUsed.first(), QString("/srv/s1 & co.rdp"));
+        const QList<QAction*> entries = form.bsiLastUsed->actions();
+        QCOMPARE(entries.size(), 11);
+        QCOMPARE(entries.last()->data().toString(), QString("/srv/s11 & co.rdp"));
+        QCOMPARE(entries.last()->text(), QString("/srv/s11 && co.rdp")); // shown with its '&'
+        finish();
+
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("LAST USED"),
+                 QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        QCOMPARE(file.ReadString("LAST USED", "10", {}), QString("/srv/s10 & co.rdp"));
+    }
+
+    void serverTasksLoad_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("firstCommand");
+        QTest::addColumn<int>("nameWidth");
+        QTest::newRow("no file") << QByteArray() << DefaultTaskNames + QStringList{""}
+                                 << "xterm -hold -e ping -c 4 %IP%" << 80;
+        QTest::newRow("section without keys")
+            << QByteArray("[MAIN]\nServerTaskStringGridColWidth1=95\n[SERVER TASKS]\n")
+            << DefaultTaskNames + QStringList{""} << "xterm -hold -e ping -c 4 %IP%" << 95;
+        QTest::newRow("stored tasks in file order")
+            << QByteArray("[SERVER TASKS]\nWho=xterm -hold -e rwho %IP%\nLs=ls\n")
+            << QStringList{"Who", "Ls", ""} << "xterm -hold -e rwho %IP%" << 80;
+    }
+    void serverTasksLoad()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, names);
+        QFETCH(QString, firstCommand);
+        QFETCH(int, nameWidth);
+        if (!content.isEmpty())
+            writeFile(ini(), content);
+        TFormMain& form = start();
+        form.FormActivate();
+        QCOMPARE(gridColumn(form, 0), names);
+        QCOMPARE(gridColumn(form, 1).first(), firstCommand);
+        QCOMPARE(form.StringGrid->horizontalHeader()->sectionSize(0), nameWidth);
+    }
+
+    void deletedTaskNamesBringTheDefaultsBack()
+    {
+        TFormMain& form = start();
+        form.FormActivate();
+        for (int row = 0; row < form.StringGrid->rowCount(); ++row)
+            form.StringGrid->setItem(row, 0, new QTableWidgetItem(QString()));
+        finish();
+        QVERIFY(TIniFile(ini()).ReadSection("SERVER TASKS").isEmpty()); // unnamed rows are not stored
+
+        start().FormActivate();
+        QCOMPARE(gridColumn(*m_form, 0), DefaultTaskNames + QStringList{""});
+    }
+
+    void mruLoadsKnownServersAndSavesTheRanking()
+    {
+        for (const char* name : {"Alpha", "Bravo", "Charlie"})
+            addServer(name);
+        writeFile(ini(), "[MRU]\nBravo=2\nGhost=9\nAlpha=0x3\nCharlie=many\n");
+        writeFile(m_startDir + "qvrdps.ini", "[FormMain.UpDownMRU: QSpinBox]\nPosition=3\n");
+        TFormMain& form = start();              // loads the MRU section while it is created
+        QCOMPARE(form.MRUModel->rowCount(), 3); // Ghost names no server
+        QCOMPARE(form.MRUModel->item(0, 2)->text(), QString("Bravo"));
+        QCOMPARE(form.MRUModel->item(1, 1)->text(), QString("3"));
+        QCOMPARE(form.MRUModel->item(1, 2)->text(), QString("Alpha"));
+        TQVRDElement* alpha = form.ElementList->FindByName("Alpha");
+        QCOMPARE(alpha->MRUItem, form.MRUModel->item(1, 0));
+        QCOMPARE(alpha->ConnectCount, 3);
+        QCOMPARE(form.ElementList->FindByName("Charlie")->ConnectCount, 0);
+        finish();
+
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha", "Bravo"}));
+        QCOMPARE(file.ReadString("MRU", "Alpha", {}), QString("3"));
+    }
+
+    void overviewWidthsFromFewerKeys()
+    {
+        writeFile(ini(), "[OVERVIEW]\n0=33\n1=0\n2=wide\n");
+        TFormMain& form = start();
+        QHeaderView* header = form.FrameOverview->ListViewOverviewFilter->header();
+        const int before = header->sectionSize(3);
+        form.FormActivate();
+        QCOMPARE(header->sectionSize(0), 33);
+        QCOMPARE(header->sectionSize(1), 0);
+        QCOMPARE(header->sectionSize(2), 0); // no number: the default
+        QCOMPARE(header->sectionSize(3), before);
+
+        header->resizeSection(3, 44);
+        finish();
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("OVERVIEW").size(), 14);
+        QCOMPARE(file.ReadInteger("OVERVIEW", "0", -1), 33);
+        QCOMPARE(file.ReadInteger("OVERVIEW", "3", -1), 44);
+    }
+
+    void logEventsKeepTheirTicks()
+    {
+        writeFile(ini(), "[LOG EVENTS]\nWarning=1\nConnected=0\nLogonError=0\nExit=\n");
+        TFormMain& form = start();
+        form.FormActivate();
+        QCOMPARE(logEvents(form), QStringList({"Connected", "Exit", "Logon Error", "Warning"}));
+        QCOMPARE(logEvents(form, true), QStringList({"Exit", "Warning"})); // an empty value reads as ticked
+        finish();
+
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("LOG EVENTS"),
+                 QStringList({"Connected", "Exit", "Logon Error", "Warning"}));
+        QCOMPARE(file.ReadString("LOG EVENTS", "Logon Error", {}), QString("0"));
+    }
+
+    void settingsPanelPlace_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("floating");
+        QTest::addColumn<bool>("besideServer");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("right") << "R" << false << false << "R";
+        QTest::newRow("left") << "L" << false << true << "L";
+        QTest::newRow("anything else is left") << "x" << false << true << "L";
+        QTest::newRow("floating keeps the stored place") << "x" << true << true << "x";
+    }
+    void settingsPanelPlace()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, floating);
+        QFETCH(bool, besideServer);
+        QFETCH(QString, written);
+        writeFile(ini(), "[MAIN]\nCSP=" + stored.toUtf8() + "\n");
+        TFormMain& form = start();
+        form.FormActivate();
+        QCOMPARE(settingsBesideServer(form), besideServer);
+        form.DockPanelConnectionSettings->setFloating(floating);
+        finish();
+        QCOMPARE(TIniFile(ini()).ReadString("MAIN", "CSP", {}), written);
+    }
+
+    void exportOptions()
+    {
+        writeFile(ini(), "[EXPORT]\nCaptions=0\nSeparator=\" \"\nFilename=servers.csv\n"
+                         "[ExportFields]\n0=1\n1=0\n2=1\n");
+        TFormMain& form = start();
+        form.FormActivate();
+        QCOMPARE(form.ExportOptions.Captions, false);
+        QCOMPARE(form.ExportOptions.Separator, QString(" "));
+        QCOMPARE(form.ExportOptions.Filename, QString("servers.csv"));
+        finish(); // the export dialog was not shown
+        {
+            const TIniFile file(ini());
+            QCOMPARE(file.ReadSection("ExportFields"), QStringList({"0", "1", "2"}));
+            QCOMPARE(file.ReadString("EXPORT", "Separator", {}), QString(" "));
+            QCOMPARE(file.ReadBool("EXPORT", "Captions", true), false);
+        }
+
+        start().FormActivate();
+        m_form->ExportOptions.Fields = {false, true};
+        m_form->ExportOptions.FieldsFilled = true;
+        finish();
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("ExportFields"), QStringList({"0", "1"}));
+        QCOMPARE(file.ReadString("ExportFields", "1", {}), QString("1"));
+    }
+
+    void refusedWriteIsReportedAndTheCloseGoesOn()
+    {
+        QVERIFY(QDir().mkdir(ini())); // a folder where the file should be
+        TFormMain& form = start();
+        form.show();
+        form.FormActivate();
+        QVERIFY(!form.SaveSettings());
+        QCOMPARE(m_prompts->messages().size(), 1);
+        const ScriptedPrompts::Record message = m_prompts->messages().first();
+        QCOMPARE(message.icon, Prompts::Icon::Error);
+        QVERIFY2(message.text.contains(QDir::toNativeSeparators(ini())), qPrintable(message.text));
+
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(m_prompts->messages().size(), 2); // the close step reported it too, and went on
+        m_form.reset();
+        QVERIFY(QFile::exists(m_startDir + "qvrdps.ini")); // the steps after it still ran
+    }
+
+    void paneHeightsWaitForTheLayout()
+    {
+        writeFile(m_startDir + "qvrdps.ini", "[FormMain.PanelFav: QWidget]\nHeight=130\n"
+                                             "[FormMain.PanelMRU: QWidget]\nHeight=110\n"
+                                             "[FormMain.PanelLog: QWidget]\nHeight=170\n");
+        TFormMain& form = start();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(form.PanelFav->height(), 130);
+        QCOMPARE(form.PanelMRU->height(), 110);
+        finish(); // the "Log" page was never shown
+        const TIniFile file(m_startDir + "qvrdps.ini");
+        QCOMPARE(file.ReadInteger("FormMain.PanelLog: QWidget", "Height", 0), 170);
+        QCOMPARE(file.ReadInteger("FormMain.PanelFav: QWidget", "Height", 0), 130);
+    }
+
+    void everyListedPropertyRoundTrips()
+    {
+        const QStringList listed{
+            "BarManagerBar.ItemLinks",
+            "chbUpdate.Checked",
+            "CheckBoxAutoFilter.Checked",
+            "CheckBoxAutoFilterFolder.Checked",
+            "CheckBoxAutoSelectServer.Checked",
+            "CheckBoxConfirmDisconnect.Checked",
+            "CheckBoxFolderCount.Checked",
+            "CheckBoxFoldername.Checked",
+            "CheckBoxStatusBar.Checked",
+            "CheckBoxTray.Checked",
+            "DockPanelConnectionSettings.Width",
+            "DockPanelServer.Width",
+            "EditConnectionRootFolder.Text",
+            "EditFavCaption.Text",
+            "EditMRUCaption.Text",
+            "EditPanelCaption.Text",
+            "EditServerListCaption.Text",
+            "mitConnectionTime.Checked",
+            "mitConnectToConsole.Checked",
+            "mitCreationTime.Checked",
+            "mitDescription.Checked",
+            "mitDescription.Tag",
+            "mitDomain.Checked",
+            "mitDomain.Tag",
+            "mitFilename.Checked",
+            "mitFilename.Tag",
+            "mitFolder.Checked",
+            "mitFolder.Tag",
+            "mitLastWrite.Checked",
+            "mitRDPPort.Checked",
+            "mitRDPPort.Tag",
+            "mitSmartSize.Checked",
+            "mitSmartSize.Tag",
+            "mitUsername.Checked",
+            "mitUsername.Tag",
+            "PanelFav.Height",
+            "PanelLog.Height",
+            "PanelMRU.Height",
+            "RadioButtonBlack.Checked",
+            "RadioButtonBlue.Checked",
+            "RadioButtonSilver.Checked",
+            "BarManagerBar.QuickAccessToolbar.Position",
+            "UpDownMRU.Position",
+        };
+        QList<QVariant> changed;
+        {
+            TFormMain& form = start();
+            QStringList registered;
+            for (const TPropertiesStore::Entry& entry : form.PropertiesStore->Entries())
+                registered.append(controlOf(entry.section) + "." + entry.key);
+            QCOMPARE(registered, listed);
+
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            // The update check option stays off: the next start would go on line.
+            for (QCheckBox* box :
+                 {form.CheckBoxAutoFilter, form.CheckBoxAutoFilterFolder, form.CheckBoxAutoSelectServer,
+                  form.CheckBoxConfirmDisconnect, form.CheckBoxFolderCount, form.CheckBoxFoldername,
+                  form.CheckBoxStatusBar, form.CheckBoxTray})
+                box->setChecked(!box->isChecked());
+            form.RadioButtonSilver->setChecked(true);
+            form.EditConnectionRootFolder->setText(m_startDir + "Other");
+            form.EditFavCaption->setText(" %IP% ");
+            form.EditMRUCaption->setText("%ALIAS%");
+            form.EditPanelCaption->setText("%HOSTNAME% (%IP%)");
+            form.EditServerListCaption->setText("");
+            for (QAction* item : form.RDPPort1->actions()) {
+                item->setChecked(!item->isChecked());
+                item->setProperty("Tag", item->property("Tag").toInt() + 5);
+            }
+            form.UpDownMRU->setValue(7);
+            form.addToolBar(Qt::BottomToolBarArea, form.BarManagerBar);
+            form.resizeDocks({form.DockPanelServer, form.DockPanelConnectionSettings}, {260, 300},
+                             Qt::Horizontal);
+            auto* serverSplitter = form.findChild<QSplitter*>("SplitterServer");
+            serverSplitter->setSizes({80, 130, serverSplitter->height() - 210});
+            form.TabContainerDockSiteMain->setCurrentWidget(form.DockPanelLog);
+            auto* logSplitter = form.findChild<QSplitter*>("SplitterLog");
+            logSplitter->setSizes({170, logSplitter->height() - 170});
+            QTest::qWait(20);
+            for (const TPropertiesStore::Entry& entry : form.PropertiesStore->Entries())
+                changed.append(entry.get());
+            finish();
+        }
+        QCOMPARE(changed[int(listed.indexOf("PanelFav.Height"))], QVariant(130));
+        QCOMPARE(changed[int(listed.indexOf("DockPanelServer.Width"))], QVariant(260));
+
+        TFormMain& form = start(); // restores before it is shown
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.TabContainerDockSiteMain->setCurrentWidget(form.DockPanelLog);
+        QTest::qWait(20);
+        const std::vector<TPropertiesStore::Entry>& entries = form.PropertiesStore->Entries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            QVERIFY2(entries[i].get() == changed[int(i)],
+                     qPrintable(listed[int(i)] + ": " + entries[i].get().toString() + " instead of " +
+                                changed[int(i)].toString()));
+        }
+        QVERIFY(form.RadioButtonSilver->isChecked());
+        QCOMPARE(form.EditFavCaption->text(), QString(" %IP% "));
+        QCOMPARE(form.toolBarArea(form.BarManagerBar), Qt::BottomToolBarArea);
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"

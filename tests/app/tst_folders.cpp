@@ -1,0 +1,318 @@
+// Folder commands and moving servers and folders by drag and drop in the server tree.
+#include "ScriptedPrompts.h"
+#include "StoreFixture.h"
+#include "app/TFormFolder.h"
+#include "app/TFormMain.h"
+#include "model/TQVRDElement.h"
+#include "model/TQVRDElementList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// A dialog answer that checks the mode's prompt, remembers the offered name, enters a name and
+// presses OK.
+std::function<int(QDialog&)> Enter(const QString& name, QString* offered = nullptr, bool rootFolder = false)
+{
+    return [=](QDialog& dialog) {
+        auto& form = static_cast<TFormFolder&>(dialog);
+        if (offered)
+            *offered = form.EditName->text();
+        form.EditName->setText(name);
+        form.CheckBoxRootFolder->setChecked(rootFolder);
+        return form.BitBtnOK->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+}
+
+} // namespace
+
+class TestFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fx = std::make_unique<StoreFixture>(); }
+    void cleanup() { fx.reset(); }
+
+    void addFolder_data()
+    {
+        QTest::addColumn<QString>("selected"); // node path, empty for none
+        QTest::addColumn<bool>("rootFolder");
+        QTest::addColumn<QString>("created");
+        QTest::newRow("nothing selected: in the root") << "" << false << "Berlin";
+        QTest::newRow("server in Customers: beside it") << "Customers/web" << false << "Customers/Berlin";
+        QTest::newRow("folder selected: inside it") << "Customers" << false << "Customers/Berlin";
+        QTest::newRow("create root folder ticked") << "Customers/web" << true << "Berlin";
+        QTest::newRow("top-level server: in the root") << "top" << false << "Berlin";
+    }
+    void addFolder()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, rootFolder);
+        QFETCH(QString, created);
+        fx->write("Customers/web.rdp");
+        fx->write("top.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.TreeViewRDP->setCurrentItem(
+            selected.isEmpty() ? nullptr : StoreFixture::node(window.TreeViewRDP, selected));
+        prompts.dialogAnswers = {Enter("Berlin", nullptr, rootFolder)};
+
+        window.acGroupAdd->trigger();
+
+        QCOMPARE(FormFolder->CurrentMode(), TFormFolder::Mode::Add);
+        QCOMPARE(FormFolder->LabelInfo->text(), QString("Enter new Folder name"));
+        QVERIFY(QFileInfo(fx->path(created)).isDir());
+        QCOMPARE(fx->disk().filter("Berlin").size(), 1);
+        QVERIFY(StoreFixture::node(window.TreeViewRDP, created)); // refreshed
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void addFolderThatExistsIsReportedWithoutRefresh()
+    {
+        fx->write("Berlin/keep.txt", "x");
+        fx->write("web.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.TreeViewRDP->setCurrentItem(nullptr);
+        QVERIFY(QFile::remove(fx->path("web.rdp"))); // a refresh would drop its node
+        prompts.dialogAnswers = {Enter("Berlin")};
+
+        window.acGroupAdd->trigger();
+
+        QCOMPARE(prompts.messages().size(), 1);
+        const auto error = prompts.messages().first();
+        QCOMPARE(error.icon, Prompts::Icon::Error);
+        QVERIFY2(error.text.contains(fx->path("Berlin")), qPrintable(error.text));
+        QVERIFY(StoreFixture::node(window.TreeViewRDP, "web"));
+        QCOMPARE(fx->disk(), QStringList({"Berlin/", "Berlin/keep.txt"}));
+    }
+
+    void addFolderCancelledDoesNothing()
+    {
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.acGroupAdd->trigger(); // the script cancels
+        QCOMPARE(fx->disk(), QStringList());
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void renameOffersTheRealName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("caption with count") << "Customers"
+                                            << "Clients";
+        QTest::newRow("name holding a bracket") << "Web (old)"
+                                                << "Web (new)";
+    }
+    void renameOffersTheRealName()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, renamed);
+        fx->write(folder + "/a.rdp");
+        fx->write(folder + "/b.rdp");
+        fx->mkdir(folder + "/Sub");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.CheckBoxFolderCount->setChecked(true);
+        QTreeWidgetItem* node = StoreFixture::node(window.TreeViewRDP, folder);
+        QCOMPARE(node->text(0), folder + " (3)");
+        window.TreeViewRDP->setCurrentItem(node);
+        QString offered;
+        prompts.dialogAnswers = {Enter(renamed, &offered)};
+
+        window.acGroupRen->trigger();
+
+        QCOMPARE(offered, folder);
+        QCOMPARE(FormFolder->CurrentMode(), TFormFolder::Mode::Rename);
+        QCOMPARE(FormFolder->LabelInfo->text(), QString("Rename your Folder"));
+        QCOMPARE(fx->disk(),
+                 QStringList({renamed + "/", renamed + "/Sub/", renamed + "/a.rdp", renamed + "/b.rdp"}));
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), renamed + " (3){Sub (0){};a;b}");
+        QVERIFY(prompts.messages().isEmpty());
+        // The elements follow the files: none is left behind for the old paths.
+        QCOMPARE(window.ElementList->Count(), 2);
+        QVERIFY(window.ElementList->FindByFileName(fx->path(renamed + "/a.rdp")));
+    }
+
+    void renameOntoAnExistingFolderIsRefused()
+    {
+        fx->write("Customers/a.rdp");
+        fx->write("Clients/b.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Customers"));
+        const QStringList before = fx->disk();
+        prompts.dialogAnswers = {Enter("Clients")};
+
+        window.acGroupRen->trigger();
+
+        QCOMPARE(fx->disk(), before);
+        QCOMPARE(prompts.messages().size(), 1);
+        const auto error = prompts.messages().first();
+        QCOMPARE(error.icon, Prompts::Icon::Error);
+        QVERIFY2(error.text.contains(fx->path("Customers")), qPrintable(error.text));
+        QVERIFY2(error.text.contains(QString("\"%1\" is in the way").arg(fx->path("Clients"))),
+                 qPrintable(error.text));
+    }
+
+    void deleteEmptyFolder()
+    {
+        fx->mkdir("Empty");
+        fx->write("Full/a.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Offered only for a folder without child nodes.
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Full"));
+        QVERIFY(!window.acGroupDel->isEnabled());
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Full/a"));
+        QVERIFY(!window.acGroupDel->isEnabled());
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Empty"));
+        QVERIFY(window.acGroupDel->isEnabled());
+        QString offered;
+        prompts.dialogAnswers = {Enter("Empty", &offered)};
+
+        window.acGroupDel->trigger();
+
+        QCOMPARE(offered, QString("Empty"));
+        QCOMPARE(FormFolder->CurrentMode(), TFormFolder::Mode::Delete);
+        QVERIFY(FormFolder->EditName->isReadOnly());
+        QCOMPARE(fx->disk(), QStringList({"Full/", "Full/a.rdp"}));
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Full{a}"));
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void deleteFolderHoldingOtherFilesFails()
+    {
+        fx->write("Notes/readme.txt", "x");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Notes"));
+        const int logRows = window.ListViewLog->topLevelItemCount();
+        prompts.dialogAnswers = {Enter("Notes")};
+
+        window.acGroupDel->trigger();
+
+        const QString text = QString("Error remove folder \"%1\"").arg(fx->path("Notes"));
+        QCOMPARE(prompts.messages().size(), 1);
+        QCOMPARE(prompts.messages().first().text, text);
+        QCOMPARE(prompts.messages().first().buttons, Prompts::Buttons(Prompts::Ok));
+        QCOMPARE(window.ListViewLog->topLevelItemCount(), logRows + 1);
+        QTreeWidgetItem* row = window.ListViewLog->topLevelItem(0);
+        QCOMPARE(row->text(1), QString());
+        QCOMPARE(row->text(2), text);
+        QCOMPARE(row->text(3), QString());
+        QCOMPARE(row->icon(0).pixmap(16).toImage(), ImageLists::icon16(45).pixmap(16).toImage());
+        QCOMPARE(fx->disk(), QStringList({"Notes/", "Notes/readme.txt"}));
+    }
+
+    void dragMoveAsksAndMovesOnYes()
+    {
+        fx->write("A/web.rdp");
+        fx->mkdir("B");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        QTreeWidgetItem* web = StoreFixture::node(window.TreeViewRDP, "A/web");
+        TQVRDElement* moved = TreeNode::Element(web);
+        window.TreeViewRDP->setCurrentItem(web);
+
+        prompts.buttonAnswers = {Prompts::No};
+        window.TreeViewRDPDragDrop(StoreFixture::node(window.TreeViewRDP, "B"));
+
+        QCOMPARE(prompts.messages().size(), 1);
+        const auto question = prompts.messages().first();
+        QCOMPARE(question.caption, QString("Confirm Move"));
+        QCOMPARE(question.text, QString("Do you realy want to move \"/A/web\" to \"/B\"?"));
+        QCOMPARE(question.icon, Prompts::Icon::Question);
+        QCOMPARE(question.buttons, Prompts::Buttons(Prompts::Yes | Prompts::No));
+        QCOMPARE(fx->disk(), QStringList({"A/", "A/web.rdp", "B/"}));
+        QCOMPARE(TreeNode::Element(StoreFixture::node(window.TreeViewRDP, "A/web")), moved);
+
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "A/web"));
+        prompts.buttonAnswers = {Prompts::Yes};
+        window.TreeViewRDPDragDrop(StoreFixture::node(window.TreeViewRDP, "B"));
+
+        QCOMPARE(prompts.messages().size(), 2);
+        QCOMPARE(fx->disk(), QStringList({"A/", "B/", "B/web.rdp"}));
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("A{};B{web}"));
+        QCOMPARE(window.ElementList->Count(), 1);
+        QVERIFY(window.ElementList->FindByFileName(fx->path("B/web.rdp")));
+    }
+
+    void dragMoveOfAFolder()
+    {
+        fx->write("A/Inner/x.rdp");
+        fx->mkdir("B");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.CheckBoxFolderCount->setChecked(true);
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "A/Inner"));
+        prompts.buttonAnswers = {Prompts::Yes};
+
+        window.TreeViewRDPDragDrop(StoreFixture::node(window.TreeViewRDP, "B"));
+
+        QCOMPARE(prompts.messages().first().text,
+                 QString("Do you realy want to move \"/A/Inner\" to \"/B\"?"));
+        QCOMPARE(fx->disk(), QStringList({"A/", "B/", "B/Inner/", "B/Inner/x.rdp"}));
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("A (0){};B (1){Inner (1){x}}"));
+    }
+
+    void refusedMoveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("named"); // path the error must name
+        QTest::newRow("server onto a folder holding its file name") << "A/web"
+                                                                    << "B"
+                                                                    << "B/web.rdp";
+        QTest::newRow("folder onto a folder holding its name") << "A/Inner"
+                                                               << "B"
+                                                               << "B/Inner";
+        QTest::newRow("folder into its own sub-folder") << "A"
+                                                        << "A/Inner"
+                                                        << "A";
+    }
+    void refusedMoveChangesNothing()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(QString, target);
+        QFETCH(QString, named);
+        fx->write("A/web.rdp", "full address:s:a.lan\r\n");
+        fx->write("A/Inner/x.rdp");
+        fx->write("B/web.rdp", "full address:s:b.lan\r\n");
+        fx->write("B/Inner/y.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        const QString outline = StoreFixture::outline(window.TreeViewRDP);
+        const QStringList disk = fx->disk();
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, dragged));
+        prompts.buttonAnswers = {Prompts::Yes};
+
+        window.TreeViewRDPDragDrop(StoreFixture::node(window.TreeViewRDP, target));
+
+        QCOMPARE(prompts.messages().size(), 2);
+        const QString error = prompts.messages().last().text;
+        QVERIFY2(error.startsWith("Error moving file!"), qPrintable(error));
+        QVERIFY2(error.contains('"' + fx->path(named) + '"'), qPrintable(error));
+        QCOMPARE(fx->disk(), disk);
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), outline);
+        QFile kept(fx->path("B/web.rdp"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("full address:s:b.lan\r\n"));
+    }
+
+private:
+    std::unique_ptr<StoreFixture> fx;
+};
+
+QTEST_MAIN(TestFolders)
+#include "tst_folders.moc"

@@ -1,0 +1,319 @@
+// The connection store: scanning the root folder into the server tree and the element list,
+// refreshing it, and the tree's keys and mouse.
+#include "ScriptedPrompts.h"
+#include "StoreFixture.h"
+#include "app/TFormMain.h"
+#include "model/TQVRDElement.h"
+#include "model/TQVRDElementList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// The log row whose message starts with the given text; nullptr when there is none.
+QTreeWidgetItem* LogRow(const QTreeWidget* log, const QString& messageStart)
+{
+    for (int i = 0; i < log->topLevelItemCount(); ++i)
+        if (log->topLevelItem(i)->text(2).startsWith(messageStart))
+            return log->topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fx = std::make_unique<StoreFixture>(); }
+    void cleanup() { fx.reset(); }
+
+    void scanBuildsTheTreeFoldersFirstEachGroupByName()
+    {
+        fx->write("Zeta.rdp");
+        fx->write("alpha.rdp");
+        fx->write("Beta.rdp");
+        fx->write("web.lan.rdp");
+        fx->write("Legacy.RDP");
+        fx->write("Customers/b.rdp");
+        fx->write("Customers/a.rdp");
+        fx->mkdir("Customers/Sub");
+        fx->mkdir("berlin");
+        fx->mkdir("Zoo");
+        fx->write(".ops/jump.rdp");
+        fx->write("Docs/readme.txt", "not a server");
+        fx->write("Docs/web.rdp.bak");
+        ScriptedPrompts prompts;
+        TFormMain window;
+
+        QCOMPARE(
+            StoreFixture::outline(window.TreeViewRDP),
+            QString(".ops{jump};berlin{};Customers{Sub{};a;b};Docs{};Zoo{};alpha;Beta;Legacy;web.lan;Zeta"));
+        QCOMPARE(window.ElementList->Count(), 8);
+        QTreeWidgetItem* server = StoreFixture::node(window.TreeViewRDP, "Customers/a");
+        QVERIFY(server);
+        QVERIFY(!TreeNode::IsFolder(server));
+        QCOMPARE(TreeNode::Element(server)->FileName, fx->path("Customers/a.rdp"));
+        QVERIFY(StoreFixture::showsImages(server, 0, 4));
+        QTreeWidgetItem* folder = StoreFixture::node(window.TreeViewRDP, "Customers");
+        QVERIFY(TreeNode::IsFolder(folder));
+        QVERIFY(StoreFixture::showsImages(folder, 6, 7));
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void folderCaptionsCarryCountsWhilePathsKeepRealNames()
+    {
+        fx->write("Customers/a.rdp");
+        fx->write("Customers/b.rdp");
+        fx->mkdir("Customers/Sub");
+        fx->write("Web (old)/w.rdp");
+        fx->write("top.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        const QString plain = "Customers{Sub{};a;b};Web (old){w};top";
+        const QString counted = "Customers (3){Sub (0){};a;b};Web (old) (1){w};top";
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), plain);
+
+        window.CheckBoxFolderCount->setChecked(true);
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), counted);
+        window.acReadConnections->trigger();
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), counted); // one suffix, not two
+
+        QTreeWidgetItem* web = StoreFixture::node(window.TreeViewRDP, "Web (old)/w");
+        QVERIFY(web);
+        QCOMPARE(window.GetNodePath(web), QString("/Web (old)/w"));
+        QCOMPARE(window.GetNodeFolder(web), fx->path("Web (old)"));
+        QCOMPARE(window.GetNodeFolder(web->parent()), fx->path("Web (old)"));
+        QCOMPARE(window.GetNodeFolder(StoreFixture::node(window.TreeViewRDP, "top")), fx->root());
+        QCOMPARE(window.GetNodeFolder(nullptr), fx->root());
+        QCOMPARE(window.GetNodePath(nullptr), QString());
+
+        window.CheckBoxFolderCount->setChecked(false);
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), plain);
+    }
+
+    void unreadableFileIsLeftOutAndLoggedWhileTheRestLoads()
+    {
+        fx->write("good.rdp");
+        fx->write("Customers/bad.rdp", "full address:s:bad.lan\r\nserver port:i:abc\r\n");
+        fx->write("Customers/ok.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Customers{ok};good"));
+        QCOMPARE(window.ElementList->Count(), 2);
+        QVERIFY(!window.ElementList->FindByFileName(fx->path("Customers/bad.rdp")));
+        QTreeWidgetItem* row = LogRow(window.ListViewLog, "Error reading");
+        QVERIFY(row);
+        QCOMPARE(row->text(1), QString());
+        QCOMPARE(row->text(2), QString("Error reading \"%1\"").arg(fx->path("Customers/bad.rdp")));
+        QVERIFY2(row->text(3).contains("not a valid integer"), qPrintable(row->text(3)));
+        QCOMPARE(row->icon(0).pixmap(16).toImage(), ImageLists::icon16(45).pixmap(16).toImage());
+        QVERIFY(window.Initialized); // the rest of the start-up ran
+        QVERIFY(LogRow(window.ListViewLog, "Application Start"));
+        QVERIFY(prompts.messages().isEmpty());
+
+        // Once mended, the next refresh takes the file in.
+        fx->write("Customers/bad.rdp", "full address:s:bad.lan\r\nserver port:i:3390\r\n");
+        window.acReadConnections->trigger();
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Customers{bad;ok};good"));
+        QCOMPARE(window.ElementList->Count(), 3);
+    }
+
+    void refreshKeepsElementsAndAddsNewOnes()
+    {
+        fx->write("A/one.rdp");
+        fx->write("two.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        TQVRDElement* one = window.ElementList->FindByFileName(fx->path("A/one.rdp"));
+        TQVRDElement* two = window.ElementList->FindByFileName(fx->path("two.rdp"));
+        QVERIFY(one && two);
+        one->ConnectCount = 7;
+
+        fx->write("A/three.rdp");
+        window.acReadConnections->trigger();
+
+        QCOMPARE(window.ElementList->Count(), 3);
+        QCOMPARE(window.ElementList->FindByFileName(fx->path("A/one.rdp")), one);
+        QCOMPARE(window.ElementList->FindByFileName(fx->path("two.rdp")), two);
+        QCOMPARE(one->ConnectCount, 7);
+        QCOMPARE(TreeNode::Element(StoreFixture::node(window.TreeViewRDP, "A/one")), one);
+        QVERIFY(TreeNode::Element(StoreFixture::node(window.TreeViewRDP, "A/three")));
+    }
+
+    void refreshKeepsTheSelectionByPosition_data()
+    {
+        QTest::addColumn<int>("selectedBefore");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("selectedAfter"); // path of the node, empty for none
+
+        // Walk order: A(0) A/a1(1) A/a2(2) B(3) B/b1(4) c(5) d(6)
+        QTest::newRow("same position") << 4 << QStringList{} << "B/b1";
+        QTest::newRow("same position, other node") << 4 << QStringList{"A/a1.rdp"} << "c";
+        QTest::newRow("fewer nodes: the last") << 6 << QStringList{"c.rdp", "d.rdp"} << "B/b1";
+        QTest::newRow("nothing stays nothing") << -1 << QStringList{} << "";
+    }
+    void refreshKeepsTheSelectionByPosition()
+    {
+        QFETCH(int, selectedBefore);
+        QFETCH(QStringList, removed);
+        QFETCH(QString, selectedAfter);
+        for (const char* file : {"A/a1.rdp", "A/a2.rdp", "B/b1.rdp", "c.rdp", "d.rdp"})
+            fx->write(file);
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTreeWidgetItem* before = nullptr;
+        int index = 0;
+        for (QTreeWidgetItemIterator it(window.TreeViewRDP); *it && selectedBefore >= 0; ++it, ++index)
+            if (index == selectedBefore)
+                before = *it;
+        QCOMPARE(before != nullptr, selectedBefore >= 0);
+        window.TreeViewRDP->setCurrentItem(before);
+        for (const QString& file : removed)
+            QVERIFY(QFile::remove(fx->path(file)));
+
+        window.acReadConnections->trigger();
+
+        QTreeWidgetItem* current = window.TreeViewRDP->currentItem();
+        if (selectedAfter.isEmpty()) {
+            QVERIFY(!current);
+            return;
+        }
+        QCOMPARE(current, StoreFixture::node(window.TreeViewRDP, selectedAfter));
+        // The selection handler ran for the new node.
+        QCOMPARE(window.StatusBarPanel1->text(), TreeNode::Element(current)->FileName);
+    }
+
+    void openSessionShowsConnectedAfterRefresh()
+    {
+        fx->write("open.rdp");
+        fx->write("idle.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        TQVRDElement* open = window.ElementList->FindByFileName(fx->path("open.rdp"));
+        open->Connected = true;
+
+        window.acReadConnections->trigger();
+
+        QTreeWidgetItem* node = StoreFixture::node(window.TreeViewRDP, "open");
+        QCOMPARE(TreeNode::Element(node), open);
+        QVERIFY(open->Connected);
+        QVERIFY(StoreFixture::showsImages(node, 12, 12));
+        QVERIFY(StoreFixture::showsImages(StoreFixture::node(window.TreeViewRDP, "idle"), 0, 4));
+        open->Connected = false;
+    }
+
+    void vanishedFileDropsItsElementUnlessASessionIsOpen_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("connecting");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("idle: dropped") << false << false << false;
+        QTest::newRow("connected: kept") << true << false << true;
+        QTest::newRow("connecting: kept") << false << true << true;
+    }
+    void vanishedFileDropsItsElementUnlessASessionIsOpen()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, connecting);
+        QFETCH(bool, kept);
+        fx->write("A/gone.rdp");
+        fx->write("stays.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        TQVRDElement* gone = window.ElementList->FindByFileName(fx->path("A/gone.rdp"));
+        gone->Connected = connected;
+        gone->Connecting = connecting;
+        QVERIFY(QFile::remove(fx->path("A/gone.rdp")));
+
+        window.acReadConnections->trigger();
+
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("A{};stays"));
+        QCOMPARE(window.ElementList->FindByFileName(fx->path("A/gone.rdp")), kept ? gone : nullptr);
+        QCOMPARE(window.ElementList->Count(), kept ? 2 : 1);
+        if (kept)
+            gone->Connected = gone->Connecting = false;
+    }
+
+    void treeKeysRunTheirActions_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "acServerDel";
+        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << "acServerDel";
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << int(Qt::NoModifier) << "acServerAdd";
+        QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier) << "acServerAdd";
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "acServerConnect";
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "acServerConnect";
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << "acServerEdit";
+        QTest::newRow("Ctrl+Enter: nothing") << int(Qt::Key_Return) << int(Qt::ControlModifier) << "";
+    }
+    void treeKeysRunTheirActions()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, action);
+        fx->write("A/a.rdp");
+        fx->write("srv.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "srv"));
+
+        // Only the routing is under test here: the commands themselves stay out.
+        const QList<QAction*> actions = {window.acServerDel, window.acServerAdd, window.acServerConnect,
+                                         window.acServerEdit};
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (QAction* each : actions) {
+            QVERIFY2(each->isEnabled(), qPrintable(each->objectName()));
+            QObject::disconnect(each, &QAction::triggered, nullptr, nullptr);
+            spies.push_back(std::make_unique<QSignalSpy>(each, &QAction::triggered));
+        }
+
+        QTest::keyClick(window.TreeViewRDP, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        for (size_t i = 0; i < spies.size(); ++i)
+            QCOMPARE(spies[i]->count(), actions[i]->objectName() == action ? 1 : 0);
+    }
+
+    void anyMousePressSelectsTheNodeUnderIt()
+    {
+        fx->write("A/a.rdp");
+        fx->write("srv.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeWidget* tree = window.TreeViewRDP;
+        QTreeWidgetItem* server = StoreFixture::node(tree, "srv");
+        QVERIFY(tree->currentItem() != server);
+
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(server).center());
+        QCOMPARE(tree->currentItem(), server);
+        QCOMPARE(window.StatusBarPanel1->text(), fx->path("srv.rdp"));
+
+        const QPoint blank(tree->viewport()->width() / 2, tree->viewport()->height() - 2);
+        QVERIFY(!tree->itemAt(blank));
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, blank);
+        QVERIFY(!tree->currentItem());
+    }
+
+private:
+    std::unique_ptr<StoreFixture> fx;
+};
+
+QTEST_MAIN(TestStore)
+#include "tst_store.moc"

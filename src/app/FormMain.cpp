@@ -93,6 +93,7 @@ void TFormMain::FormCreate()
     if (PanelLog->height() < 100)
         SetActionImage(acLogEvent, 52);
     Initialized = true;
+    PanelLogResize();
     if (chbUpdate->isChecked())
         RunQuietUpdateCheck();
 }

@@ -81,7 +81,7 @@ void TFormMain::WireUi()
             [this](const QPoint& position) {
                 pomLogEvents->popup(CheckListBoxLogEvents->viewport()->mapToGlobal(position));
             });
-    PanelLog->installEventFilter(this);
+    CheckListBoxLogEvents->installEventFilter(this);
 
     // Sessions.
     connect(acServerConnect, &QAction::triggered, this, &TFormMain::acServerConnectExecute);
@@ -158,7 +158,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    if (watched == PanelLog && event->type() == QEvent::Resize)
+    if (watched == CheckListBoxLogEvents && event->type() == QEvent::Resize)
         PanelLogResize();
     return QMainWindow::eventFilter(watched, event);
 }

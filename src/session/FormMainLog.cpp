@@ -79,11 +79,11 @@ void TFormMain::PanelLogResize()
 {
     if (!Initialized)
         return;
-    // QListWidget has no column count: a grid of width / columns gives the same picture.
+    // The list runs its entries in columns of equal width: one column per 200 pixels.
     const int columns = std::max(1, CheckListBoxLogEvents->width() / 200);
+    const int rowHeight = std::max(CheckListBoxLogEvents->fontMetrics().height() + 4, 18);
     CheckListBoxLogEvents->setGridSize(
-        QSize(std::max(1, CheckListBoxLogEvents->viewport()->width() / columns),
-              CheckListBoxLogEvents->sizeHintForRow(0)));
+        QSize(std::max(1, (CheckListBoxLogEvents->viewport()->width() - 1) / columns), rowHeight));
 }
 
 void TFormMain::SetActionImage(QAction* action, int index)

@@ -256,6 +256,9 @@ private slots:
     void mainTabsFollowTheirPanels()
     {
         QTabWidget* tabs = m_window->TabContainerDockSiteMain;
+        // Start-up leaves debug mode off; the debug toggle brings its page back in its place.
+        QCOMPARE(tabTexts(tabs), (QStringList{"Overview", "Options", "Info", "Log"}));
+        m_window->acDebugToggle->trigger();
         QCOMPARE(tabTexts(tabs), (QStringList{"Overview", "Options", "Info", "Log", "Debug"}));
 
         auto* first = new TDockPanel("srv01", 0, m_window.get());

@@ -107,28 +107,24 @@ private slots:
     {
         // The root folder option names a folder whose parent is a file: it cannot be created.
         WriteFile(m_dir->filePath("blocker"), "not a folder");
-        WriteFile(m_dir->filePath("qvrd.ini"), "[FAVORITES]\r\nweb=/srv/web.rdp\r\n[MRU]\r\nweb=4\r\n");
-        WriteFile(m_dir->filePath("qvrdps.ini"), "");
         ScriptedPrompts prompts;
         {
             TFormMain window;
             window.EditConnectionRootFolder->setText(m_dir->filePath("blocker/Connections"));
         }
-        // The option is restored from the store only at the next start; check this run's report.
-        TQVAppInfo::SetStartDirOverride(m_dir->path());
-        QFile ps(m_dir->filePath("qvrdps.ini"));
-        QVERIFY(ps.open(QIODevice::ReadOnly));
-        QVERIFY(ps.readAll().contains("blocker/Connections"));
-        ps.close();
+        WriteFile(m_dir->filePath("qvrd.ini"), "[FAVORITES]\r\nweb=/srv/web.rdp\r\n[MRU]\r\nweb=4\r\n");
         {
             TFormMain window;
+            QCOMPARE(window.EditConnectionRootFolder->text(), m_dir->filePath("blocker/Connections"));
             QCOMPARE(window.TreeViewRDP->topLevelItemCount(), 0);
             QVERIFY(window.Initialized);
+            QCOMPARE(window.ListViewLog->topLevelItem(0)->text(2), QString("Application Start"));
             window.close();
         }
         const auto errors = prompts.messages();
-        QVERIFY(!errors.isEmpty());
-        QVERIFY(errors.last().text.contains("blocker/Connections"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().text.contains(m_dir->filePath("blocker/Connections")));
+        QVERIFY(errors.first().text.contains("Not a directory"));
         QFile ini(m_dir->filePath("qvrd.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray text = ini.readAll();

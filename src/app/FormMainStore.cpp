@@ -11,30 +11,82 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDragMoveEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace {
+
+QHash<int, QIcon>& NodeIcons()
+{
+    static auto* const icons = [] {
+        auto* created = new QHash<int, QIcon>;
+        qAddPostRoutine([] { NodeIcons().clear(); }); // the pixmaps go before the application does
+        return created;
+    }();
+    return *icons;
+}
+
+// One icon per picture pair, shared by every node that shows it rather than a copy per node.
+QIcon NodeIcon(int image, int selectedImage)
+{
+    QIcon& icon = NodeIcons()[image * 100 + selectedImage];
+    if (icon.isNull()) {
+        icon.addPixmap(ImageLists::icon16(image).pixmap(16), QIcon::Normal);
+        icon.addPixmap(ImageLists::icon16(selectedImage).pixmap(16), QIcon::Selected);
+    }
+    return icon;
+}
 
 void SetNodeImages(QTreeWidgetItem* node, int image, int selectedImage)
 {
-    QIcon icon;
-    icon.addPixmap(ImageLists::icon16(image).pixmap(16), QIcon::Normal);
-    icon.addPixmap(ImageLists::icon16(selectedImage).pixmap(16), QIcon::Selected);
-    node->setIcon(0, icon);
+    node->setIcon(0, NodeIcon(image, selectedImage));
 }
 
-QTreeWidgetItem* AddNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption)
+// A node not yet in the tree: filling it then costs no change notifications.
+QTreeWidgetItem* NewNode(const QString& caption, int image, int selectedImage)
 {
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-    node->setText(0, caption);
+    auto* node = new QTreeWidgetItem(QStringList{caption});
     TreeNode::SetName(node, caption);
+    SetNodeImages(node, image, selectedImage);
     return node;
+}
+
+// A file mask as the directory listing applies it, without regard to case. The usual "*.rdp" is
+// a plain suffix test: a wildcard expression per file was a good part of a refresh.
+class NameMask
+{
+public:
+    explicit NameMask(const QString& mask)
+        : m_suffix(mask.mid(1)), m_isSuffix(mask.startsWith('*') && !m_suffix.contains('*') &&
+                                            !m_suffix.contains('?') && !m_suffix.contains('[')),
+          m_wildcard(m_isSuffix ? QRegularExpression()
+                                : QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive))
+    {}
+    bool operator()(const QString& name) const
+    {
+        return m_isSuffix ? name.endsWith(m_suffix, Qt::CaseInsensitive) : m_wildcard.match(name).hasMatch();
+    }
+
+private:
+    QString m_suffix;
+    bool m_isSuffix;
+    QRegularExpression m_wildcard;
+};
+
+bool ByName(const QString& a, const QString& b)
+{
+    const int order = a.compare(b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
 }
 
 } // namespace
@@ -65,20 +117,37 @@ void TFormMain::ScanFolder(const QString& path, QTreeWidgetItem* parent, bool re
     if (path.isEmpty())
         return;
     const QDir dir(path);
-    const QDir::Filters hidden = QDir::Hidden | QDir::System;
-    // A directory listing has no useful order here: each group is sorted by name.
-    const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
-    if (recurse) {
-        for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | hidden, order)) {
-            QTreeWidgetItem* node = AddNode(TreeViewRDP, parent, name);
-            SetNodeImages(node, 6, 7);
-            ScanFolder(dir.filePath(name), node, recurse, mask);
+    // One listing per folder. Hidden entries count; of the rest only folders and regular files
+    // (a pipe or device named *.rdp would block or fail the reading).
+    const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);
+    QStringList folders;
+    QStringList files;
+    QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (entry.isDir()) {
+            if (recurse)
+                folders.append(entry.fileName());
+        } else if (entry.isFile() && matches(entry.fileName())) {
+            files.append(entry.fileName());
         }
     }
-    const QStringList filters{mask.isEmpty() ? QStringLiteral("*") : mask};
-    for (const QString& name : dir.entryList(filters, QDir::Files | hidden, order)) {
+    // A directory listing has no useful order here: each group is sorted by name.
+    std::sort(folders.begin(), folders.end(), ByName);
+    std::sort(files.begin(), files.end(), ByName);
+
+    // The nodes are filled before they join the tree, a whole folder at once.
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(folders.size() + files.size());
+    for (const QString& name : std::as_const(folders)) {
+        QTreeWidgetItem* node = NewNode(name, 6, 7);
+        ScanFolder(dir.filePath(name), node, recurse, mask);
+        nodes.append(node);
+    }
+    for (const QString& name : std::as_const(files)) {
         const QString fileName = dir.filePath(name);
-        TQVRDElement* element = ElementList->FindByFileName(fileName);
+        TQVRDElement* element =
+            m_elementsByFile ? m_elementsByFile->value(fileName) : ElementList->FindByFileName(fileName);
         if (!element) {
             QString error;
             element = ElementList->Add(fileName, &error);
@@ -93,14 +162,16 @@ void TFormMain::ScanFolder(const QString& path, QTreeWidgetItem* parent, bool re
                                              int value) { HandleSessionEvent(e, event, server, value); };
         }
         m_seenFiles.insert(fileName);
-        QTreeWidgetItem* node = AddNode(TreeViewRDP, parent, FileNameWithoutExt(name));
+        QTreeWidgetItem* node = element->Connected ? NewNode(FileNameWithoutExt(name), 12, 12)
+                                                   : NewNode(FileNameWithoutExt(name), 0, 4);
         TreeNode::SetElement(node, element);
         node->setToolTip(0, element->RDPFile->FullAddress);
-        if (element->Connected)
-            SetNodeImages(node, 12, 12);
-        else
-            SetNodeImages(node, 0, 4);
+        nodes.append(node);
     }
+    if (parent)
+        parent->addChildren(nodes);
+    else
+        TreeViewRDP->addTopLevelItems(nodes);
 }
 
 void TFormMain::UpdateFolderCaptions()
@@ -132,10 +203,17 @@ void TFormMain::acReadConnectionsExecute()
         TreeViewRDP->clear();
     }
     m_seenFiles.clear();
+    m_seenFiles.reserve(ElementList->Count());
     m_skippedFiles.clear();
+    // Looking each file up by a linear search made a refresh quadratic in the number of servers.
+    m_elementsByFile.emplace();
+    m_elementsByFile->reserve(ElementList->Count());
+    for (int i = ElementList->Count() - 1; i >= 0; --i) // the first element of a path wins, as in the list
+        m_elementsByFile->insert(ElementList->Items(i)->RDPFile->FileName, ElementList->Items(i));
     TreeViewRDP->setUpdatesEnabled(false);
     ScanFolder(GetConnectionRootFolder(), nullptr, true, QStringLiteral("*.rdp"));
     TreeViewRDP->setUpdatesEnabled(true);
+    m_elementsByFile.reset();
     DropVanishedElements();
     RebuildOverview();
 

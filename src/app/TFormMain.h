@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -399,6 +400,7 @@ private:
     bool m_shown = false;
     QSet<QString> m_seenFiles;
     QSet<QString> m_skippedFiles;
+    std::optional<QHash<QString, TQVRDElement*>> m_elementsByFile; // by file path, during a refresh
     QTimer* m_trayTimer = nullptr;
     int m_trayFrame = 0;
 };

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The log row whose message starts with the given text; nullptr when there is none.
@@ -50,6 +52,8 @@ private slots:
         fx->write(".ops/jump.rdp");
         fx->write("Docs/readme.txt", "not a server");
         fx->write("Docs/web.rdp.bak");
+        // A pipe would block the reading for good: only regular files are servers.
+        QCOMPARE(::mkfifo(QFile::encodeName(fx->path("Docs/pipe.rdp")).constData(), 0600), 0);
         ScriptedPrompts prompts;
         TFormMain window;
 

@@ -5,14 +5,12 @@
 //
 // Without a folder the catalogue is generated into a temporary one; a given folder is (re)filled.
 
+#include "Catalogue.h"
 #include "model/TRDPFile.h"
-#include "platform/CodePage.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -24,98 +22,6 @@
 #include <winpr/wlog.h>
 
 namespace {
-
-constexpr int regions = 10, sites = 10, groups = 5, filesPerFolder = 20; // 500 folders, 10,000 files
-
-const char* const descriptions[] = {
-    "Serveur de fichiers – Zürich", "Büro Köln, Etage 3", "Terminalserver München", "Oficina São Paulo",
-    "Base de données – Genève",     "Print server",       "Domain controller",      "Señal Málaga"};
-
-// A file as the Windows client writes it: its own key order, keys this program does not know,
-// CR LF, Windows-1252.
-QByteArray fileContent(int region, int site, int group, int index)
-{
-    const int n = ((region * sites + site) * groups + group) * filesPerFolder + index;
-    const QString host =
-        QStringLiteral("srv%1-%2-%3-%4.corp.example").arg(region).arg(site).arg(group).arg(index);
-    const QStringList lines = {
-        QStringLiteral("screen mode id:i:%1").arg(1 + n % 2),
-        QStringLiteral("use multimon:i:0"),
-        QStringLiteral("desktopwidth:i:%1").arg(n % 3 ? 1920 : 1280),
-        QStringLiteral("desktopheight:i:%1").arg(n % 3 ? 1080 : 1024),
-        QStringLiteral("session bpp:i:32"),
-        QStringLiteral("winposstr:s:0,1,%1,%2,1600,1000").arg(n % 200).arg(n % 100),
-        QStringLiteral("compression:i:1"),
-        QStringLiteral("keyboardhook:i:2"),
-        QStringLiteral("audiocapturemode:i:0"),
-        QStringLiteral("videoplaybackmode:i:1"),
-        QStringLiteral("connection type:i:7"),
-        QStringLiteral("networkautodetect:i:1"),
-        QStringLiteral("bandwidthautodetect:i:1"),
-        QStringLiteral("displayconnectionbar:i:1"),
-        QStringLiteral("enableworkspacereconnect:i:0"),
-        QStringLiteral("disable wallpaper:i:1"),
-        QStringLiteral("allow font smoothing:i:1"),
-        QStringLiteral("allow desktop composition:i:0"),
-        QStringLiteral("disable full window drag:i:1"),
-        QStringLiteral("disable menu anims:i:1"),
-        QStringLiteral("disable themes:i:0"),
-        QStringLiteral("disable cursor setting:i:0"),
-        QStringLiteral("bitmapcachepersistenable:i:1"),
-        QStringLiteral("full address:s:%1").arg(host),
-        QStringLiteral("audiomode:i:%1").arg(n % 3),
-        QStringLiteral("redirectprinters:i:0"),
-        QStringLiteral("redirectcomports:i:0"),
-        QStringLiteral("redirectsmartcards:i:1"),
-        QStringLiteral("redirectclipboard:i:1"),
-        QStringLiteral("redirectposdevices:i:0"),
-        QStringLiteral("redirectdrives:i:%1").arg(n % 2),
-        QStringLiteral("drivestoredirect:s:"),
-        QStringLiteral("autoreconnection enabled:i:1"),
-        QStringLiteral("authentication level:i:2"),
-        QStringLiteral("prompt for credentials:i:0"),
-        QStringLiteral("negotiate security layer:i:1"),
-        QStringLiteral("remoteapplicationmode:i:0"),
-        QStringLiteral("alternate shell:s:"),
-        QStringLiteral("shell working directory:s:"),
-        QStringLiteral("gatewayhostname:s:gw%1.corp.example").arg(region),
-        QStringLiteral("gatewayusagemethod:i:4"),
-        QStringLiteral("gatewaycredentialssource:i:4"),
-        QStringLiteral("gatewayprofileusagemethod:i:0"),
-        QStringLiteral("promptcredentialonce:i:1"),
-        QStringLiteral("use redirection server name:i:0"),
-        QStringLiteral("username:s:CORP\\admin%1").arg(n % 17),
-        QStringLiteral("domain:s:CORP"),
-        QStringLiteral("description:s:%1 #%2").arg(QString::fromUtf8(descriptions[n % 8])).arg(n),
-        QStringLiteral("alias:s:Server %1").arg(n),
-        QStringLiteral("autoexpand:i:1"),
-    };
-    return CodePage::toWindows1252(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-}
-
-std::vector<QString> generateCatalogue(const QString& root)
-{
-    std::vector<QString> files;
-    files.reserve(regions * sites * groups * filesPerFolder);
-    for (int r = 0; r < regions; ++r) {
-        for (int s = 0; s < sites; ++s) {
-            for (int g = 0; g < groups; ++g) {
-                const QString folder =
-                    QStringLiteral("%1/Region %2/Site %3/Group %4").arg(root).arg(r).arg(s).arg(g);
-                if (!QDir().mkpath(folder))
-                    qFatal("cannot create %s", qPrintable(folder));
-                for (int i = 0; i < filesPerFolder; ++i) {
-                    QFile file(QStringLiteral("%1/Server %2.rdp").arg(folder).arg(i));
-                    const QByteArray bytes = fileContent(r, s, g, i);
-                    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-                        qFatal("cannot write %s", qPrintable(file.fileName()));
-                    files.push_back(file.fileName());
-                }
-            }
-        }
-    }
-    return files;
-}
 
 volatile qint64 sink; // keeps the loops from being optimised away
 
@@ -170,12 +76,12 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    const std::vector<QString> files = generateCatalogue(root);
+    const std::vector<QString> files = Catalogue::generate(root);
     std::vector<QByteArray> localNames;
     for (const QString& name : files)
         localNames.push_back(QFile::encodeName(name));
     std::printf("catalogue: %zu files in %d folders under %s, written in %lld ms\n", files.size(),
-                regions * sites * groups, qPrintable(root), timer.elapsed());
+                Catalogue::folderCount, qPrintable(root), timer.elapsed());
 
     struct Method
     {

@@ -17,6 +17,13 @@
 
 namespace {
 
+// A folder name is one path element: no separator, not "." or "..", so it can never reach
+// outside the folder it is created or renamed in.
+bool IsPlainFolderName(const QString& name)
+{
+    return !name.contains('/') && !name.contains(QChar(0)) && name != "." && name != "..";
+}
+
 QString JoinPath(const QString& folder, const QString& name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
@@ -33,6 +40,10 @@ void TFormMain::acGroupAddExecute()
     if (node && !TreeNode::IsFolder(node))
         node = node->parent();
     const QString name = FormFolder->EditName->text();
+    if (!IsPlainFolderName(name)) {
+        prompts().error(windowTitle(), tr("\"%1\" is not a valid folder name.").arg(name));
+        return;
+    }
     const QString path = (node && !FormFolder->CheckBoxRootFolder->isChecked())
                              ? GetConnectionRootFolder() + GetNodePath(node) + '/' + name
                              : JoinPath(GetConnectionRootFolder(), name);
@@ -54,6 +65,11 @@ void TFormMain::acGroupRenExecute()
     FormFolder->SetMode(TFormFolder::Mode::Rename, TreeNode::Name(node));
     if (prompts().execDialog(*FormFolder) != QDialog::Accepted)
         return;
+    if (!IsPlainFolderName(FormFolder->EditName->text())) {
+        prompts().error(windowTitle(),
+                        tr("\"%1\" is not a valid folder name.").arg(FormFolder->EditName->text()));
+        return;
+    }
     const QString oldPath = GetNodeFolder(node);
     const QString newPath = JoinPath(GetNodeFolder(node->parent()), FormFolder->EditName->text());
     if (oldPath == newPath)

@@ -122,12 +122,20 @@ void TFormMain::ScanFolder(const QString& path, QTreeWidgetItem* parent, bool re
     const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);
     QStringList folders;
     QStringList files;
+    QSet<QString> loops; // linked folders that lead back up: shown, never entered
+    const QString here = QFileInfo(dir.path()).canonicalFilePath();
     QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         const QFileInfo entry = entries.nextFileInfo();
         if (entry.isDir()) {
-            if (recurse)
-                folders.append(entry.fileName());
+            if (!recurse)
+                continue;
+            folders.append(entry.fileName());
+            if (entry.isSymLink()) {
+                const QString target = entry.canonicalFilePath();
+                if (target == here || here.startsWith(target + '/'))
+                    loops.insert(entry.fileName());
+            }
         } else if (entry.isFile() && matches(entry.fileName())) {
             files.append(entry.fileName());
         }
@@ -141,7 +149,8 @@ void TFormMain::ScanFolder(const QString& path, QTreeWidgetItem* parent, bool re
     nodes.reserve(folders.size() + files.size());
     for (const QString& name : std::as_const(folders)) {
         QTreeWidgetItem* node = NewNode(name, 6, 7);
-        ScanFolder(dir.filePath(name), node, recurse, mask);
+        if (!loops.contains(name))
+            ScanFolder(dir.filePath(name), node, recurse, mask);
         nodes.append(node);
     }
     for (const QString& name : std::as_const(files)) {

@@ -94,6 +94,31 @@ private slots:
         QCOMPARE(fx->disk(), QStringList({"Berlin/", "Berlin/keep.txt"}));
     }
 
+    // A name is one folder: it never reaches outside the folder it is made or renamed in.
+    void namesThatWouldLeaveTheFolderAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "..";
+        QTest::newRow("up and over") << "../outside";
+        QTest::newRow("nested") << "a/b";
+    }
+    void namesThatWouldLeaveTheFolderAreRefused()
+    {
+        QFETCH(QString, name);
+        fx->write("Customers/web.rdp");
+        ScriptedPrompts prompts;
+        TFormMain window;
+        const QStringList before = fx->disk();
+        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Customers"));
+        prompts.dialogAnswers = {Enter(name), Enter(name)};
+        window.acGroupAdd->trigger();
+        window.acGroupRen->trigger();
+        QCOMPARE(prompts.messages().size(), 2);
+        QVERIFY(prompts.messages().first().text.contains("is not a valid folder name"));
+        QCOMPARE(fx->disk(), before);
+        QVERIFY(!QFileInfo::exists(fx->path("../outside")));
+    }
+
     void addFolderCancelledDoesNothing()
     {
         ScriptedPrompts prompts;

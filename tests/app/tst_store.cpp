@@ -72,6 +72,17 @@ private slots:
         QVERIFY(prompts.messages().isEmpty());
     }
 
+    // A linked folder that leads back up is shown but never entered, so the scan ends.
+    void linkLoopsEndTheScan()
+    {
+        fx->write("Team/web.rdp");
+        QVERIFY(QFile::link(fx->path("Team"), fx->path("Team/again")));
+        QVERIFY(QFile::link(fx->path(""), fx->path("Team/root")));
+        ScriptedPrompts prompts;
+        TFormMain window;
+        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Team{again{};root{};web}"));
+    }
+
     void folderCaptionsCarryCountsWhilePathsKeepRealNames()
     {
         fx->write("Customers/a.rdp");

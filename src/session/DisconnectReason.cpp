@@ -147,7 +147,8 @@ const ReasonRow* findReason(int code)
 QString DisconnectReasonText(int discReason)
 {
     const ReasonRow* row = findReason(discReason);
-    return row ? QString::fromLatin1(row->text) : QString();
+    // A value outside the table still says something rather than leaving the brackets empty.
+    return row ? QString::fromLatin1(row->text) : QStringLiteral("Unknown disconnect reason.");
 }
 
 int DisconnectReasonLogType(int discReason)

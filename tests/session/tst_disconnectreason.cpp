@@ -152,8 +152,8 @@ private slots:
         QTest::newRow("2822") << 2822 << "Encryption error." << 2;
         QTest::newRow("3078") << 3078 << "Decryption error." << 2;
         QTest::newRow("logon failed, our own code") << 2055 << "Logon failed." << 2;
-        QTest::newRow("unknown value") << 9999 << "" << 0;
-        QTest::newRow("negative value") << -1 << "" << 0;
+        QTest::newRow("unknown value") << 9999 << "Unknown disconnect reason." << 0;
+        QTest::newRow("negative value") << -1 << "Unknown disconnect reason." << 0;
     }
     void reasonText()
     {

@@ -139,7 +139,7 @@ private slots:
         QTest::addColumn<QString>("details");
         QTest::newRow("by user") << 2 << "Disconnected (Remote disconnection by user. (Not an error code.))"
                                  << "2";
-        QTest::newRow("unknown value") << 9999 << "Disconnected ()"
+        QTest::newRow("unknown value") << 9999 << "Disconnected (Unknown disconnect reason.)"
                                        << "9999";
         QTest::newRow("socket closed") << 2308 << "Disconnected (Socket closed.)"
                                        << "2308";

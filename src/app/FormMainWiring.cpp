@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -113,6 +116,15 @@ void TFormMain::WireUi()
             });
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CoolTrayIcon->show();
+
+    // Debug page: diagnostics only.
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { MemoDebug->setPlainText(QStringLiteral("Top:%1\nLeft:%2").arg(y()).arg(x())); });
+    connect(Button2, &QPushButton::clicked, this, &TFormMain::LoadSettings);
+    connect(Button5, &QPushButton::clicked, this, [this] {
+        if (PageControlDebug->count() >= 5)
+            PageControlDebug->tabBar()->moveTab(4, 3);
+    });
 
     // Start and stop.
     connect(acClose, &QAction::triggered, this, &TFormMain::acCloseExecute);

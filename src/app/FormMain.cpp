@@ -100,6 +100,9 @@ void TFormMain::FormCreate()
 
 void TFormMain::FormShow()
 {
+    // The splash stays above the main window until it has faded, also without a window manager.
+    if (m_splash && m_splash->isVisible())
+        QTimer::singleShot(0, m_splash.get(), &QWidget::raise);
     SetServerListCaption();
     UpdateStatus();
 }

@@ -27,7 +27,7 @@ QPixmap splashPicture(const QSize& size)
     painter.drawLine(44, 56, 44, 66);
     painter.drawLine(30, 67, 58, 67);
     QFont title("Segoe UI");
-    title.setPixelSize(22);
+    title.setPixelSize(18);
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(Qt::white);

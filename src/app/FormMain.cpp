@@ -134,6 +134,7 @@ void TFormMain::FormClose()
     Closing = true;
     SaveSettings(); // reports a refused write itself; closing goes on
     SettingsFile.reset();
+    ClearOverview(); // its rows point at the elements
     ElementList.reset();
     m_splash.reset();
 }

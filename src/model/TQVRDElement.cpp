@@ -23,8 +23,9 @@ void TQVRDElement::SetStatusImage(int index)
     StatusImageIndex = index;
     if (DockPanel)
         DockPanel->setImageIndex(index);
+    // The overview reads StatusImageIndex whenever it paints a row.
     const QIcon icon = ImageLists::icon16(index);
-    for (QStandardItem* item : {OverviewItem, FavoriteItem, MRUItem}) {
+    for (QStandardItem* item : {FavoriteItem, MRUItem}) {
         if (item)
             item->setIcon(icon);
     }

@@ -35,7 +35,7 @@ public:
     bool Connected = false;
     int StatusImageIndex = 0;
     bool Connecting = false;
-    QStandardItem* OverviewItem = nullptr; // rows are owned by their lists
+    int OverviewItem = -1; // the element's row in the main window's overview, -1 for none
     QStandardItem* FavoriteItem = nullptr;
     QStandardItem* MRUItem = nullptr;
     QString ConnectTime;

@@ -13,19 +13,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTreeView>
-
-namespace {
-
-QString DateTimeText(const QDateTime& time)
-{
-    return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
-}
-
-} // namespace
 
 void TFormMain::SetServerListCaption()
 {
@@ -66,56 +56,22 @@ void TFormMain::ApplyOverviewColumnWidths()
 
 void TFormMain::ClearOverview()
 {
-    for (int i = 0; i < ElementList->Count(); ++i)
-        ElementList->Items(i)->OverviewItem = nullptr;
-    FrameOverview->OverviewModel->removeRows(0, FrameOverview->OverviewModel->rowCount());
+    if (ElementList)
+        for (int i = 0; i < ElementList->Count(); ++i)
+            ElementList->Items(i)->OverviewItem = -1;
+    FrameOverview->OverviewModel->Clear();
 }
 
 void TFormMain::RebuildOverview()
 {
-    ClearOverview();
-    const QString filter = EditFilter->text();
-    const QString root = GetConnectionRootFolder();
-    QStandardItemModel* model = FrameOverview->OverviewModel;
-    for (int i = 0; i < ElementList->Count(); ++i) {
-        TQVRDElement* element = ElementList->Items(i);
-        const TRDPFile& file = *element->RDPFile;
-        if (!filter.isEmpty() && !element->Name.contains(filter, Qt::CaseInsensitive) &&
-            !file.FullAddress.contains(filter, Qt::CaseInsensitive) &&
-            !file.Alias.contains(filter, Qt::CaseInsensitive) &&
-            !file.Description.contains(filter, Qt::CaseInsensitive) &&
-            !element->FileName.contains(filter, Qt::CaseInsensitive))
-            continue;
-        QString folder = QFileInfo(element->FileName).path();
-        if (folder.startsWith(root))
-            folder = folder.mid(root.size());
-        const QStringList cells = {element->Name,
-                                   file.Alias,
-                                   file.FullAddress,
-                                   element->ConnectTime,
-                                   file.UserName,
-                                   file.Domain,
-                                   file.Description,
-                                   QDir::toNativeSeparators(folder),
-                                   QDir::toNativeSeparators(element->FileName),
-                                   QString::number(file.Port),
-                                   BoolToText(file.ConnectToConsole),
-                                   BoolToText(file.SmartSizing),
-                                   DateTimeText(file.CreationTime),
-                                   DateTimeText(file.LastWriteTime)};
-        QList<QStandardItem*> row;
-        for (const QString& text : cells)
-            row.append(new QStandardItem(text));
-        model->appendRow(row);
-        element->OverviewItem = row.first();
-    }
-    model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Name (%1)").arg(model->rowCount()));
+    FrameOverview->OverviewModel->Rebuild(*ElementList, EditFilter->text(), GetConnectionRootFolder());
 }
 
 void TFormMain::ScrollOverviewTo(TQVRDElement* element)
 {
-    if (element->OverviewItem)
-        FrameOverview->ListViewOverviewFilter->scrollTo(element->OverviewItem->index());
+    const int row = FrameOverview->OverviewModel->Row(element);
+    if (row >= 0)
+        FrameOverview->ListViewOverviewFilter->scrollTo(FrameOverview->OverviewModel->index(row, 0));
 }
 
 void TFormMain::SetOverviewFilter(const QString& text)
@@ -125,11 +81,8 @@ void TFormMain::SetOverviewFilter(const QString& text)
 
 void TFormMain::SetOverviewConnectTime(TQVRDElement* element)
 {
-    if (!element->OverviewItem)
-        return;
-    QStandardItemModel* model = FrameOverview->OverviewModel;
-    if (QStandardItem* cell = model->item(element->OverviewItem->row(), 3))
-        cell->setText(element->ConnectTime);
+    // The cell reads the element's ConnectTime itself; the row only needs repainting.
+    FrameOverview->OverviewModel->RowChanged(element);
 }
 
 void TFormMain::PrepareServerTaskGrid()

@@ -1,48 +1,14 @@
 #include "views/TFrameOverview.h"
 
 #include <QHeaderView>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <array>
-
-namespace {
-
-struct Column
-{
-    const char* caption;
-    int width;
-};
-
-// The columns in their fixed order with the design widths; a hidden column has width 0.
-constexpr std::array<Column, 14> Columns{{
-    {"Name", 120},
-    {"Alias", 50},
-    {"Address", 120},
-    {"Connection Time", 120},
-    {"Username", 70},
-    {"Domain", 70},
-    {"Description", 80},
-    {"Folder", 70},
-    {"Filename", 50},
-    {"RDP Port", 50},
-    {"Connect To Console", 50},
-    {"Smart Size", 50},
-    {"Creation Time", 50},
-    {"Last Write", 50},
-}};
-
-} // namespace
 
 TFrameOverview::TFrameOverview(QWidget* parent) : QWidget(parent)
 {
     setObjectName("FrameOverview");
 
-    OverviewModel = new QStandardItemModel(0, int(Columns.size()), this);
-    OverviewModel->setObjectName("OverviewModel");
-    for (int column = 0; column < int(Columns.size()); ++column)
-        OverviewModel->setHeaderData(column, Qt::Horizontal, QString::fromLatin1(Columns[column].caption));
+    OverviewModel = new TOverviewModel(this);
 
     ListViewOverviewFilter = new QTreeView(this);
     ListViewOverviewFilter->setObjectName("ListViewOverviewFilter");
@@ -61,12 +27,21 @@ TFrameOverview::TFrameOverview(QWidget* parent) : QWidget(parent)
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false); // sorting draws its own indicator pictures
+    header->setSortIndicatorShown(false); // the model gives the sorted column its indicator picture
     header->setMinimumSectionSize(0);     // width 0 hides a column
-    for (int column = 0; column < int(Columns.size()); ++column)
-        header->resizeSection(column, Columns[column].width);
+    for (int column = 0; column < TOverviewModel::ColumnCount; ++column)
+        header->resizeSection(column, TOverviewModel::DefaultWidth(column));
+    connect(header, &QHeaderView::sectionClicked, this, &TFrameOverview::ListViewOverviewFilterColumnClick);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ListViewOverviewFilter);
+}
+
+void TFrameOverview::ListViewOverviewFilterColumnClick(int column)
+{
+    if (column < 0 || column >= TOverviewModel::ColumnCount)
+        return;
+    SortDescending[column] = !SortDescending[column];
+    OverviewModel->sort(column, SortDescending[column] ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/TOverviewModel.h"
+
 #include <QWidget>
 
-class QStandardItemModel;
+#include <array>
+
 class QTreeView;
 
 // The overview table of all servers, fourteen columns of file and session data. The main window
@@ -15,5 +18,10 @@ public:
     explicit TFrameOverview(QWidget* parent = nullptr);
 
     QTreeView* ListViewOverviewFilter = nullptr;
-    QStandardItemModel* OverviewModel = nullptr; // rows are owned here; elements only refer to them
+    TOverviewModel* OverviewModel = nullptr;
+    // The direction of the last sort by each column; a column's first sort is descending.
+    std::array<bool, TOverviewModel::ColumnCount> SortDescending{};
+
+    // A click on a column header: flips that column's direction and sorts by it.
+    void ListViewOverviewFilterColumnClick(int column);
 };

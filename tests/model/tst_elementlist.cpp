@@ -175,11 +175,10 @@ private slots:
         QPointer<QWidget> frame = new QWidget(panel); // stands in for the session frame
         element->DockPanel = panel;
         QStandardItemModel rows;
-        const QList<QStandardItem*> items = {new QStandardItem, new QStandardItem, new QStandardItem};
+        const QList<QStandardItem*> items = {new QStandardItem, new QStandardItem};
         rows.appendRow(items);
-        element->OverviewItem = items[0];
-        element->FavoriteItem = items[1];
-        element->MRUItem = items[2];
+        element->FavoriteItem = items[0];
+        element->MRUItem = items[1];
         QAction trayEntry;
         element->TrayMenuItem = &trayEntry;
 

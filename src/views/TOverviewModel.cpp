@@ -1,0 +1,278 @@
+#include "views/TOverviewModel.h"
+
+#include "model/TQVRDElement.h"
+#include "model/TQVRDElementList.h"
+#include "model/TRDPFile.h"
+#include "platform/ImageLists.h"
+#include "views/OverviewFilter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QIcon>
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace {
+
+struct ColumnInfo
+{
+    const char* caption;
+    int width;
+};
+
+constexpr std::array<ColumnInfo, TOverviewModel::ColumnCount> Columns{{
+    {"Name", 120},
+    {"Alias", 50},
+    {"Address", 120},
+    {"Connection Time", 120},
+    {"Username", 70},
+    {"Domain", 70},
+    {"Description", 80},
+    {"Folder", 70},
+    {"Filename", 50},
+    {"RDP Port", 50},
+    {"Connect To Console", 50},
+    {"Smart Size", 50},
+    {"Creation Time", 50},
+    {"Last Write", 50},
+}};
+
+constexpr int AscendingPicture = 18;
+constexpr int DescendingPicture = 19;
+
+constexpr char16_t UpperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+
+// Code by code after folding a–z, the first difference deciding; a beginning sorts first.
+int CompareUpperAscii(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = UpperAscii(a[i].unicode()), y = UpperAscii(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Qt's long time form carries the time zone, which the table does not show.
+QString WithoutTimeZone(const QString& format)
+{
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            result += c;
+    }
+    return result.trimmed();
+}
+
+} // namespace
+
+QString TOverviewModel::Caption(int column)
+{
+    return QString::fromLatin1(Columns.at(column).caption);
+}
+
+int TOverviewModel::DefaultWidth(int column)
+{
+    return Columns.at(column).width;
+}
+
+TOverviewModel::TOverviewModel(QObject* parent) : QAbstractTableModel(parent), m_nameCaption(Caption(ColName))
+{
+    setObjectName("OverviewModel");
+}
+
+void TOverviewModel::Rebuild(const TQVRDElementList& elements, const QString& filter,
+                             const QString& rootFolder)
+{
+    beginResetModel();
+    m_rows.clear();
+    for (int i = 0; i < elements.Count(); ++i) {
+        TQVRDElement* element = elements.Items(i);
+        element->OverviewItem = -1;
+        if (MatchesFilter(*element, filter))
+            m_rows.push_back(element);
+    }
+    LinkRows();
+    m_rootFolder = rootFolder.endsWith(u'/') ? rootFolder.chopped(1) : rootFolder;
+    const QLocale locale;
+    m_dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    m_dateTimeFormat = m_dateFormat + u' ' + WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    m_nameCaption = QStringLiteral("Name (%1)").arg(m_rows.size());
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, ColName, ColName);
+}
+
+void TOverviewModel::Clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+int TOverviewModel::Row(const TQVRDElement* element) const
+{
+    const int row = element ? element->OverviewItem : -1;
+    // OverviewItem may still name a row of a cleared model or of another instance.
+    return row >= 0 && row < int(m_rows.size()) && m_rows[row] == element ? row : -1;
+}
+
+TQVRDElement* TOverviewModel::Element(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[row] : nullptr;
+}
+
+QString TOverviewModel::CellText(int row, int column) const
+{
+    const TQVRDElement* element = Element(row);
+    if (!element)
+        return QString();
+    const TRDPFile& file = *element->RDPFile;
+    switch (column) {
+    case ColName:
+        return element->Name;
+    case ColAlias:
+        return file.Alias;
+    case ColAddress:
+        return file.FullAddress;
+    case ColConnectionTime:
+        return element->ConnectTime;
+    case ColUsername:
+        return file.UserName;
+    case ColDomain:
+        return file.Domain;
+    case ColDescription:
+        return file.Description;
+    case ColFolder: {
+        // Relative to the root folder, starting with a separator; a folder elsewhere shows whole.
+        const QString folder = file.FolderPath();
+        const qsizetype length = m_rootFolder.size();
+        const bool below =
+            folder.size() > length && folder[length] == u'/' && folder.startsWith(m_rootFolder);
+        return QDir::toNativeSeparators(below ? folder.mid(length) : folder);
+    }
+    case ColFilename:
+        return QDir::toNativeSeparators(file.FileName);
+    case ColRDPPort:
+        return QString::number(file.Port);
+    case ColConnectToConsole:
+        return BoolToText(file.ConnectToConsole);
+    case ColSmartSize:
+        return BoolToText(file.SmartSizing);
+    case ColCreationTime:
+        return DateTimeText(file.CreationTime);
+    case ColLastWrite:
+        return DateTimeText(file.LastWriteTime);
+    default:
+        return QString();
+    }
+}
+
+QString TOverviewModel::DateTimeText(const QDateTime& time) const
+{
+    // A time never read shows the zero date of the file format, 30 December 1899.
+    const QDateTime shown = time.isValid() ? time : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    const QLocale locale;
+    if (shown.time() == QTime(0, 0))
+        return locale.toString(shown.date(), m_dateFormat);
+    return locale.toString(shown, m_dateTimeFormat);
+}
+
+void TOverviewModel::RowChanged(const TQVRDElement* element)
+{
+    const int row = Row(element);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void TOverviewModel::SetShowPictures(bool show)
+{
+    m_showPictures = show;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, ColName), index(int(m_rows.size()) - 1, ColName), {Qt::DecorationRole});
+}
+
+int TOverviewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TOverviewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TOverviewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return CellText(index.row(), index.column());
+    if (role == Qt::DecorationRole && m_showPictures && index.column() == ColName)
+        return ImageLists::icon16(m_rows[index.row()]->StatusImageIndex);
+    return QVariant();
+}
+
+QVariant TOverviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return section == ColName ? m_nameCaption : Caption(section);
+    if (role == Qt::DecorationRole && section == m_sortColumn)
+        return ImageLists::icon16(m_sortOrder == Qt::AscendingOrder ? AscendingPicture : DescendingPicture);
+    return QVariant();
+}
+
+void TOverviewModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Each text once, not once per comparison: date columns are formatted here.
+    const int count = int(m_rows.size());
+    std::vector<QString> keys(count);
+    for (int row = 0; row < count; ++row)
+        keys[row] = CellText(row, column);
+    std::vector<int> permutation(count);
+    std::iota(permutation.begin(), permutation.end(), 0);
+    std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
+        const int result = CompareUpperAscii(keys[a], keys[b]);
+        return order == Qt::AscendingOrder ? result < 0 : result > 0;
+    });
+    std::vector<TQVRDElement*> rows(count);
+    std::vector<int> newRow(count);
+    for (int row = 0; row < count; ++row) {
+        rows[row] = m_rows[permutation[row]];
+        newRow[permutation[row]] = row;
+    }
+    m_rows = std::move(rows);
+    LinkRows();
+
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from)
+        to.append(this->index(newRow[index.row()], index.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TOverviewModel::LinkRows()
+{
+    for (int row = 0; row < int(m_rows.size()); ++row)
+        m_rows[row]->OverviewItem = row;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
+
+class TQVRDElement;
+class TQVRDElementList;
+
+// The overview table over the element list: one row per listed element, fourteen columns whose
+// texts are read from the element and its file whenever the view asks, so a rebuild only collects
+// element pointers. The rows point at elements: clear or rebuild the model before an element of
+// the list is deleted. GUI thread only.
+class TOverviewModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        ColName,
+        ColAlias,
+        ColAddress,
+        ColConnectionTime,
+        ColUsername,
+        ColDomain,
+        ColDescription,
+        ColFolder,
+        ColFilename,
+        ColRDPPort,
+        ColConnectToConsole,
+        ColSmartSize,
+        ColCreationTime,
+        ColLastWrite,
+        ColumnCount
+    };
+
+    // The fixed caption and default width of a column.
+    static QString Caption(int column);
+    static int DefaultWidth(int column);
+
+    explicit TOverviewModel(QObject* parent = nullptr);
+
+    // Lists, in list order, the elements that pass the filter and links each element's
+    // OverviewItem to its row (-1 for the others). "Folder" is shown relative to rootFolder.
+    void Rebuild(const TQVRDElementList& elements, const QString& filter, const QString& rootFolder);
+    // Drops every row; the elements are not touched, so they may already be gone.
+    void Clear();
+    // The element's row, or -1 when it has none here.
+    int Row(const TQVRDElement* element) const;
+    TQVRDElement* Element(int row) const;
+    QString CellText(int row, int column) const;
+    // Lets the views repaint an element's row after its session data changed.
+    void RowChanged(const TQVRDElement* element);
+    // Rows then carry the element's status picture in column 0 (the main window's list has none).
+    void SetShowPictures(bool show);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Orders the rows by the column's texts, a–z folded to A–Z and compared code by code; rows
+    // with equal texts keep their order. The column then carries the sort indicator picture.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    QString DateTimeText(const QDateTime& time) const;
+    void LinkRows(); // each listed element's OverviewItem := its row
+
+    std::vector<TQVRDElement*> m_rows;
+    QString m_rootFolder;
+    QString m_nameCaption;
+    QString m_dateFormat;     // the locale's short date
+    QString m_dateTimeFormat; // short date, a blank and the long time
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_showPictures = false;
+};

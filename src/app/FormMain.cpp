@@ -26,7 +26,6 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), QVAppInfo(std::make
 {
     setObjectName("FormMain");
     CreateUi();
-    ConnectUi();
     WireUi();
     // The stored control properties are in place before the creation steps read them.
     PropertiesStore = std::make_unique<TPropertiesStore>(TQVAppInfo::StartDir() + "qvrdps.ini");

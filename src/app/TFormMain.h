@@ -391,7 +391,6 @@ protected:
 
 private:
     void CreateUi();
-    void ConnectUi();
     void WireUi();
     void DropVanishedElements();
 

@@ -30,7 +30,7 @@ qint64 loadWithTRDPFile(const std::vector<QString>& files)
     qint64 sum = 0;
     for (const QString& name : files) {
         const TRDPFile file(name);
-        sum += file.Port + file.Lines.size();
+        sum += file.Port + file.FullAddress.size();
     }
     return sum;
 }

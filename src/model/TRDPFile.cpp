@@ -20,129 +20,162 @@ namespace {
 // One key of the file: exactly one of the two member pointers is set.
 struct Field
 {
-    std::u16string_view key;
+    std::string_view key;
     int TRDPFile::*number;
     QString TRDPFile::*text;
     int defaultValue;
 };
 
-constexpr Field num(std::u16string_view key, int TRDPFile::*member, int defaultValue)
+constexpr Field num(std::string_view key, int TRDPFile::*member, int defaultValue)
 {
     return {key, member, nullptr, defaultValue};
 }
-constexpr Field str(std::u16string_view key, QString TRDPFile::*member)
+constexpr Field str(std::string_view key, QString TRDPFile::*member)
 {
     return {key, nullptr, member, 0};
 }
 
 // The keys in the order the writer emits them, with the values of a new file.
-const std::array fields = {
-    str(u"alternate shell", &TRDPFile::AlternateShell),
-    num(u"audiomode", &TRDPFile::AudioMode, 0),
-    num(u"auto connect", &TRDPFile::AutoConnect, 0),
-    num(u"autoreconnection enabled", &TRDPFile::AutoReconnectionEnabled, 1),
-    num(u"bitmapcachepersistenable", &TRDPFile::BitmapCachePersistEnable, 1),
-    num(u"compression", &TRDPFile::Compression, 1),
-    num(u"connect to console", &TRDPFile::ConnectToConsole, 0),
-    num(u"desktopheight", &TRDPFile::DesktopHeight, 0),
-    num(u"desktopwidth", &TRDPFile::DesktopWidth, 0),
-    num(u"disable cursor setting", &TRDPFile::DisableCursorSetting, 0),
-    num(u"disable full window drag", &TRDPFile::DisableFullWindowDrag, 1),
-    num(u"disable menu anims", &TRDPFile::DisableMenuAnims, 1),
-    num(u"disable themes", &TRDPFile::DisableThemes, 0),
-    num(u"disable wallpaper", &TRDPFile::DisableWallpaper, 1),
-    num(u"displayconnectionbar", &TRDPFile::DisplayConnectionBar, 1),
-    str(u"domain", &TRDPFile::Domain),
-    str(u"full address", &TRDPFile::FullAddress),
-    num(u"keyboardhook", &TRDPFile::KeyboardHook, 2),
-    num(u"maximizeshell", &TRDPFile::MaximizeShell, 0),
-    num(u"port", &TRDPFile::Port, 3389),
-    num(u"redirectcomports", &TRDPFile::RedirectComPorts, 0),
-    num(u"redirectdrives", &TRDPFile::RedirectDrives, 1),
-    num(u"redirectprinters", &TRDPFile::RedirectPrinters, 0),
-    num(u"redirectsmartcards", &TRDPFile::RedirectSmartCards, 0),
-    num(u"screen mode id", &TRDPFile::ScreenModeId, 0),
-    num(u"server port", &TRDPFile::ServerPort, 3389),
-    num(u"session bpp", &TRDPFile::SessionBpp, 16),
-    str(u"shell working directory", &TRDPFile::ShellWorkingDirectory),
-    num(u"smart sizing", &TRDPFile::SmartSizing, 0),
-    str(u"username", &TRDPFile::UserName),
-    str(u"winposstr", &TRDPFile::WinPosStr),
-    num(u"allow desktop composition", &TRDPFile::AllowDesktopComposition, 0),
-    num(u"allow font smoothing", &TRDPFile::AllowFontSmoothing, 0),
-    num(u"gatewaycredentialssource", &TRDPFile::GatewayCredentialsSource, 0),
-    str(u"gatewayhostname", &TRDPFile::GatewayHostName),
-    num(u"gatewayprofileusagemethod", &TRDPFile::GatewayProfileUsageMethod, 0),
-    num(u"gatewayusagemethod", &TRDPFile::GatewayUsageMethod, 0),
-    num(u"prompt for credentials", &TRDPFile::PromptForCredentials, 0),
-    num(u"negotiate security layer", &TRDPFile::NegotiateSecurityLayer, 0),
-    num(u"remoteapplicationmode", &TRDPFile::RemoteApplicationMode, 0),
-    num(u"authentication level", &TRDPFile::AuthenticationLevel, 0),
-    num(u"redirectclipboard", &TRDPFile::RedirectClipboard, 1),
-    num(u"redirectposdevices", &TRDPFile::RedirectPosDevices, 0),
-    str(u"description", &TRDPFile::Description),
-    num(u"autoexpand", &TRDPFile::AutoExpand, 1),
-    str(u"alias", &TRDPFile::Alias),
+constexpr std::array fields = {
+    str("alternate shell", &TRDPFile::AlternateShell),
+    num("audiomode", &TRDPFile::AudioMode, 0),
+    num("auto connect", &TRDPFile::AutoConnect, 0),
+    num("autoreconnection enabled", &TRDPFile::AutoReconnectionEnabled, 1),
+    num("bitmapcachepersistenable", &TRDPFile::BitmapCachePersistEnable, 1),
+    num("compression", &TRDPFile::Compression, 1),
+    num("connect to console", &TRDPFile::ConnectToConsole, 0),
+    num("desktopheight", &TRDPFile::DesktopHeight, 0),
+    num("desktopwidth", &TRDPFile::DesktopWidth, 0),
+    num("disable cursor setting", &TRDPFile::DisableCursorSetting, 0),
+    num("disable full window drag", &TRDPFile::DisableFullWindowDrag, 1),
+    num("disable menu anims", &TRDPFile::DisableMenuAnims, 1),
+    num("disable themes", &TRDPFile::DisableThemes, 0),
+    num("disable wallpaper", &TRDPFile::DisableWallpaper, 1),
+    num("displayconnectionbar", &TRDPFile::DisplayConnectionBar, 1),
+    str("domain", &TRDPFile::Domain),
+    str("full address", &TRDPFile::FullAddress),
+    num("keyboardhook", &TRDPFile::KeyboardHook, 2),
+    num("maximizeshell", &TRDPFile::MaximizeShell, 0),
+    num("port", &TRDPFile::Port, 3389),
+    num("redirectcomports", &TRDPFile::RedirectComPorts, 0),
+    num("redirectdrives", &TRDPFile::RedirectDrives, 1),
+    num("redirectprinters", &TRDPFile::RedirectPrinters, 0),
+    num("redirectsmartcards", &TRDPFile::RedirectSmartCards, 0),
+    num("screen mode id", &TRDPFile::ScreenModeId, 0),
+    num("server port", &TRDPFile::ServerPort, 3389),
+    num("session bpp", &TRDPFile::SessionBpp, 16),
+    str("shell working directory", &TRDPFile::ShellWorkingDirectory),
+    num("smart sizing", &TRDPFile::SmartSizing, 0),
+    str("username", &TRDPFile::UserName),
+    str("winposstr", &TRDPFile::WinPosStr),
+    num("allow desktop composition", &TRDPFile::AllowDesktopComposition, 0),
+    num("allow font smoothing", &TRDPFile::AllowFontSmoothing, 0),
+    num("gatewaycredentialssource", &TRDPFile::GatewayCredentialsSource, 0),
+    str("gatewayhostname", &TRDPFile::GatewayHostName),
+    num("gatewayprofileusagemethod", &TRDPFile::GatewayProfileUsageMethod, 0),
+    num("gatewayusagemethod", &TRDPFile::GatewayUsageMethod, 0),
+    num("prompt for credentials", &TRDPFile::PromptForCredentials, 0),
+    num("negotiate security layer", &TRDPFile::NegotiateSecurityLayer, 0),
+    num("remoteapplicationmode", &TRDPFile::RemoteApplicationMode, 0),
+    num("authentication level", &TRDPFile::AuthenticationLevel, 0),
+    num("redirectclipboard", &TRDPFile::RedirectClipboard, 1),
+    num("redirectposdevices", &TRDPFile::RedirectPosDevices, 0),
+    str("description", &TRDPFile::Description),
+    num("autoexpand", &TRDPFile::AutoExpand, 1),
+    str("alias", &TRDPFile::Alias),
 };
 static_assert(fields.size() == 46);
 
 constexpr size_t maxKeyLength = 25; // "gatewayprofileusagemethod"
+// The key lookup below relies on keys of lower-case letters and blanks, none longer than that.
+static_assert(std::all_of(fields.begin(), fields.end(), [](const Field& field) {
+    return field.key.size() <= maxKeyLength && std::all_of(field.key.begin(), field.key.end(), [](char c) {
+               return c == ' ' || (c >= 'a' && c <= 'z');
+           });
+}));
+
+// The text of a file is read in the form it has on disk: Windows-1252 bytes (char) or UTF-16 units
+// (char16_t). Keys, numbers and line breaks are all ASCII, so a byte stands for its own character
+// wherever the reader compares; only the values of text fields and lines handed out are decoded.
+char16_t unit(char c)
+{
+    return char16_t(static_cast<unsigned char>(c));
+}
+char16_t unit(char16_t c)
+{
+    return c;
+}
+
+QString toQString(std::string_view bytes)
+{
+    return CodePage::fromWindows1252(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+QString toQString(std::u16string_view text)
+{
+    return QStringView(text.data(), qsizetype(text.size())).toString();
+}
+
+// True when the text is the key, letters A to Z in the text taken as their lower case. Keys hold
+// only a to z and blanks, and the text no NUL, so setting bit 5 of each character (A becomes a, a
+// blank stays a blank) matches exactly; comparing without early exit saves a mispredicted branch
+// per line.
+template <typename Char> bool isKey(std::basic_string_view<Char> text, std::string_view key)
+{
+    if (text.size() != key.size())
+        return false;
+    unsigned difference = 0;
+    for (size_t i = 0; i < key.size(); ++i)
+        difference |= unsigned(unit(text[i]) | 0x20) ^ unsigned(static_cast<unsigned char>(key[i]));
+    return difference == 0;
+}
 
 // The field named by the key of a line (the text before its first colon), and where that colon
 // stands. Keys match in any case of A to Z, nothing else, and are not trimmed. A start-up read of
-// 10,000 files looks up half a million keys, so the key is lower-cased while looking for the colon
-// and compared only with the keys of its length: cheaper than hashing it.
-const Field* findField(QStringView line, qsizetype& colon)
+// 10,000 files looks up half a million keys, so a key is compared only with the keys of its length
+// and first letter, never more than two: cheaper than hashing it.
+template <typename Char> const Field* findField(std::basic_string_view<Char> line, size_t& colon)
 {
+    colon = line.substr(0, maxKeyLength + 1).find(Char(':'));
+    if (colon == line.npos || colon == 0)
+        return nullptr; // no colon, no key, or a key longer than every key
+    const auto bucketOf = [](size_t length, char16_t first) { return length * 32 + (first & 31); };
     using Bucket = std::vector<const Field*>;
-    static const std::array<Bucket, maxKeyLength + 1> byLength = [] {
-        std::array<Bucket, maxKeyLength + 1> buckets;
+    static const std::vector<Bucket> buckets = [&] {
+        std::vector<Bucket> result(bucketOf(maxKeyLength, 31) + 1);
         for (const Field& field : fields)
-            buckets.at(field.key.size()).push_back(&field);
-        return buckets;
+            result[bucketOf(field.key.size(), field.key.front())].push_back(&field);
+        return result;
     }();
-    std::array<char16_t, maxKeyLength> buffer;
-    size_t length = 0;
-    for (const QChar c : line) {
-        if (c == u':') {
-            colon = qsizetype(length);
-            const std::u16string_view key(buffer.data(), length);
-            for (const Field* field : byLength[length]) {
-                if (field->key == key)
-                    return field;
-            }
-            return nullptr;
-        }
-        if (length == maxKeyLength)
-            return nullptr; // longer than every key
-        const char16_t u = c.unicode();
-        buffer[length++] = (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u;
+    const auto key = line.substr(0, colon);
+    for (const Field* field : buckets[bucketOf(colon, unit(key.front()))]) {
+        if (isKey(key, field->key))
+            return field;
     }
     return nullptr;
 }
 
-bool isBlank(QChar c)
+template <typename Char> bool isBlank(Char c)
 {
-    return c == u' ' || c == u'\t';
+    return c == Char(' ') || c == Char('\t');
 }
 
 // A decimal signed 32-bit integer with optional sign and blanks around it.
-bool parseInt(QStringView text, int& value)
+template <typename Char> bool parseInt(std::basic_string_view<Char> text, int& value)
 {
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        text = text.sliced(1);
-    if (text.isEmpty())
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == Char('-');
+    if (negative || (!text.empty() && text.front() == Char('+')))
+        text.remove_prefix(1);
+    if (text.empty())
         return false;
     qint64 magnitude = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
+    for (const Char c : text) {
+        if (c < Char('0') || c > Char('9'))
             return false;
-        magnitude = magnitude * 10 + (c.unicode() - u'0');
+        magnitude = magnitude * 10 + (c - Char('0'));
         if (magnitude > qint64(INT_MAX) + 1)
             return false;
     }
@@ -153,32 +186,38 @@ bool parseInt(QStringView text, int& value)
     return true;
 }
 
-// CR, LF, VT, FF, U+2028, U+2029; written without branches so that loops over it vectorise.
+// CR, LF, VT, FF, U+2028, U+2029; written without branches.
 bool isLineBreak(char16_t c)
 {
     return (char16_t(c - u'\n') <= char16_t(u'\r' - u'\n')) | (char16_t(c & 0xFFFE) == char16_t(0x2028));
 }
 
-// The index of the break that ends the line starting at from, or the size of the text.
-qsizetype lineEnd(QStringView text, qsizetype from)
+// The index of the break that ends the line starting at from, or the size of the text. Lines are
+// short: a plain loop beats a vectorised search for the line feed followed by a check for the rest.
+template <typename Char> size_t lineEnd(std::basic_string_view<Char> text, size_t from)
 {
-    // The usual line is short and ends in LF or CR LF: Qt's vectorised search finds the LF, and a loop
-    // without early exit (vectorised by the compiler) makes sure no other break comes first. Anything
-    // else takes the plain loop. The window keeps files without LF linear.
-    const QStringView window = text.sliced(from, std::min<qsizetype>(text.size() - from, 256));
-    qsizetype end = window.indexOf(u'\n');
-    if (end > 0 && window[end - 1] == u'\r')
-        --end;
-    if (end >= 0) {
-        unsigned otherBreak = 0; // not bool: the compiler vectorises only integer reductions
-        for (const QChar c : window.first(end))
-            otherBreak |= unsigned(isLineBreak(c.unicode()));
-        if (otherBreak == 0)
-            return from + end;
-    }
     const auto found =
-        std::find_if(text.begin() + from, text.end(), [](QChar c) { return isLineBreak(c.unicode()); });
-    return found - text.begin();
+        std::find_if(text.begin() + from, text.end(), [](Char c) { return isLineBreak(unit(c)); });
+    return size_t(found - text.begin());
+}
+
+// Hands each line of the text to lineFound, first to last. CR LF is one break; empty lines count,
+// and so does a last line without a break.
+template <typename Char, typename LineFound>
+void forEachLine(std::basic_string_view<Char> text, LineFound lineFound)
+{
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = lineEnd(text, start);
+        lineFound(text.substr(start, end - start));
+        start = end + 1;
+        if (end < text.size() && text[end] == Char('\r') && start < text.size() && text[start] == Char('\n'))
+            ++start;
+    }
+}
+
+bool isUtf16(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
 // UTF-16 text after a byte-order mark; an odd trailing byte is dropped.
@@ -193,12 +232,20 @@ QString fromUtf16(QByteArrayView bytes, bool bigEndian)
     return text;
 }
 
-QString fileLine(QStringView key, QStringView type, QStringView value)
+// Hands the text that the bytes of a file hold, up to its first NUL, to use: UTF-16 after either
+// byte-order mark, otherwise Windows-1252 bytes, left as they are so that the reader decodes only
+// the values it keeps.
+template <typename Use> void withText(QByteArrayView bytes, Use use)
 {
-    QString line;
-    line.reserve(key.size() + type.size() + value.size());
-    line.append(key).append(type).append(value);
-    return line;
+    if (isUtf16(bytes)) {
+        const QString text = fromUtf16(bytes.sliced(2), bytes.at(0) == '\xFE');
+        const qsizetype nul = text.indexOf(QChar(0));
+        use(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()),
+                                size_t(nul < 0 ? text.size() : nul)));
+    } else {
+        const qsizetype nul = bytes.indexOf('\0');
+        use(std::string_view(bytes.data(), size_t(nul < 0 ? bytes.size() : nul)));
+    }
 }
 
 QString displayPath(const QString& path)
@@ -206,17 +253,80 @@ QString displayPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Sets the field that the line names, if any.
+template <typename Char>
+void readLine(TRDPFile& file, std::basic_string_view<Char> line, qsizetype lineNumber)
+{
+    size_t first = 0;
+    const Field* field = findField(line, first);
+    if (!field)
+        return;
+    const size_t second = line.find(Char(':'), first + 1);
+    if (second == line.npos)
+        return;
+    const auto value = line.substr(second + 1); // the type letter between the colons is not looked at
+    if (field->text) {
+        file.*field->text = toQString(value);
+        return;
+    }
+    if (!parseInt(value, file.*field->number)) {
+        throw RDPFileError(
+            QStringLiteral("\"%1\", line %2: \"%3\" is not a valid integer")
+                .arg(displayPath(file.FileName), QString::number(lineNumber), toQString(line)));
+    }
+}
+
+// One line as the writer emits it. A line break or NUL inside a value would split the line, or end
+// the text, when the file is read again and so change what it holds; they are written as blanks.
+void appendLine(QString& text, std::string_view key, QLatin1StringView type, QStringView value)
+{
+    text.append(QLatin1StringView(key.data(), qsizetype(key.size()))).append(type);
+    const qsizetype start = text.size();
+    text.append(value);
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (isLineBreak(text.at(i).unicode()) || text.at(i).isNull())
+            text[i] = u' ';
+    }
+    text.append(u"\r\n");
+}
+
+// The system time zone's offset from UTC at a moment. Asking the zone costs more than parsing a
+// whole file, so the offsets it lists from 1970 to 2037 are taken once and looked up.
+int localOffset(qint64 seconds)
+{
+    struct Change
+    {
+        qint64 at;
+        int offset;
+    };
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    constexpr qint64 first = 0, end = 2145916800; // 1970-01-01 and 2038-01-01 UTC
+    static const std::vector<Change> changes = [] {
+        const QDateTime from = QDateTime::fromSecsSinceEpoch(first, Qt::UTC);
+        std::vector<Change> result = {{first, zone.offsetFromUtc(from)}};
+        for (const QTimeZone::OffsetData& change :
+             zone.transitions(from, QDateTime::fromSecsSinceEpoch(end, Qt::UTC)))
+            result.push_back({change.atUtc.toSecsSinceEpoch(), change.offsetFromUtc});
+        return result;
+    }();
+    if (seconds < first || seconds >= end)
+        return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+    // The last change at or before the moment; the first entry is at or before every moment here.
+    const auto after =
+        std::upper_bound(changes.begin(), changes.end(), seconds,
+                         [](qint64 moment, const Change& change) { return moment < change.at; });
+    return std::prev(after)->offset;
+}
+
 // File times as DOS stores them: local time, whole seconds rounded down to an even number.
-// The times are built in the system time zone rather than as Qt::LocalTime: the C library's local
-// time conversion looks at /etc/localtime on every call, a large share of the cost of reading a
-// catalogue of thousands of files.
+// A local time is held as its offset from UTC: a QDateTime of Qt::LocalTime asks the C library,
+// which looks at /etc/localtime on every call, and one that holds a QTimeZone takes 224 bytes of
+// heap where one with an offset takes 48 (none at offset 0). A catalogue keeps two per server.
 QDateTime dosTime(const QDateTime& time)
 {
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
     qint64 seconds = time.toSecsSinceEpoch();
     seconds -= (seconds % 2 + 2) % 2;
-    return zone.isValid() ? QDateTime::fromSecsSinceEpoch(seconds, zone)
-                          : QDateTime::fromSecsSinceEpoch(seconds);
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, localOffset(seconds));
 }
 
 // Creation and last-write time from a file or file information object.
@@ -266,58 +376,17 @@ void TRDPFile::Load()
             QStringLiteral("Cannot read \"%1\": %2").arg(displayPath(FileName), file.errorString()));
     }
     dosTimes([&](QFileDevice::FileTime time) { return file.fileTime(time); }, CreationTime, LastWriteTime);
-    const QByteArray bytes = file.readAll();
+    m_text = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw RDPFileError(
             QStringLiteral("Cannot read \"%1\": %2").arg(displayPath(FileName), file.errorString()));
     file.close();
+    m_text.squeeze();
 
-    QString text;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        UnicodeFile = true;
-        text = fromUtf16(QByteArrayView(bytes).sliced(2), bytes.at(0) == '\xFE');
-        const qsizetype nul = text.indexOf(QChar(0));
-        if (nul >= 0)
-            text.truncate(nul);
-    } else {
-        UnicodeFile = false;
-        const qsizetype nul = bytes.indexOf('\0');
-        text = CodePage::fromWindows1252(QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul));
-    }
-
-    SetDefaults();
-    Lines.clear();
-    const QStringView all(text);
-    Lines.reserve(std::count(all.begin(), all.end(), u'\n') + 1);
-    for (qsizetype start = 0; start < all.size();) {
-        const qsizetype end = lineEnd(all, start);
-        const QStringView line = all.sliced(start, end - start);
-        Lines.append(line.toString());
-        ReadLine(line, Lines.size());
-        start = end + 1;
-        if (end < all.size() && all[end] == u'\r' && start < all.size() && all[start] == u'\n')
-            ++start; // CR LF is one break
-    }
-}
-
-void TRDPFile::ReadLine(QStringView line, qsizetype lineNumber)
-{
-    qsizetype first = 0;
-    const Field* field = findField(line, first);
-    if (!field)
-        return;
-    const auto second = std::find(line.begin() + first + 1, line.end(), u':');
-    if (second == line.end())
-        return;
-    const QStringView value(second + 1, line.end()); // the type letter between the colons is not looked at
-    if (field->text) {
-        this->*field->text = value.toString();
-        return;
-    }
-    if (!parseInt(value, this->*field->number)) {
-        throw RDPFileError(QStringLiteral("\"%1\", line %2: \"%3\" is not a valid integer")
-                               .arg(displayPath(FileName), QString::number(lineNumber), line.toString()));
-    }
+    UnicodeFile = isUtf16(m_text);
+    qsizetype lineNumber = 0;
+    withText(m_text,
+             [&](auto text) { forEachLine(text, [&](auto line) { readLine(*this, line, ++lineNumber); }); });
 }
 
 bool TRDPFile::Save(QString* error)
@@ -329,31 +398,31 @@ bool TRDPFile::Save(QString* error)
 bool TRDPFile::SaveAs(const QString& fileName, QString* error)
 {
     FileName = fileName;
-    Lines.clear();
+    QString text;
+    text.reserve(1024);
     for (const Field& field : fields) {
         if (field.text && !(this->*field.text).isEmpty())
-            Lines.append(fileLine(field.key, u":s:", this->*field.text));
+            appendLine(text, field.key, QLatin1StringView(":s:"), this->*field.text);
         else if (field.number && (this->*field.number != -1 || field.number == &TRDPFile::AutoExpand))
-            Lines.append(fileLine(field.key, u":i:", QString::number(this->*field.number)));
+            appendLine(text, field.key, QLatin1StringView(":i:"), QString::number(this->*field.number));
     }
 
-    const QString text = RawText();
     // An ANSI file would turn characters outside the code page into '?', so such a file becomes
     // UTF-16 rather than lose them.
     const bool unicode = UnicodeFile || !CodePage::canEncodeWindows1252(text);
-    QByteArray bytes;
     if (unicode) {
-        bytes.resize(2 + 2 * text.size());
+        QByteArray bytes(2 + 2 * text.size(), Qt::Uninitialized);
         bytes[0] = '\xFF';
         bytes[1] = '\xFE';
         qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
+        m_text = bytes;
     } else {
-        bytes = CodePage::toWindows1252(text);
+        m_text = CodePage::toWindows1252(text);
     }
 
     // Written beside the old file and renamed over it, so a failed write leaves the old file whole.
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_text) != m_text.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("Cannot write \"%1\": %2").arg(displayPath(FileName), file.errorString());
         return false;
@@ -367,17 +436,19 @@ QString TRDPFile::FolderPath() const
     return FileName.left(FileName.lastIndexOf(u'/') + 1);
 }
 
+QStringList TRDPFile::Lines() const
+{
+    QStringList lines;
+    withText(m_text,
+             [&](auto text) { forEachLine(text, [&](auto line) { lines.append(toQString(line)); }); });
+    return lines;
+}
+
 QString TRDPFile::RawText() const
 {
     QString text;
-    qsizetype size = 0;
-    for (const QString& line : Lines)
-        size += line.size() + 2;
-    text.reserve(size);
-    for (const QString& line : Lines) {
-        text += line;
-        text += u"\r\n";
-    }
+    for (const QString& line : Lines())
+        text.append(line).append(u"\r\n");
     return text;
 }
 

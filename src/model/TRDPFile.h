@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 #include <stdexcept>
 
 // Thrown when a connection file cannot be read or written; the text names the file and the reason.
@@ -19,7 +19,7 @@ private:
     QString m_message;
 };
 
-// Reader and writer of one .rdp connection file: 46 typed fields, the raw lines, the file times.
+// Reader and writer of one .rdp connection file: 46 typed fields, the raw text, the file times.
 class TRDPFile
 {
 public:
@@ -76,9 +76,9 @@ public:
     QString Alias;
 
     QString FileName;
-    QStringList Lines;
     bool UnicodeFile = false;
-    // Local times (the system time zone) in the two-second steps of DOS file times; invalid when not read.
+    // Local times (with the system time zone's offset at that moment) in the two-second steps of DOS
+    // file times; invalid when not read.
     QDateTime CreationTime;
     QDateTime LastWriteTime;
 
@@ -88,11 +88,18 @@ public:
     bool Save(QString* error = nullptr);
     bool SaveAs(const QString& fileName, QString* error = nullptr);
     QString FolderPath() const;
+    // The text as last read from disk or last written by this object, split into lines: a line
+    // ends at CR LF or at a single CR, LF, VT, FF, U+2028 or U+2029; a NUL ends the text.
+    QStringList Lines() const;
+    // Lines(), each followed by CR LF.
     QString RawText() const;
 
 private:
     void Load();
-    void ReadLine(QStringView line, qsizetype lineNumber);
+
+    // The bytes last read or written, byte-order mark included. One block rather than a list of
+    // lines: a catalogue keeps thousands of these objects, and the lines are rarely looked at.
+    QByteArray m_text;
 };
 
 bool IntToBool(int value);

@@ -70,6 +70,9 @@ class TestRDPFile : public QObject
     }
 
 private slots:
+    // A zone with summer time, so that file times show which offset they were given.
+    void initTestCase() { qputenv("TZ", "Europe/Berlin"); }
+
     void readAndWrite_data()
     {
         QTest::addColumn<QByteArray>("input");
@@ -111,6 +114,9 @@ private slots:
         QTest::newRow("keys in capitals")
             << QByteArray("FULL ADDRESS:s:host\r\nPort:i:7\r\n")
             << QStringList{"full address:s:host", "port:i:7"} << QStringList{} << false << "";
+        QTest::newRow("utf-16 keys in capitals")
+            << le(u"FULL ADDRESS:s:host\r\nPort:i:7\r\nP\u00d6RT:i:8\r\n"_s)
+            << QStringList{"full address:s:host", "port:i:7"} << QStringList{} << true << "";
         QTest::newRow("blank around key matches nothing")
             << QByteArray(" port:i:1\r\nport :i:2\r\n") << QStringList{"port:i:3389"} << QStringList{}
             << false << " port:i:1";
@@ -166,19 +172,84 @@ private slots:
         const QByteArray written = readBytes(path("out.rdp"));
         QCOMPARE(file.UnicodeFile, unicode);
         QCOMPARE(written.startsWith("\xFF\xFE"), unicode);
-        QCOMPARE(decodeWritten(written), file.Lines.join(u"\r\n"_s) + u"\r\n"_s);
+        const QStringList lines = file.Lines();
+        QCOMPARE(decodeWritten(written), lines.join(u"\r\n"_s) + u"\r\n"_s);
         QCOMPARE(file.RawText(), decodeWritten(written));
 
         QSet<QString> keys;
-        for (const QString& line : std::as_const(file.Lines))
+        for (const QString& line : lines)
             keys.insert(line.section(u':', 0, 0));
-        QCOMPARE(keys.size(), file.Lines.size());
+        QCOMPARE(keys.size(), lines.size());
         for (const QString& line : present)
-            QVERIFY2(file.Lines.contains(line), qPrintable(line));
+            QVERIFY2(lines.contains(line), qPrintable(line));
         for (const QString& key : absent)
             QVERIFY2(!keys.contains(key), qPrintable(key));
         if (!rawLine.isEmpty())
             QVERIFY(!file.RawText().split(u"\r\n"_s).contains(rawLine));
+    }
+
+    // The lines as read, in both text forms; RawText ends each with CR LF.
+    void linesAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("every 8-bit break")
+            << QByteArray("a\r\nb\rc\nd\ve\ff") << QStringList{"a", "b", "c", "d", "e", "f"};
+        QTest::newRow("empty lines are kept")
+            << QByteArray("a\r\n\r\n\nb\r\r\nc\r\n") << QStringList{"a", "", "", "b", "", "c"};
+        QTest::newRow("only breaks") << QByteArray("\r\n\n") << QStringList{"", ""};
+        QTest::newRow("NUL ends 8-bit text") << QByteArray("a\r\nb\0c\r\n", 9) << QStringList{"a", "b"};
+        QTest::newRow("windows-1252 is decoded")
+            << QByteArray("description:s:\x80 \xE9\x85\r\n") << QStringList{u"description:s:€ é…"_s};
+        QTest::newRow("utf-16 LE with every break")
+            << le(u"\u00e9\u2028b\u2029c\r\nd\re\nf\vg\fh"_s)
+            << QStringList{u"\u00e9"_s, "b", "c", "d", "e", "f", "g", "h"};
+        QTest::newRow("utf-16 BE with an empty line") << be(u"x\r\n\r\ny"_s) << QStringList{"x", "", "y"};
+        QTest::newRow("NUL ends utf-16 text") << le(u"a\u2028b\0c"_s) << QStringList{"a", "b"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void linesAsRead()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, lines);
+        const TRDPFile file(writeFile("lines.rdp", input));
+        QCOMPARE(file.Lines(), lines);
+        QCOMPARE(file.RawText(), lines.isEmpty() ? QString() : lines.join(u"\r\n"_s) + u"\r\n"_s);
+    }
+
+    // A break or NUL in a value would split its line when the file is read again, and the rest of
+    // the value could set another key, so it is written as a blank.
+    void breakInValue_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::newRow("CR LF") << u"a\r\nport:i:1"_s;
+        QTest::newRow("LF") << u"a\nport:i:1"_s;
+        QTest::newRow("VT and FF") << u"a\v\fport:i:1"_s;
+        QTest::newRow("U+2028") << u"a\u2028port:i:1"_s;
+        QTest::newRow("NUL") << u"a\0port:i:1"_s;
+    }
+    void breakInValue()
+    {
+        QFETCH(QString, description);
+        TRDPFile file(path("break.rdp"));
+        file.Description = description;
+        file.AutoExpand = 0;
+        QVERIFY(file.Save());
+        QCOMPARE(file.Description, description);
+        QCOMPARE(file.Lines().size(), 38);
+
+        const TRDPFile reread(path("break.rdp"));
+        QString blanked = description;
+        for (QChar& c : blanked) {
+            if (!c.isLetterOrNumber() && c != u':')
+                c = u' ';
+        }
+        QCOMPARE(reread.Description, blanked);
+        QCOMPARE(reread.Port, 3389);
+        QCOMPARE(reread.AutoExpand, 0); // written after the description
+        QCOMPARE(reread.Lines(), file.Lines());
+        QVERIFY(!reread.UnicodeFile);
     }
 
     // Every key reaches its own field, and a file in the writer's layout is written back byte for byte.
@@ -248,18 +319,18 @@ private slots:
     void minimalFile()
     {
         TRDPFile created(path("new.rdp"));
-        QVERIFY(created.Lines.isEmpty());
+        QVERIFY(created.Lines().isEmpty());
         QVERIFY(!created.LastWriteTime.isValid());
         created.FullAddress = u"srv01"_s;
         QVERIFY(created.Save());
         QVERIFY(qAbs(created.LastWriteTime.secsTo(QDateTime::currentDateTime())) < 60);
-        QCOMPARE(created.Lines.size(), 38);
+        QCOMPARE(created.Lines().size(), 38);
         QCOMPARE(readBytes(path("new.rdp")), readBytes(fixture(u"minimal.rdp"_s)));
 
         TRDPFile reset(fixture(u"all-keys.rdp"_s));
-        const QStringList lines = reset.Lines;
+        const QStringList lines = reset.Lines();
         reset.SetDefaults();
-        QCOMPARE(reset.Lines, lines);
+        QCOMPARE(reset.Lines(), lines);
         QCOMPARE(reset.FileName, fixture(u"all-keys.rdp"_s));
         reset.FullAddress = u"srv01"_s;
         QVERIFY(reset.SaveAs(path("reset.rdp")));
@@ -296,6 +367,7 @@ private slots:
         TRDPFile file(fileName);
         if (!description.isNull())
             file.Description = description;
+        file.AutoExpand = 0;
         QVERIFY(file.Save());
         QCOMPARE(file.UnicodeFile, unicode);
         QCOMPARE(readBytes(fileName).startsWith("\xFF\xFE"), unicode);
@@ -379,7 +451,7 @@ private slots:
         const QString prefix = u"Cannot write \"%1\": "_s.arg(fileName);
         QVERIFY2(error.startsWith(prefix) && error.size() > prefix.size(), qPrintable(error));
         QCOMPARE(file.FileName, fileName);
-        QVERIFY(file.Lines.contains(u"full address:s:new"_s));
+        QVERIFY(file.Lines().contains(u"full address:s:new"_s));
         QCOMPARE(file.FullAddress, u"new"_s);
         QCOMPARE(readBytes(fileName), before);
         QCOMPARE(readBytes(original), QByteArray("full address:s:old\r\n"));
@@ -408,6 +480,41 @@ private slots:
 
         QVERIFY(!GetFileTimes(path("none.rdp"), creation, lastWrite));
         QVERIFY(!creation.isValid() && !lastWrite.isValid());
+    }
+
+    // Each file time carries the offset of its own moment, also right beside a change of offset.
+    void localTimes_data()
+    {
+        QTest::addColumn<QDateTime>("modified");
+        QTest::addColumn<QTime>("local");
+        QTest::addColumn<int>("offset");
+        const auto utc = [](int month, int day, QTime time) {
+            return QDateTime(QDate(2021, month, day), time, Qt::UTC);
+        };
+        QTest::newRow("winter") << utc(1, 15, QTime(12, 0, 1)) << QTime(13, 0) << 3600;
+        QTest::newRow("summer") << utc(7, 15, QTime(12, 0)) << QTime(14, 0) << 7200;
+        QTest::newRow("last second of winter time")
+            << utc(3, 28, QTime(0, 59, 59)) << QTime(1, 59, 58) << 3600;
+        QTest::newRow("first second of summer time") << utc(3, 28, QTime(1, 0)) << QTime(3, 0) << 7200;
+        QTest::newRow("last second of summer time")
+            << utc(10, 31, QTime(0, 59, 59)) << QTime(2, 59, 58) << 7200;
+        QTest::newRow("first second of winter time") << utc(10, 31, QTime(1, 0)) << QTime(2, 0) << 3600;
+    }
+    void localTimes()
+    {
+        QFETCH(QDateTime, modified);
+        QFETCH(QTime, local);
+        QFETCH(int, offset);
+        const QString fileName = writeFile("local.rdp", "port:i:1\r\n");
+        {
+            QFile file(fileName);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        const TRDPFile file(fileName);
+        QCOMPARE(file.LastWriteTime.offsetFromUtc(), offset);
+        QCOMPARE(file.LastWriteTime.time(), local);
+        QCOMPARE(file.LastWriteTime.toSecsSinceEpoch(), modified.toSecsSinceEpoch() / 2 * 2);
     }
 
     void paths_data()

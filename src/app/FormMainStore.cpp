@@ -26,38 +26,12 @@
 
 namespace {
 
-QHash<int, QIcon>& NodeIcons()
-{
-    static auto* const icons = [] {
-        auto* created = new QHash<int, QIcon>;
-        qAddPostRoutine([] { NodeIcons().clear(); }); // the pixmaps go before the application does
-        return created;
-    }();
-    return *icons;
-}
-
-// One icon per picture pair, shared by every node that shows it rather than a copy per node.
-QIcon NodeIcon(int image, int selectedImage)
-{
-    QIcon& icon = NodeIcons()[image * 100 + selectedImage];
-    if (icon.isNull()) {
-        icon.addPixmap(ImageLists::icon16(image).pixmap(16), QIcon::Normal);
-        icon.addPixmap(ImageLists::icon16(selectedImage).pixmap(16), QIcon::Selected);
-    }
-    return icon;
-}
-
-void SetNodeImages(QTreeWidgetItem* node, int image, int selectedImage)
-{
-    node->setIcon(0, NodeIcon(image, selectedImage));
-}
-
 // A node not yet in the tree: filling it then costs no change notifications.
 QTreeWidgetItem* NewNode(const QString& caption, int image, int selectedImage)
 {
     auto* node = new QTreeWidgetItem(QStringList{caption});
     TreeNode::SetName(node, caption);
-    SetNodeImages(node, image, selectedImage);
+    TreeNode::SetImages(node, image, selectedImage);
     return node;
 }
 
@@ -264,13 +238,13 @@ void TFormMain::DropVanishedElements()
 void TFormMain::TreeViewRDPCollapsed(QTreeWidgetItem* node)
 {
     if (TreeNode::IsFolder(node))
-        SetNodeImages(node, 6, 7);
+        TreeNode::SetImages(node, 6, 7);
 }
 
 void TFormMain::TreeViewRDPExpanded(QTreeWidgetItem* node)
 {
     if (TreeNode::IsFolder(node))
-        SetNodeImages(node, 9, 10);
+        TreeNode::SetImages(node, 9, 10);
 }
 
 void TFormMain::Expandall1Click()

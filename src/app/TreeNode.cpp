@@ -1,11 +1,41 @@
 #include "app/TreeNode.h"
 
+#include "platform/ImageLists.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QIcon>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace {
+
 constexpr int ElementRole = Qt::UserRole;
 constexpr int NameRole = Qt::UserRole + 1;
+constexpr int ImageRole = Qt::UserRole + 2;
+constexpr int SelectedImageRole = Qt::UserRole + 3;
+
+QHash<int, QIcon>& NodeIcons()
+{
+    static auto* const icons = [] {
+        auto* created = new QHash<int, QIcon>;
+        qAddPostRoutine([] { NodeIcons().clear(); }); // the pixmaps go before the application does
+        return created;
+    }();
+    return *icons;
+}
+
+// One icon per picture pair, shared by every node that shows it rather than a copy per node.
+QIcon NodeIcon(int image, int selectedImage)
+{
+    QIcon& icon = NodeIcons()[image * 100 + selectedImage];
+    if (icon.isNull()) {
+        icon.addPixmap(ImageLists::icon16(image).pixmap(16), QIcon::Normal);
+        icon.addPixmap(ImageLists::icon16(selectedImage).pixmap(16), QIcon::Selected);
+    }
+    return icon;
+}
+
 } // namespace
 
 namespace TreeNode {
@@ -28,6 +58,27 @@ QString Name(const QTreeWidgetItem* node)
 void SetName(QTreeWidgetItem* node, const QString& name)
 {
     node->setData(0, NameRole, name);
+}
+
+void SetImages(QTreeWidgetItem* node, int image, int selectedImage)
+{
+    if (image < 0)
+        image = Image(node);
+    if (selectedImage < 0)
+        selectedImage = SelectedImage(node);
+    node->setData(0, ImageRole, image);
+    node->setData(0, SelectedImageRole, selectedImage);
+    node->setIcon(0, NodeIcon(image, selectedImage));
+}
+
+int Image(const QTreeWidgetItem* node)
+{
+    return node->data(0, ImageRole).toInt();
+}
+
+int SelectedImage(const QTreeWidgetItem* node)
+{
+    return node->data(0, SelectedImageRole).toInt();
 }
 
 bool IsFolder(const QTreeWidgetItem* node)

@@ -14,6 +14,10 @@ void SetElement(QTreeWidgetItem* node, TQVRDElement* element);
 QString Name(const QTreeWidgetItem* node);
 void SetName(QTreeWidgetItem* node, const QString& name);
 bool IsFolder(const QTreeWidgetItem* node);
+// The node's picture and selected picture by index into the 16-pixel list; -1 keeps that one.
+void SetImages(QTreeWidgetItem* node, int image, int selectedImage);
+int Image(const QTreeWidgetItem* node);
+int SelectedImage(const QTreeWidgetItem* node);
 // Position of the node in a walk of all nodes, each before its children; -1 for none.
 int AbsoluteIndex(const QTreeWidgetItem* node);
 

@@ -101,16 +101,8 @@ QTreeWidgetItem* TFormMain::UpdateServerNode(TQVRDElement* element, bool select,
             TreeViewRDP->setCurrentItem(node);
         if (caption)
             node->setText(0, *caption);
-        if (image >= 0 || selectedImage >= 0) {
-            const QIcon old = node->icon(0);
-            QIcon icon;
-            icon.addPixmap(image >= 0 ? ImageLists::icon16(image).pixmap(16) : old.pixmap(16, QIcon::Normal),
-                           QIcon::Normal);
-            icon.addPixmap(selectedImage >= 0 ? ImageLists::icon16(selectedImage).pixmap(16)
-                                              : old.pixmap(16, QIcon::Selected),
-                           QIcon::Selected);
-            node->setIcon(0, icon);
-        }
+        if (image >= 0 || selectedImage >= 0)
+            TreeNode::SetImages(node, image, selectedImage);
         return node;
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #include "session/TFrameRDP.h"
 
+#include "session/FreeRdpClientControl.h"
 #include "session/TRdpClientSettings.h"
 
 #include <QVBoxLayout>
@@ -22,7 +23,8 @@ void TFrameRDP::SetControlFactory(ControlFactory factory)
 TFrameRDP* TFrameRDP::Create(QWidget* parent)
 {
     const ControlFactory& factory = controlFactory();
-    std::unique_ptr<TRdpClientControl> control = factory ? factory(nullptr) : nullptr;
+    std::unique_ptr<TRdpClientControl> control =
+        factory ? factory(nullptr) : FreeRdpClientControl::create(nullptr);
     if (!control)
         return nullptr;
     auto* frame = new TFrameRDP(std::move(control), parent);

@@ -16,8 +16,8 @@ class TFrameRDP : public QWidget
     Q_OBJECT
 
 public:
-    // Makes the client control of a new frame. Returns nullptr when no control can be made (the
-    // RDP engine cannot be initialised).
+    // Makes the client control of a new frame; the default makes the FreeRDP one. Returns nullptr
+    // when no control can be made (the RDP engine cannot be initialised).
     using ControlFactory = std::function<std::unique_ptr<TRdpClientControl>(QWidget* parent)>;
     // Tests install a scripted control; an empty factory brings back the FreeRDP one.
     static void SetControlFactory(ControlFactory factory);

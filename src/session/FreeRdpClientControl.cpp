@@ -1,0 +1,607 @@
+#include "session/FreeRdpClientControl.h"
+
+#include "app/TQVAppInfo.h"
+#include "session/LocalLockKeys.h"
+#include "session/RdpKeyboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr int MinDesktop = 200;
+constexpr int MaxDesktop = 8192;
+constexpr QSize FallbackDesktop(1024, 768);
+
+// Workers whose control went away while they were still ending their connection; they are
+// joined when the program ends, never killed.
+class WorkerReaper
+{
+public:
+    ~WorkerReaper()
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+    void adopt(std::thread worker)
+    {
+        std::lock_guard lock(m_mutex);
+        m_workers.push_back(std::move(worker));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread> m_workers;
+};
+
+WorkerReaper& reaper()
+{
+    static WorkerReaper instance;
+    return instance;
+}
+
+QSize clampDesktop(QSize size)
+{
+    const int width = std::clamp(size.width(), MinDesktop, MaxDesktop) & ~1;
+    return {width, std::clamp(size.height(), MinDesktop, MaxDesktop)};
+}
+
+} // namespace
+
+std::unique_ptr<TRdpClientControl> FreeRdpClientControl::create(QWidget* parent)
+{
+    if (!RdpConnection::engineAvailable())
+        return nullptr;
+    return std::make_unique<FreeRdpClientControl>(parent);
+}
+
+FreeRdpClientControl::FreeRdpClientControl(QWidget* parent) : TRdpClientControl(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_connectTimer.setSingleShot(true);
+    m_idleTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this, &FreeRdpClientControl::connectionTimedOut);
+    connect(&m_idleTimer, &QTimer::timeout, this, &FreeRdpClientControl::OnIdleTimeoutNotification);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &FreeRdpClientControl::localClipboardChanged);
+}
+
+FreeRdpClientControl::~FreeRdpClientControl()
+{
+    // Never wait for the network here: the worker finishes on its own and is joined at exit.
+    if (m_connection) {
+        m_connection->detach();
+        reaper().adopt(std::move(m_worker));
+    }
+}
+
+bool FreeRdpClientControl::Connect(QString* error)
+{
+    if (m_state != State::Idle) {
+        if (error)
+            *error = tr("The session is already open.");
+        return false;
+    }
+    if (!RdpConnection::engineAvailable()) {
+        if (error)
+            *error = tr("The RDP engine cannot be initialised.");
+        return false;
+    }
+    const TRdpClientSettings& settings = Settings();
+    m_requestedSize = desktopSizeToRequest();
+    RdpConnection::Config config{settings, m_requestedSize,
+                                 settings.ConfigPath.isEmpty() ? TQVAppInfo::StartDir()
+                                                               : settings.ConfigPath};
+    RdpConnectionListener* listener = this;
+    auto connection = std::make_shared<RdpConnection>(std::move(config), this, listener);
+    try {
+        m_worker = connection->start();
+    } catch (const std::system_error& e) {
+        if (error)
+            *error = tr("The session thread cannot be started: %1").arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    m_connection = std::move(connection);
+    m_state = State::Connecting;
+    m_clipboardReady = false;
+    m_remoteSize = {};
+    if (settings.overallConnectionTimeout > 0)
+        m_connectTimer.start(settings.overallConnectionTimeout * 1000);
+    emit OnConnecting();
+    return true;
+}
+
+void FreeRdpClientControl::Disconnect()
+{
+    if (!m_connection || m_state == State::Disconnecting)
+        return;
+    m_state = State::Disconnecting;
+    releaseHeldKeys();
+    m_connection->disconnect();
+}
+
+void FreeRdpClientControl::connectionTimedOut()
+{
+    if (m_connection && m_state == State::Connecting)
+        m_connection->abortTimedOut();
+}
+
+QSize FreeRdpClientControl::desktopSizeToRequest() const
+{
+    const TRdpClientSettings& s = Settings();
+    QSize logical(s.DesktopWidth, s.DesktopHeight);
+    if (logical.width() <= 0 || logical.height() <= 0) {
+        const QScreen* display = screen();
+        logical = s.FullScreen && display ? display->size() : size();
+        if (!isVisible() || logical.width() < MinDesktop || logical.height() < MinDesktop)
+            logical = s.FullScreen && display ? display->size() : FallbackDesktop;
+    }
+    // One remote pixel per device pixel.
+    return clampDesktop(logical * devicePixelRatio());
+}
+
+void FreeRdpClientControl::SetFullScreen(bool fullScreen)
+{
+    if (m_state != State::Connected) {
+        Settings().FullScreen = fullScreen;
+        return;
+    }
+    if (fullScreen == m_fullScreen)
+        return;
+    m_fullScreen = fullScreen;
+    if (fullScreen) {
+        setWindowFlags(windowFlags() | Qt::Window);
+        setWindowTitle(Settings().Server);
+        showFullScreen();
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+        emit OnEnterFullScreenMode();
+    } else {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setWindowFlags(windowFlags() & ~Qt::Window);
+        show();
+        if (parentWidget())
+            parentWidget()->updateGeometry();
+        setFocus(Qt::OtherFocusReason);
+        emit OnLeaveFullScreenMode();
+    }
+}
+
+bool FreeRdpClientControl::CreateVirtualChannels(const QStringList&)
+{
+    return false; // no static channels of our own on this engine
+}
+
+bool FreeRdpClientControl::SendOnVirtualChannel(const QString&, const QByteArray&)
+{
+    return false;
+}
+
+// --- painting ---
+
+void FreeRdpClientControl::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    bool painted = false;
+    if (m_connection) {
+        const bool smart = Settings().SmartSizing;
+        const qreal ratio = devicePixelRatio();
+        m_connection->readFrame([&](const QImage& frame) {
+            if (frame.isNull())
+                return;
+            painted = true;
+            if (smart) {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(QRectF(rect()), frame, QRectF(frame.rect()));
+                return;
+            }
+            const QRectF shown(QPointF(0, 0), QSizeF(frame.size()) / ratio);
+            for (const QRect& area : event->region()) {
+                const QRectF target = QRectF(area) & shown;
+                if (!target.isEmpty())
+                    painter.drawImage(target, frame, QRectF(target.topLeft() * ratio, target.size() * ratio));
+            }
+            QRegion outside = event->region() - shown.toAlignedRect();
+            for (const QRect& area : outside)
+                painter.fillRect(area, Qt::black);
+        });
+    }
+    if (!painted)
+        painter.fillRect(event->rect(), Qt::black);
+}
+
+QRegion FreeRdpClientControl::toWidget(const QRegion& remote) const
+{
+    if (remote.isEmpty() || m_remoteSize.isEmpty())
+        return {};
+    const bool smart = Settings().SmartSizing;
+    const qreal sx = smart ? qreal(width()) / m_remoteSize.width() : 1.0 / devicePixelRatio();
+    const qreal sy = smart ? qreal(height()) / m_remoteSize.height() : 1.0 / devicePixelRatio();
+    // Many small rectangles cost more to track than one bounding repaint.
+    if (remote.rectCount() > 32)
+        return QRectF(remote.boundingRect().x() * sx, remote.boundingRect().y() * sy,
+                      remote.boundingRect().width() * sx, remote.boundingRect().height() * sy)
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    QRegion mapped;
+    for (const QRect& r : remote)
+        mapped += QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy)
+                      .toAlignedRect()
+                      .adjusted(-1, -1, 1, 1);
+    return mapped;
+}
+
+void FreeRdpClientControl::connectionFrameChanged()
+{
+    if (!m_connection)
+        return;
+    const QRegion dirty = toWidget(m_connection->takeDirtyRegion());
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+
+// --- session events from the worker ---
+
+void FreeRdpClientControl::connectionConnected(QSize desktop)
+{
+    m_connectTimer.stop();
+    m_state = State::Connected;
+    m_remoteSize = desktop;
+    update();
+    emit OnConnected();
+    if (m_state != State::Connected)
+        return; // a handler disconnected at once
+    if (desktop != m_requestedSize)
+        emit OnRemoteDesktopSizeChange(desktop.width(), desktop.height());
+    if (!isVisible())
+        m_connection->setOutputSuppressed(true);
+    if (Settings().MinutesToIdleTimeout > 0)
+        m_idleTimer.start(Settings().MinutesToIdleTimeout * 60 * 1000);
+    if (Settings().FullScreen)
+        SetFullScreen(true);
+}
+
+void FreeRdpClientControl::connectionDesktopResized(QSize desktop)
+{
+    m_remoteSize = desktop;
+    update();
+    emit OnRemoteDesktopSizeChange(desktop.width(), desktop.height());
+}
+
+void FreeRdpClientControl::connectionLoginComplete()
+{
+    emit OnLoginComplete();
+}
+
+void FreeRdpClientControl::connectionUserNameAcquired(const QString& userName)
+{
+    emit OnUserNameAcquired(userName);
+}
+
+void FreeRdpClientControl::connectionLogonError(int error)
+{
+    emit OnLogonError(error);
+}
+
+void FreeRdpClientControl::connectionAutoReconnecting(int reason)
+{
+    emit OnAutoReconnecting(reason);
+}
+
+void FreeRdpClientControl::connectionCursorChanged(const QImage& image, QPoint hotSpot, bool hidden)
+{
+    if (hidden)
+        setCursor(Qt::BlankCursor);
+    else if (image.isNull())
+        unsetCursor();
+    else
+        setCursor(QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y()));
+}
+
+void FreeRdpClientControl::connectionFinished(int reason, bool fatal)
+{
+    if (m_worker.joinable())
+        m_worker.join(); // it has posted its last event and is returning
+    m_connection.reset();
+    m_connectTimer.stop();
+    m_idleTimer.stop();
+    m_held.clear();
+    m_swallowed.clear();
+    m_buttons = {};
+    m_state = State::Idle;
+    m_remoteSize = {};
+    unsetCursor();
+    if (m_fullScreen) {
+        m_fullScreen = false;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setWindowFlags(windowFlags() & ~Qt::Window);
+        show();
+        emit OnLeaveFullScreenMode();
+    }
+    update();
+    if (fatal)
+        emit OnFatalError(reason == 262 ? FatalOutOfMemory : FatalConnectionSetup);
+    emit OnDisconnected(reason);
+}
+
+Prompts::CertificateAnswer
+FreeRdpClientControl::connectionCertificate(const Prompts::Certificate& certificate)
+{
+    QPointer<FreeRdpClientControl> self(this);
+    emit OnReceivedTSPublicKey();
+    emit OnAuthenticationWarningDisplayed();
+    const Prompts::CertificateAnswer answer =
+        self ? prompts().certificate(certificate) : Prompts::CertificateAnswer::Reject;
+    if (self)
+        emit OnAuthenticationWarningDismissed();
+    return answer;
+}
+
+std::optional<Prompts::Credentials>
+FreeRdpClientControl::connectionCredentials(const Prompts::Credentials& preset, bool retry)
+{
+    return prompts().credentials(Settings().Server, preset, retry);
+}
+
+// --- clipboard ---
+
+void FreeRdpClientControl::localClipboardChanged()
+{
+    if (!m_connection || !m_clipboardReady)
+        return;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const bool hasText = data && data->hasText();
+    if (hasText && data->text() == m_lastRemoteText)
+        return; // our own copy of the server's clipboard
+    m_lastRemoteText.clear();
+    m_connection->announceLocalClipboard(hasText);
+}
+
+void FreeRdpClientControl::connectionClipboardReady()
+{
+    m_clipboardReady = true;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (m_connection)
+        m_connection->announceLocalClipboard(data && data->hasText());
+}
+
+void FreeRdpClientControl::connectionLocalTextRequested()
+{
+    if (!m_connection)
+        return;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    m_connection->sendLocalText(data && data->hasText() ? std::optional<QString>(data->text())
+                                                        : std::nullopt);
+}
+
+void FreeRdpClientControl::connectionRemoteText(const QString& text)
+{
+    m_lastRemoteText = text;
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// --- input ---
+
+bool FreeRdpClientControl::event(QEvent* event)
+{
+    if (m_state == State::Connected) {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept(); // the session gets every key while it has the focus
+            return true;
+        case QEvent::KeyPress:
+            keyPressEvent(static_cast<QKeyEvent*>(event)); // Tab and Shift+Tab too
+            return true;
+        default:
+            break;
+        }
+    }
+    return TRdpClientControl::event(event);
+}
+
+void FreeRdpClientControl::sendKey(quint16 scancode, bool down)
+{
+    if (down)
+        m_held.insert(scancode);
+    else
+        m_held.remove(scancode);
+    m_connection->sendKey(scancode, down);
+}
+
+void FreeRdpClientControl::keyPressEvent(QKeyEvent* event)
+{
+    const quint16 code = RdpScancodeFromKeycode(event->nativeScanCode());
+    if (m_state != State::Connected || code == 0) {
+        TRdpClientControl::keyPressEvent(event);
+        return;
+    }
+    userInput();
+    if (!event->isAutoRepeat()) {
+        const RdpHotKey hotKey = RdpHotKeyFor(code, m_held);
+        if (hotKey.kind != RdpHotKey::Kind::None)
+            m_swallowed.insert(code);
+        switch (hotKey.kind) {
+        case RdpHotKey::Kind::None:
+            break;
+        case RdpHotKey::Kind::Keys:
+            for (const RdpKeyStroke& stroke : hotKey.strokes)
+                sendKey(stroke.scancode, stroke.down);
+            return;
+        case RdpHotKey::Kind::ToggleFullScreen: {
+            const bool goFullScreen = !m_fullScreen;
+            if (goFullScreen)
+                emit OnRequestGoFullScreen();
+            else
+                emit OnRequestLeaveFullScreen();
+            if (m_state == State::Connected)
+                SetFullScreen(goFullScreen);
+            return;
+        }
+        case RdpHotKey::Kind::FocusPrevious:
+        case RdpHotKey::Kind::FocusNext: {
+            const bool next = hotKey.kind == RdpHotKey::Kind::FocusNext;
+            emit OnFocusReleased(next ? 1 : 0);
+            focusNextPrevChild(next);
+            return;
+        }
+        }
+    } else if (m_swallowed.contains(code)) {
+        return;
+    }
+    if (code == RdpScancode::Pause)
+        m_connection->sendPause();
+    else
+        sendKey(code, true);
+}
+
+void FreeRdpClientControl::keyReleaseEvent(QKeyEvent* event)
+{
+    const quint16 code = RdpScancodeFromKeycode(event->nativeScanCode());
+    if (m_state != State::Connected || code == 0 || event->isAutoRepeat()) {
+        TRdpClientControl::keyReleaseEvent(event);
+        return;
+    }
+    if (m_swallowed.remove(code) || code == RdpScancode::Pause)
+        return;
+    if (m_held.contains(code))
+        sendKey(code, false);
+}
+
+void FreeRdpClientControl::releaseHeldKeys()
+{
+    if (m_connection && m_state == State::Connected) {
+        for (quint16 code : std::as_const(m_held))
+            m_connection->sendKey(code, false);
+    }
+    m_held.clear();
+    m_swallowed.clear();
+}
+
+void FreeRdpClientControl::focusInEvent(QFocusEvent* event)
+{
+    TRdpClientControl::focusInEvent(event);
+    if (m_connection && m_state == State::Connected) {
+        if (const std::optional<quint32> locks = LocalLockKeys())
+            m_connection->sendSynchronize(*locks);
+    }
+    emit OnEnter();
+}
+
+void FreeRdpClientControl::focusOutEvent(QFocusEvent* event)
+{
+    TRdpClientControl::focusOutEvent(event);
+    releaseHeldKeys();
+    emit OnExit();
+}
+
+QPoint FreeRdpClientControl::toRemote(QPointF local) const
+{
+    if (m_remoteSize.isEmpty())
+        return {};
+    QPointF remote = local * devicePixelRatio();
+    if (Settings().SmartSizing && width() > 0 && height() > 0)
+        remote =
+            QPointF(local.x() * m_remoteSize.width() / width(), local.y() * m_remoteSize.height() / height());
+    return {std::clamp(int(remote.x()), 0, m_remoteSize.width() - 1),
+            std::clamp(int(remote.y()), 0, m_remoteSize.height() - 1)};
+}
+
+void FreeRdpClientControl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_state != State::Connected)
+        return;
+    userInput();
+    m_connection->sendMouseMove(toRemote(event->position()));
+}
+
+void FreeRdpClientControl::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (m_state != State::Connected)
+        return;
+    const RdpButtonEvent button = RdpButtonFlags(event->button(), true);
+    if (button.flags == 0)
+        return;
+    userInput();
+    m_buttons |= event->button();
+    const QPoint position = toRemote(event->position());
+    if (button.extended)
+        m_connection->sendExtendedMouse(button.flags, position);
+    else
+        m_connection->sendMouse(button.flags, position);
+}
+
+void FreeRdpClientControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_state != State::Connected || !(m_buttons & event->button()))
+        return;
+    const RdpButtonEvent button = RdpButtonFlags(event->button(), false);
+    m_buttons &= ~event->button();
+    const QPoint position = toRemote(event->position());
+    if (button.extended)
+        m_connection->sendExtendedMouse(button.flags, position);
+    else
+        m_connection->sendMouse(button.flags, position);
+}
+
+void FreeRdpClientControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event); // the server counts the clicks itself
+}
+
+void FreeRdpClientControl::wheelEvent(QWheelEvent* event)
+{
+    if (m_state != State::Connected)
+        return;
+    userInput();
+    const QPoint position = toRemote(event->position());
+    for (quint16 flags : m_wheel.events(event->angleDelta(), event->pixelDelta()))
+        m_connection->sendMouse(flags, position);
+    event->accept();
+}
+
+void FreeRdpClientControl::userInput()
+{
+    if (m_idleTimer.isActive() || (m_state == State::Connected && Settings().MinutesToIdleTimeout > 0))
+        m_idleTimer.start(Settings().MinutesToIdleTimeout * 60 * 1000);
+}
+
+// --- visibility ---
+
+void FreeRdpClientControl::showEvent(QShowEvent* event)
+{
+    TRdpClientControl::showEvent(event);
+    if (m_connection && m_state == State::Connected)
+        m_connection->setOutputSuppressed(false);
+}
+
+void FreeRdpClientControl::hideEvent(QHideEvent* event)
+{
+    TRdpClientControl::hideEvent(event);
+    if (m_connection && m_state == State::Connected)
+        m_connection->setOutputSuppressed(true);
+}
+
+void FreeRdpClientControl::closeEvent(QCloseEvent* event)
+{
+    // The user closes the full-screen window: the container decides about the session.
+    if (m_fullScreen && event->spontaneous() && m_state == State::Connected) {
+        event->ignore();
+        emit OnConfirmClose();
+        return;
+    }
+    TRdpClientControl::closeEvent(event);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "session/RdpConnection.h"
+#include "session/RdpMouse.h"
+#include "session/TRdpClientControl.h"
+
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+#include <thread>
+
+// The client control on FreeRDP 2: draws the remote desktop and sends keys, mouse and clipboard.
+// One worker thread per session (RdpConnection) does the protocol; this widget only paints what
+// changed and queues input.
+//
+// Threads: GUI thread only; its events are emitted there. Hot keys of the session besides the
+// remote key combinations (see RdpHotKeyFor): Ctrl+Alt+Pause asks for and toggles full screen,
+// Ctrl+Alt+Left and Ctrl+Alt+Right release the focus (OnFocusReleased 0 backwards, 1 forwards).
+class FreeRdpClientControl : public TRdpClientControl, private RdpConnectionListener
+{
+    Q_OBJECT
+
+public:
+    // Returns nullptr when the engine cannot be set up in this process.
+    static std::unique_ptr<TRdpClientControl> create(QWidget* parent = nullptr);
+
+    explicit FreeRdpClientControl(QWidget* parent = nullptr);
+    ~FreeRdpClientControl() override;
+
+    bool Connect(QString* error = nullptr) override;
+    void Disconnect() override;
+    State state() const override { return m_state; }
+    bool FullScreen() const override { return m_fullScreen; }
+    void SetFullScreen(bool fullScreen) override;
+    bool CreateVirtualChannels(const QStringList& names) override;
+    bool SendOnVirtualChannel(const QString& name, const QByteArray& data) override;
+
+    // Size of the remote desktop in its own pixels; empty unless connected.
+    QSize remoteDesktopSize() const { return m_remoteSize; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // RdpConnectionListener
+    void connectionConnected(QSize desktop) override;
+    void connectionFrameChanged() override;
+    void connectionDesktopResized(QSize desktop) override;
+    void connectionLoginComplete() override;
+    void connectionUserNameAcquired(const QString& userName) override;
+    void connectionLogonError(int error) override;
+    void connectionAutoReconnecting(int reason) override;
+    void connectionCursorChanged(const QImage& image, QPoint hotSpot, bool hidden) override;
+    void connectionRemoteText(const QString& text) override;
+    void connectionClipboardReady() override;
+    void connectionLocalTextRequested() override;
+    void connectionFinished(int reason, bool fatal) override;
+    Prompts::CertificateAnswer connectionCertificate(const Prompts::Certificate& certificate) override;
+    std::optional<Prompts::Credentials> connectionCredentials(const Prompts::Credentials& preset,
+                                                              bool retry) override;
+
+    QSize desktopSizeToRequest() const;
+    QPoint toRemote(QPointF local) const;
+    QRegion toWidget(const QRegion& remote) const;
+    void sendKey(quint16 scancode, bool down);
+    void releaseHeldKeys();
+    void userInput();
+    void localClipboardChanged();
+    void connectionTimedOut();
+
+    std::shared_ptr<RdpConnection> m_connection;
+    std::thread m_worker;
+    State m_state = State::Idle;
+    QSize m_requestedSize;
+    QSize m_remoteSize;
+    bool m_fullScreen = false;
+    bool m_clipboardReady = false;
+    QString m_lastRemoteText;
+    QSet<quint16> m_held;      // keys the server sees held down
+    QSet<quint16> m_swallowed; // hot keys whose release stays local
+    Qt::MouseButtons m_buttons;
+    RdpWheel m_wheel;
+    QTimer m_connectTimer;
+    QTimer m_idleTimer;
+};

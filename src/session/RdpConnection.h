@@ -1,0 +1,176 @@
+#pragma once
+
+#include "platform/Prompts.h"
+#include "session/DisconnectReason.h"
+#include "session/TRdpClientSettings.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QSize>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class QObject;
+class RdpClipboard;
+typedef struct rdp_context rdpContext;
+typedef struct rdp_freerdp freerdp;
+typedef struct rdp_pointer rdpPointer;
+typedef void* HANDLE;
+
+// What a connection reports to its owner. Called on the GUI thread only, one at a time, through
+// the event queue of the owner's QObject.
+class RdpConnectionListener
+{
+public:
+    virtual ~RdpConnectionListener() = default;
+    virtual void connectionConnected(QSize desktop) = 0;
+    virtual void connectionFrameChanged() = 0; // take the dirty region and repaint it
+    virtual void connectionDesktopResized(QSize desktop) = 0;
+    virtual void connectionLoginComplete() = 0;
+    virtual void connectionUserNameAcquired(const QString& userName) = 0;
+    virtual void connectionLogonError(int error) = 0;
+    virtual void connectionAutoReconnecting(int reason) = 0;
+    // A null image hides the cursor; hidden false with a null image is the default arrow.
+    virtual void connectionCursorChanged(const QImage& image, QPoint hotSpot, bool hidden) = 0;
+    virtual void connectionRemoteText(const QString& text) = 0;
+    virtual void connectionClipboardReady() = 0;     // announce the local clipboard
+    virtual void connectionLocalTextRequested() = 0; // answer with sendLocalText()
+    virtual void connectionFinished(int reason, bool fatal) = 0;
+    // Modal questions; the worker waits for the answer or for the end of the connection.
+    virtual Prompts::CertificateAnswer connectionCertificate(const Prompts::Certificate& certificate) = 0;
+    virtual std::optional<Prompts::Credentials> connectionCredentials(const Prompts::Credentials& preset,
+                                                                      bool retry) = 0;
+};
+
+// One FreeRDP connection and the worker thread that runs it.
+//
+// Threads: the owner creates it, calls its members and destroys its handle on the GUI thread. The
+// worker thread owns the FreeRDP instance and makes every libfreerdp call; FreeRDP's channel
+// threads call in too. Nothing here touches a widget: the listener is reached only by events
+// queued to the receiver, and stops being reached as soon as the owner calls detach().
+class RdpConnection : public std::enable_shared_from_this<RdpConnection>
+{
+public:
+    struct Config
+    {
+        TRdpClientSettings settings;
+        QSize desktop;
+        QString configPath;
+    };
+
+    // Whether the engine can be set up in this process; sets its log level on the first call.
+    static bool engineAvailable();
+
+    RdpConnection(Config config, QObject* receiver, RdpConnectionListener* listener);
+    ~RdpConnection();
+    RdpConnection(const RdpConnection&) = delete;
+    RdpConnection& operator=(const RdpConnection&) = delete;
+
+    // Starts the worker thread; throws std::system_error when it cannot.
+    std::thread start();
+    // The owner goes away: no further events; the worker ends the connection on its own.
+    void detach();
+    // Ends the session (reason 1), or the attempt while connecting.
+    void disconnect();
+    // Ends the attempt because a connection timeout of ours ran out (reason 264).
+    void abortTimedOut();
+
+    // Input and requests for the server; queued to the worker.
+    void sendKey(quint16 scancode, bool down);
+    void sendPause();
+    void sendMouse(quint16 flags, QPoint position);
+    void sendExtendedMouse(quint16 flags, QPoint position);
+    void sendMouseMove(QPoint position); // consecutive moves are merged
+    void sendSynchronize(quint32 lockKeyFlags);
+    void setOutputSuppressed(bool suppressed);
+    void announceLocalClipboard(bool hasText);
+    void sendLocalText(const std::optional<QString>& text);
+
+    // The picture: read it under the frame lock; take what changed since the last call.
+    void readFrame(const std::function<void(const QImage&)>& reader) const;
+    QRegion takeDirtyRegion();
+
+private:
+    friend struct RdpHooks;
+    friend class RdpClipboard;
+
+    // Runs fn on the worker thread in order with the input.
+    void queue(std::function<void()> fn);
+    // Runs fn on the worker thread with the clipboard channel, if it is (still) open.
+    void queueClipboard(std::function<void(RdpClipboard&)> fn);
+    // Runs fn on the GUI thread with the listener, unless the owner has gone; false then.
+    bool post(std::function<void(RdpConnectionListener&)> fn);
+
+    // Entry points of the FreeRDP hooks (RdpHooks); worker thread unless noted.
+    bool onPreConnect();
+    bool onPostConnect();
+    void onPostDisconnect();
+    bool onAuthenticate(char** username, char** password, char** domain);
+    unsigned onVerifyCertificate(const Prompts::Certificate& certificate);
+    void onLogonErrorInfo(quint32 data, quint32 type);
+    void onBeginPaint();
+    void onEndPaint(); // also on the graphics pipeline's thread
+    bool onDesktopResize();
+    void onSaveSessionInfo(quint32 type, void* data);
+    void onChannelConnected(const char* name, void* channel); // on the thread that opens the channel
+    void onChannelDisconnected(const char* name, void* channel);
+    bool onPointerNew(rdpPointer* pointer);
+    void onPointerFree(rdpPointer* pointer);
+    void onPointerSet(const rdpPointer* pointer);
+    void onPointerSetNull();
+    void onPointerSetDefault();
+
+    struct Task
+    {
+        std::function<void()> call; // empty: a mouse move to position
+        QPoint position;
+    };
+
+    void run();
+    bool createContext();
+    void freeContext();
+    void applySettings();
+    bool connectOnce(TRdpOutcome& outcome);
+    void eventLoop(TRdpOutcome& outcome);
+    bool reconnect(const TRdpOutcome& dropped);
+    void runTasks();
+    bool waitForWake(unsigned milliseconds);
+    template <typename T> std::optional<T> ask(std::function<T(RdpConnectionListener&)> question);
+    void copyToFrame(int x, int y, int width, int height);
+    void forgetPassword();
+
+    const Config m_config;
+    rdpContext* m_context = nullptr; // worker-owned; guarded by m_contextMutex for abort from the GUI
+    mutable std::mutex m_contextMutex;
+    HANDLE m_wakeEvent = nullptr;
+
+    std::mutex m_receiverMutex;
+    QObject* m_receiver;
+    RdpConnectionListener* m_listener;
+
+    std::mutex m_taskMutex;
+    std::deque<Task> m_tasks;
+
+    mutable std::mutex m_frameMutex;
+    QImage m_frame;
+    QRegion m_dirty;
+    std::atomic<bool> m_flushPending{false};
+
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_timedOut{false};
+    bool m_certificateRejected = false;
+    bool m_authenticationCancelled = false;
+    bool m_credentialsPrompted = false;
+    bool m_retryCredentials = false;
+    bool m_loginReported = false;
+    bool m_outputSuppressed = false;
+    std::unique_ptr<RdpClipboard> m_clipboard;
+    void* m_graphicsPipeline = nullptr;
+};

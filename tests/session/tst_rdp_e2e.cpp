@@ -1,0 +1,275 @@
+// End to end: the FreeRDP control in a real widget against freerdp-shadow-cli on loopback.
+#include "RdpTestServer.h"
+#include "ScriptedPrompts.h"
+#include "session/FreeRdpClientControl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QColor TopLeft(0xCC, 0x33, 0x33);
+const QColor TopRight(0x33, 0x99, 0x33);
+const QColor BottomLeft(0x33, 0x66, 0xCC);
+const QColor BottomRight(0xEE, 0xCC, 0x22);
+
+QImage knownPicture()
+{
+    QImage picture(1024, 768, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 512, 384, TopLeft);
+    painter.fillRect(512, 0, 512, 384, TopRight);
+    painter.fillRect(0, 384, 512, 384, BottomLeft);
+    painter.fillRect(512, 384, 512, 384, BottomRight);
+    return picture;
+}
+
+// A control in its own window with the events it reported, in order.
+struct Session
+{
+    explicit Session(const QString& configPath, quint16 port)
+    {
+        control.resize(1024, 768);
+        TRdpClientSettings& s = control.Settings();
+        s.Server = QStringLiteral("127.0.0.1");
+        s.RDPPort = port;
+        s.ConfigPath = configPath;
+        s.DesktopWidth = 1024;
+        s.DesktopHeight = 768;
+        s.EnableAutoReconnect = false;
+        s.AudioRedirectionMode = 2;
+        s.RedirectDrives = false;
+        using C = TRdpClientControl;
+        QObject::connect(&control, &C::OnConnecting, [this] { events << "Connecting"; });
+        QObject::connect(&control, &C::OnConnected, [this] { events << "Connected"; });
+        QObject::connect(&control, &C::OnDisconnected,
+                         [this](int reason) { events << QStringLiteral("Disconnected(%1)").arg(reason); });
+        QObject::connect(&control, &C::OnRemoteDesktopSizeChange, [this](int w, int h) {
+            events << QStringLiteral("RemoteDesktopSizeChange(%1,%2)").arg(w).arg(h);
+        });
+        QObject::connect(&control, &C::OnAuthenticationWarningDisplayed,
+                         [this] { events << "AuthenticationWarningDisplayed"; });
+        QObject::connect(&control, &C::OnAuthenticationWarningDismissed,
+                         [this] { events << "AuthenticationWarningDismissed"; });
+        QObject::connect(&control, &C::OnFatalError,
+                         [this](int code) { events << QStringLiteral("FatalError(%1)").arg(code); });
+        QObject::connect(&control, &C::OnAutoReconnecting, [this](int reason) {
+            events << QStringLiteral("AutoReconnecting(%1)").arg(reason);
+        });
+        control.show();
+    }
+    bool connected() const { return events.contains(QStringLiteral("Connected")); }
+    bool disconnected() const { return !disconnectReasons().isEmpty(); }
+    QStringList disconnectReasons() const { return events.filter(QStringLiteral("Disconnected(")); }
+    QColor pixel(int x, int y) { return control.grab().toImage().pixelColor(x, y); }
+
+    FreeRdpClientControl control;
+    QStringList events;
+};
+
+constexpr int ConnectTimeout = 20000;
+
+// Connects and waits for the outcome; the certificate is trusted in config beforehand or answered
+// by the scripted prompts.
+bool connectAndWait(Session& session)
+{
+    if (!session.control.Connect())
+        return false;
+    return QTest::qWaitFor([&] { return session.connected() || session.disconnected(); }, ConnectTimeout) &&
+           session.connected();
+}
+
+} // namespace
+
+class TestRdpE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString missing = RdpTestServer::missingPrograms();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the RDP test server needs ") + missing));
+        QString error;
+        QVERIFY2(m_server.start(knownPicture(), &error), qPrintable(error));
+    }
+
+    // Trust on first use: the prompt appears once, "Trust" lands in known_hosts2 of the control's
+    // folder, the next connection goes through without asking, and the picture is drawn.
+    void connectsDrawsAndTrusts()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
+        {
+            Session session(config.path(), m_server.port());
+            QVERIFY(session.control.Connect());
+            QCOMPARE(session.control.state(), TRdpClientControl::State::Connecting);
+            QTRY_VERIFY_WITH_TIMEOUT(session.connected() || session.disconnected(), ConnectTimeout);
+            QCOMPARE(session.events.mid(0, 4), (QStringList{"Connecting", "AuthenticationWarningDisplayed",
+                                                            "AuthenticationWarningDismissed", "Connected"}));
+            QCOMPARE(session.control.remoteDesktopSize(), QSize(1024, 768));
+            QTRY_COMPARE_WITH_TIMEOUT(session.pixel(256, 192), TopLeft, 10000);
+            QCOMPARE(session.pixel(768, 192), TopRight);
+            QCOMPARE(session.pixel(256, 576), BottomLeft);
+            QCOMPARE(session.pixel(1000, 750), BottomRight);
+            session.control.Disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 10000);
+            QCOMPARE(session.disconnectReasons(), QStringList{"Disconnected(1)"});
+            QCOMPARE(session.control.state(), TRdpClientControl::State::Idle);
+        }
+        QFile store(config.filePath(QStringLiteral("known_hosts2")));
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        const QString stored = QString::fromUtf8(store.readAll());
+        QVERIFY2(stored.contains(QStringLiteral("127.0.0.1 %1 ").arg(m_server.port())), qPrintable(stored));
+        QCOMPARE(prompts.records.size(), 1);
+        QCOMPARE(prompts.records.first().kind, "certificate");
+
+        Session again(config.path(), m_server.port());
+        QVERIFY(again.control.Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(again.connected() || again.disconnected(), ConnectTimeout);
+        QVERIFY2(again.connected(), qPrintable(again.events.join(' ')));
+        QVERIFY(!again.events.contains("AuthenticationWarningDisplayed"));
+        QCOMPARE(prompts.records.size(), 1);
+    }
+
+    void certificateRejected()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::Reject;
+        Session session(config.path(), m_server.port());
+        QVERIFY(session.control.Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), ConnectTimeout);
+        QCOMPARE(session.events, (QStringList{"Connecting", "AuthenticationWarningDisplayed",
+                                              "AuthenticationWarningDismissed", "Disconnected(1)"}));
+        QFile store(config.filePath(QStringLiteral("known_hosts2")));
+        QVERIFY(!store.exists() || store.size() == 0);
+    }
+
+    void reportsTheServersDesktopSize()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+        Session session(config.path(), m_server.port());
+        session.control.Settings().DesktopWidth = 800;
+        session.control.Settings().DesktopHeight = 600;
+        QVERIFY(session.control.Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(session.connected() || session.disconnected(), ConnectTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(session.events.contains("RemoteDesktopSizeChange(1024,768)"), 5000);
+        QCOMPARE(session.control.remoteDesktopSize(), QSize(1024, 768));
+    }
+
+    void closedPort()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        Session session(config.path(), RdpTestServer::closedPort());
+        QVERIFY(session.control.Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), ConnectTimeout);
+        QCOMPARE(session.events, (QStringList{"Connecting", "Disconnected(516)"}));
+        QVERIFY(prompts.records.isEmpty());
+    }
+
+    // Two sessions at once; one is closed (its control destroyed while connected) at the moment
+    // the other receives a full repaint. The other goes on undisturbed.
+    void twoSessionsOneClosed()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
+        auto first = std::make_unique<Session>(config.path(), m_server.port());
+        Session second(config.path(), m_server.port());
+        QVERIFY(connectAndWait(*first));
+        QVERIFY(connectAndWait(second));
+        QTRY_COMPARE_WITH_TIMEOUT(second.pixel(768, 576), BottomRight, 10000);
+        second.control.hide(); // suppresses output; showing it again asks the server for a full frame
+        second.control.show();
+        QElapsedTimer closing;
+        closing.start();
+        first.reset();
+        QVERIFY2(closing.elapsed() < 1000, "closing a session must not wait for the network");
+        QTest::qWait(500);
+        QCOMPARE(second.control.state(), TRdpClientControl::State::Connected);
+        QCOMPARE(second.pixel(256, 192), TopLeft);
+        second.control.Disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(second.disconnected(), 10000);
+        QCOMPARE(second.disconnectReasons(), QStringList{"Disconnected(1)"});
+    }
+
+    // Connect and disconnect over and over on one control, sometimes before the connection is
+    // up; every round ends with reason 1 and the control is ready for the next one.
+    void connectDisconnectCycles()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
+        Session session(config.path(), m_server.port());
+        for (int round = 0; round < 20; ++round) {
+            session.events.clear();
+            const bool early = round % 5 == 4;
+            QVERIFY(session.control.Connect());
+            if (!early)
+                QTRY_VERIFY_WITH_TIMEOUT(session.connected(), ConnectTimeout);
+            session.control.Disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 10000);
+            QCOMPARE(session.disconnectReasons(), QStringList{"Disconnected(1)"});
+            QCOMPARE(session.control.state(), TRdpClientControl::State::Idle);
+        }
+    }
+
+    void serverKilled()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
+        Session session(config.path(), m_server.port());
+        QVERIFY(connectAndWait(session));
+        m_server.killServer();
+        QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 10000);
+        QCOMPARE(session.events.last(), "Disconnected(2308)");
+        QString error;
+        QVERIFY2(m_server.restartServer(&error), qPrintable(error));
+    }
+
+    // With auto-reconnect on, a server that comes back picks the session up again.
+    void autoReconnect()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
+        Session session(config.path(), m_server.port());
+        session.control.Settings().EnableAutoReconnect = true;
+        session.control.Settings().AutoReconnectMaxRetries = 5;
+        QVERIFY(connectAndWait(session));
+        m_server.killServer();
+        QTRY_VERIFY_WITH_TIMEOUT(session.events.contains("AutoReconnecting(2308)"), 10000);
+        QString error;
+        QVERIFY2(m_server.restartServer(&error), qPrintable(error));
+        QTest::qWait(3000);
+        QVERIFY2(!session.disconnected(), qPrintable(session.events.join(' ')));
+        QCOMPARE(session.control.state(), TRdpClientControl::State::Connected);
+        QTRY_COMPARE_WITH_TIMEOUT(session.pixel(256, 576), BottomLeft, 10000);
+    }
+
+private:
+    RdpTestServer m_server;
+};
+
+int main(int argc, char** argv)
+{
+    if (const int code = RdpTestServer::runPictureClient(argc, argv); code >= 0)
+        return code;
+    QApplication app(argc, argv);
+    TestRdpE2E test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_rdp_e2e.moc"

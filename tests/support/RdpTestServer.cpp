@@ -1,0 +1,181 @@
+#include "RdpTestServer.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr char PictureVariable[] = "DIZO_RDP_TEST_PICTURE";
+
+bool waitForPort(quint16 port, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (socket.waitForConnected(200))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// Reads what the process prints until it says marker, ends, or the time is up.
+bool waitForOutput(QProcess& process, const QByteArray& marker, int milliseconds, QByteArray* output)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!output->contains(marker) && !deadline.hasExpired()) {
+        if (!process.waitForReadyRead(200) && process.state() == QProcess::NotRunning)
+            break;
+        *output += process.readAllStandardOutput();
+    }
+    return output->contains(marker);
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+QString RdpTestServer::missingPrograms()
+{
+    QStringList missing;
+    for (const char* program : {"Xvfb", "freerdp-shadow-cli"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            missing << QString::fromLatin1(program);
+    return missing.join(QStringLiteral(", "));
+}
+
+quint16 RdpTestServer::closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+RdpTestServer::~RdpTestServer()
+{
+    stop(m_shadow);
+    stop(m_picture);
+    stop(m_xvfb);
+}
+
+int RdpTestServer::runPictureClient(int argc, char** argv)
+{
+    const QString path = qEnvironmentVariable(PictureVariable);
+    if (path.isEmpty())
+        return -1;
+    QApplication app(argc, argv);
+    QLabel window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setPixmap(QPixmap(path));
+    window.setGeometry(QRect(QPoint(0, 0), window.pixmap().size()));
+    window.show();
+    // Tell the test once the picture is on the screen.
+    QTimer::singleShot(500, &window, [] {
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
+
+bool RdpTestServer::start(const QImage& picture, QString* error)
+{
+    if (!m_home.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    // Xvfb picks a free display itself and writes its number to the descriptor we name. Its
+    // chatter goes to a file: an unread pipe would fill up and stall the X server.
+    m_xvfb.setStandardErrorFile(m_home.filePath(QStringLiteral("xvfb.log")));
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(picture.width()).arg(picture.height()),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray number;
+    if (!waitForOutput(m_xvfb, "\n", 10000, &number)) {
+        *error =
+            QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_xvfb.readAllStandardError());
+        return false;
+    }
+    m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+    const QString picturePath = m_home.filePath(QStringLiteral("picture.png"));
+    if (!picture.save(picturePath)) {
+        *error = QStringLiteral("cannot write ") + picturePath;
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QString::fromLatin1(PictureVariable), picturePath);
+    m_picture.setProcessEnvironment(environment);
+    m_picture.setStandardErrorFile(m_home.filePath(QStringLiteral("picture.log")));
+    m_picture.start(QCoreApplication::applicationFilePath(), {});
+    QByteArray ready;
+    if (!waitForOutput(m_picture, "shown", 20000, &ready)) {
+        QFile log(m_home.filePath(QStringLiteral("picture.log")));
+        log.open(QIODevice::ReadOnly);
+        *error = QStringLiteral("the picture window did not appear: ") + m_picture.errorString() + ' ' +
+                 QString::fromLocal8Bit(log.readAll());
+        return false;
+    }
+    m_port = closedPort();
+    return startShadow(error);
+}
+
+bool RdpTestServer::startShadow(QString* error)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    // Its key and certificate live in our folder, so every start serves the same certificate.
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    m_shadow.setProcessEnvironment(environment);
+    m_shadow.setStandardOutputFile(m_home.filePath(QStringLiteral("shadow.log")), QIODevice::Append);
+    m_shadow.setStandardErrorFile(m_home.filePath(QStringLiteral("shadow.log")), QIODevice::Append);
+    m_shadow.start(QStringLiteral("freerdp-shadow-cli"),
+                   {QStringLiteral("/bind-address:127.0.0.1"), QStringLiteral("/port:%1").arg(m_port),
+                    QStringLiteral("-auth")});
+    if (!m_shadow.waitForStarted(5000) || !waitForPort(m_port, 15000)) {
+        *error = QStringLiteral("freerdp-shadow-cli does not accept connections on port %1").arg(m_port);
+        return false;
+    }
+    return true;
+}
+
+QString RdpTestServer::log() const
+{
+    QFile file(m_home.filePath(QStringLiteral("shadow.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+void RdpTestServer::killServer()
+{
+    m_shadow.kill();
+    m_shadow.waitForFinished(3000);
+}
+
+bool RdpTestServer::restartServer(QString* error)
+{
+    return startShadow(error);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// A real RDP server for end-to-end tests: an Xvfb of its own on a free display showing a known
+// picture in a window, served by freerdp-shadow-cli on a free loopback port (TLS, no NLA, no
+// password).
+// Everything it starts is stopped when it goes away.
+class RdpTestServer
+{
+public:
+    // The picture is shown by the test program itself, started again as a small X client on the
+    // server's display. Call this first in main(): it returns the exit code when this process is
+    // that client, or -1 when it is the test.
+    static int runPictureClient(int argc, char** argv);
+
+    // Names the programs that are missing; empty when the server can run here.
+    static QString missingPrograms();
+    // A loopback port nothing listens on.
+    static quint16 closedPort();
+
+    RdpTestServer() = default;
+    ~RdpTestServer();
+    RdpTestServer(const RdpTestServer&) = delete;
+    RdpTestServer& operator=(const RdpTestServer&) = delete;
+
+    // Starts Xvfb with the picture on its root window, then the RDP server; false with a reason.
+    bool start(const QImage& picture, QString* error);
+    // Ends the RDP server process at once, as a crashed or unplugged server would.
+    void killServer();
+    // Starts the RDP server again on the same port after killServer(); same certificate.
+    bool restartServer(QString* error);
+
+    quint16 port() const { return m_port; }
+    // What the RDP server wrote, for the message of a failing test.
+    QString log() const;
+    QString display() const { return m_display; }
+
+private:
+    bool startShadow(QString* error);
+
+    QTemporaryDir m_home;
+    QProcess m_xvfb;
+    QProcess m_picture;
+    QProcess m_shadow;
+    QString m_display;
+    quint16 m_port = 0;
+};

@@ -22,26 +22,42 @@ constexpr int MinDesktop = 200;
 constexpr int MaxDesktop = 8192;
 constexpr QSize FallbackDesktop(1024, 768);
 
-// Workers whose control went away while they were still ending their connection; they are
-// joined when the program ends, never killed.
+// Workers whose control went away while they were still ending their connection. Finished ones
+// are joined; at exit the ones a silent server still holds in a blocking read are left to the end
+// of the process rather than hanging it.
 class WorkerReaper
 {
 public:
     ~WorkerReaper()
     {
         std::lock_guard lock(m_mutex);
-        for (std::thread& worker : m_workers)
-            worker.join();
+        for (Worker& worker : m_workers) {
+            if (worker.connection->finished())
+                worker.thread.join();
+            else
+                worker.thread.detach();
+        }
     }
-    void adopt(std::thread worker)
+    void adopt(std::thread thread, std::shared_ptr<RdpConnection> connection)
     {
         std::lock_guard lock(m_mutex);
-        m_workers.push_back(std::move(worker));
+        std::erase_if(m_workers, [](Worker& worker) {
+            if (!worker.connection->finished())
+                return false;
+            worker.thread.join();
+            return true;
+        });
+        m_workers.push_back({std::move(thread), std::move(connection)});
     }
 
 private:
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<RdpConnection> connection;
+    };
     std::mutex m_mutex;
-    std::vector<std::thread> m_workers;
+    std::vector<Worker> m_workers;
 };
 
 WorkerReaper& reaper()
@@ -49,6 +65,9 @@ WorkerReaper& reaper()
     static WorkerReaper instance;
     return instance;
 }
+
+// How long an ended session may take to let go of its connection before we stop waiting for it.
+constexpr int AbandonAfter = 3000;
 
 QSize clampDesktop(QSize size)
 {
@@ -73,6 +92,9 @@ FreeRdpClientControl::FreeRdpClientControl(QWidget* parent) : TRdpClientControl(
     setAttribute(Qt::WA_InputMethodEnabled, false);
     m_connectTimer.setSingleShot(true);
     m_idleTimer.setSingleShot(true);
+    m_abandonTimer.setSingleShot(true);
+    m_abandonTimer.setInterval(AbandonAfter);
+    connect(&m_abandonTimer, &QTimer::timeout, this, &FreeRdpClientControl::connectionAbandoned);
     connect(&m_connectTimer, &QTimer::timeout, this, &FreeRdpClientControl::connectionTimedOut);
     connect(&m_idleTimer, &QTimer::timeout, this, &FreeRdpClientControl::OnIdleTimeoutNotification);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -81,11 +103,17 @@ FreeRdpClientControl::FreeRdpClientControl(QWidget* parent) : TRdpClientControl(
 
 FreeRdpClientControl::~FreeRdpClientControl()
 {
-    // Never wait for the network here: the worker finishes on its own and is joined at exit.
-    if (m_connection) {
-        m_connection->detach();
-        reaper().adopt(std::move(m_worker));
-    }
+    abandonConnection();
+}
+
+void FreeRdpClientControl::abandonConnection()
+{
+    // Never wait for the network on the GUI thread: the worker finishes on its own.
+    if (!m_connection)
+        return;
+    m_connection->detach();
+    reaper().adopt(std::move(m_worker), std::move(m_connection));
+    m_connection.reset();
 }
 
 bool FreeRdpClientControl::Connect(QString* error)
@@ -131,12 +159,28 @@ void FreeRdpClientControl::Disconnect()
     m_state = State::Disconnecting;
     releaseHeldKeys();
     m_connection->disconnect();
+    m_abandonedReason = 1;
+    m_abandonTimer.start();
 }
 
 void FreeRdpClientControl::connectionTimedOut()
 {
-    if (m_connection && m_state == State::Connecting)
-        m_connection->abortTimedOut();
+    if (!m_connection || m_state != State::Connecting)
+        return;
+    m_state = State::Disconnecting;
+    m_connection->abortTimedOut();
+    m_abandonedReason = 264;
+    m_abandonTimer.start();
+}
+
+void FreeRdpClientControl::connectionAbandoned()
+{
+    // The engine is stuck in a blocking read (a server that accepted and went silent): end the
+    // session here and let the worker go whenever the network lets it.
+    if (!m_connection)
+        return;
+    abandonConnection();
+    connectionFinished(m_abandonedReason, false);
 }
 
 QSize FreeRdpClientControl::desktopSizeToRequest() const
@@ -316,6 +360,7 @@ void FreeRdpClientControl::connectionFinished(int reason, bool fatal)
     if (m_worker.joinable())
         m_worker.join(); // it has posted its last event and is returning
     m_connection.reset();
+    m_abandonTimer.stop();
     m_connectTimer.stop();
     m_idleTimer.stop();
     m_held.clear();

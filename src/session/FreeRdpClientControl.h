@@ -81,6 +81,8 @@ private:
     void userInput();
     void localClipboardChanged();
     void connectionTimedOut();
+    void connectionAbandoned();
+    void abandonConnection();
 
     std::shared_ptr<RdpConnection> m_connection;
     std::thread m_worker;
@@ -96,4 +98,6 @@ private:
     RdpWheel m_wheel;
     QTimer m_connectTimer;
     QTimer m_idleTimer;
+    QTimer m_abandonTimer;
+    int m_abandonedReason = 1;
 };

@@ -91,9 +91,10 @@ RdpClipboard::RdpClipboard(RdpConnection& connection, CliprdrClientContext* chan
     m_channel->ServerFormatDataResponse = RdpClipboardHooks::ServerFormatDataResponse;
 }
 
-RdpClipboard::~RdpClipboard()
+RdpClipboard::~RdpClipboard() = default;
+
+void RdpClipboard::detachChannel()
 {
-    // Destroyed when the channel disconnects, while the channel itself still exists.
     m_channel->custom = nullptr;
 }
 

@@ -25,6 +25,10 @@ public:
     RdpClipboard(const RdpClipboard&) = delete;
     RdpClipboard& operator=(const RdpClipboard&) = delete;
 
+    // While the channel still exists: it stops calling us. The engine may also free the channel
+    // without notice (a torn-down connection), so the destructor never touches it.
+    void detachChannel();
+
     void announceLocal(bool hasText);
     void sendLocalText(const std::optional<QString>& text);
 

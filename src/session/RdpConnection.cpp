@@ -461,35 +461,48 @@ QRegion RdpConnection::takeDirtyRegion()
 void RdpConnection::run()
 {
     TRdpOutcome outcome;
-    bool connected = false;
-    if (!createContext()) {
-        outcome.allocationFailed = true;
-    } else {
-        connected = connectOnce(outcome);
-        // One more prompt after a logon the server refused, on a fresh engine.
-        if (!connected && m_credentialsPrompted && !m_stopRequested && !m_timedOut &&
-            DisconnectReasonFor(outcome) == DisconnectReasonLogonFailed) {
-            freeContext();
-            m_retryCredentials = true;
-            m_credentialsPrompted = false;
-            outcome = {};
-            if (createContext())
-                connected = connectOnce(outcome);
-            else
-                outcome.allocationFailed = true;
-        }
-    }
-    if (connected) {
-        const rdpSettings* s = m_context->settings;
-        const QSize desktop(int(s->DesktopWidth), int(s->DesktopHeight));
-        post([desktop](RdpConnectionListener& l) { l.connectionConnected(desktop); });
-        eventLoop(outcome);
-        freerdp_disconnect(m_context->instance);
+    if (connectFirst(outcome)) {
+        post([desktop = desktopSize()](RdpConnectionListener& l) { l.connectionConnected(desktop); });
+        do {
+            eventLoop(outcome);
+            freerdp_disconnect(m_context->instance);
+            m_clipboard.reset();
+        } while (reconnect(outcome));
     }
     freeContext();
     const int reason = DisconnectReasonFor(outcome);
     const bool fatal = IsFatalOutcome(outcome);
     post([reason, fatal](RdpConnectionListener& l) { l.connectionFinished(reason, fatal); });
+    m_finished = true;
+}
+
+QSize RdpConnection::desktopSize() const
+{
+    const rdpSettings* s = m_context->settings;
+    return {int(s->DesktopWidth), int(s->DesktopHeight)};
+}
+
+bool RdpConnection::connectFirst(TRdpOutcome& outcome)
+{
+    if (!createContext()) {
+        outcome.allocationFailed = true;
+        return false;
+    }
+    if (connectOnce(outcome))
+        return true;
+    // One more prompt after a logon the server refused, on a fresh engine.
+    if (!m_credentialsPrompted || m_stopRequested || m_timedOut ||
+        DisconnectReasonFor(outcome) != DisconnectReasonLogonFailed)
+        return false;
+    freeContext();
+    m_retryCredentials = true;
+    m_credentialsPrompted = false;
+    outcome = {};
+    if (!createContext()) {
+        outcome.allocationFailed = true;
+        return false;
+    }
+    return connectOnce(outcome);
 }
 
 bool RdpConnection::createContext()
@@ -560,6 +573,9 @@ void RdpConnection::applySettings()
     }
     setText(s, FreeRDP_ConfigPath, QDir::toNativeSeparators(m_config.configPath));
     freerdp_settings_set_uint32(s, FreeRDP_KeyboardLayout, keyboardLayout());
+    if (s->ServerAutoReconnectCookie && m_reconnectCookie.size() == sizeof(ARC_SC_PRIVATE_PACKET))
+        std::memcpy(s->ServerAutoReconnectCookie, m_reconnectCookie.constData(),
+                    sizeof(ARC_SC_PRIVATE_PACKET));
 }
 
 bool RdpConnection::connectOnce(TRdpOutcome& outcome)
@@ -583,6 +599,7 @@ bool RdpConnection::connectOnce(TRdpOutcome& outcome)
 
 void RdpConnection::eventLoop(TRdpOutcome& outcome)
 {
+    outcome = {};
     outcome.reachedConnected = true;
     // Check before the first wait: the connection sequence may have left data in the TLS buffer
     // that no handle would signal.
@@ -593,9 +610,7 @@ void RdpConnection::eventLoop(TRdpOutcome& outcome)
         if (!freerdp_check_event_handles(m_context) || freerdp_shall_disconnect(m_context->instance)) {
             outcome.lastError = freerdp_get_last_error(m_context);
             outcome.errorInfo = freerdp_error_info(m_context->instance);
-            if (m_stopRequested || !reconnect(outcome))
-                break;
-            continue;
+            break;
         }
         HANDLE handles[MAXIMUM_WAIT_OBJECTS];
         DWORD count = freerdp_get_event_handles(m_context, handles, MAXIMUM_WAIT_OBJECTS - 1);
@@ -608,23 +623,36 @@ void RdpConnection::eventLoop(TRdpOutcome& outcome)
     outcome.userRequested = m_stopRequested;
 }
 
-bool RdpConnection::reconnect(const TRdpOutcome& dropped)
+bool RdpConnection::reconnect(TRdpOutcome& outcome)
 {
-    const rdpSettings* s = m_context->settings;
     // Only a dropped network connection comes back; a server that ended the session stays ended.
-    const bool networkDrop = dropped.lastError == FREERDP_ERROR_CONNECT_TRANSPORT_FAILED &&
-                             (dropped.errorInfo == ERRINFO_SUCCESS || dropped.errorInfo == ERRINFO_NONE);
-    if (!s->AutoReconnectionEnabled || !networkDrop)
+    const bool networkDrop = outcome.lastError == FREERDP_ERROR_CONNECT_TRANSPORT_FAILED &&
+                             (outcome.errorInfo == ERRINFO_SUCCESS || outcome.errorInfo == ERRINFO_NONE);
+    if (!m_config.settings.EnableAutoReconnect || !networkDrop || m_stopRequested)
         return false;
-    const int reason = DisconnectReasonFor(dropped);
+    // A fresh engine each time: FreeRDP's own reconnect leaves some channels broken.
+    const int reason = DisconnectReasonFor(outcome);
+    const QSize before = desktopSize();
+    // The server's cookie lets the new connection take up the same session.
+    if (const ARC_SC_PRIVATE_PACKET* cookie = m_context->settings->ServerAutoReconnectCookie;
+        cookie && cookie->cbLen)
+        m_reconnectCookie = QByteArray(reinterpret_cast<const char*>(cookie), sizeof(*cookie));
     constexpr unsigned RetryPause = 2000;
-    for (UINT32 attempt = 0; attempt < s->AutoReconnectMaxRetries && !m_stopRequested; ++attempt) {
+    for (int attempt = 0; attempt < m_config.settings.AutoReconnectMaxRetries; ++attempt) {
         post([reason](RdpConnectionListener& l) { l.connectionAutoReconnecting(reason); });
-        if (freerdp_reconnect(m_context->instance))
+        freeContext();
+        if (!createContext())
+            break;
+        TRdpOutcome attemptOutcome;
+        if (connectOnce(attemptOutcome)) {
+            if (const QSize size = desktopSize(); size != before)
+                post([size](RdpConnectionListener& l) { l.connectionDesktopResized(size); });
             return true;
+        }
         if (!waitForWake(RetryPause))
-            return false;
+            break;
     }
+    outcome.userRequested = m_stopRequested;
     return false;
 }
 
@@ -760,12 +788,16 @@ unsigned RdpConnection::onVerifyCertificate(const Prompts::Certificate& certific
 {
     if (m_config.settings.AuthenticationLevel == 1)
         return 0; // "do not connect" to a server we cannot verify
+    // "This session only" also covers its automatic reconnections.
+    if (!m_acceptedOnce.isEmpty() && certificate.fingerprint == m_acceptedOnce)
+        return 2;
     auto answer = ask<Prompts::CertificateAnswer>(
         [certificate](RdpConnectionListener& l) { return l.connectionCertificate(certificate); });
     switch (answer.value_or(Prompts::CertificateAnswer::Reject)) {
     case Prompts::CertificateAnswer::Trust:
         return 1;
     case Prompts::CertificateAnswer::AcceptOnce:
+        m_acceptedOnce = certificate.fingerprint;
         return 2;
     case Prompts::CertificateAnswer::Reject:
         break;
@@ -888,7 +920,8 @@ void RdpConnection::onChannelDisconnected(const char* name, void* channel)
         if (m_graphicsPipeline == channel && m_context->gdi)
             gdi_graphics_pipeline_uninit(m_context->gdi, static_cast<RdpgfxClientContext*>(channel));
         m_graphicsPipeline = nullptr;
-    } else if (std::strcmp(name, CLIPRDR_SVC_CHANNEL_NAME) == 0) {
+    } else if (std::strcmp(name, CLIPRDR_SVC_CHANNEL_NAME) == 0 && m_clipboard) {
+        m_clipboard->detachChannel();
         m_clipboard.reset();
     }
 }

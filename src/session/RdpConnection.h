@@ -81,6 +81,8 @@ public:
     void disconnect();
     // Ends the attempt because a connection timeout of ours ran out (reason 264).
     void abortTimedOut();
+    // True once the worker has posted its last event and is about to return.
+    bool finished() const { return m_finished; }
 
     // Input and requests for the server; queued to the worker.
     void sendKey(quint16 scancode, bool down);
@@ -137,9 +139,11 @@ private:
     bool createContext();
     void freeContext();
     void applySettings();
+    bool connectFirst(TRdpOutcome& outcome);
     bool connectOnce(TRdpOutcome& outcome);
     void eventLoop(TRdpOutcome& outcome);
-    bool reconnect(const TRdpOutcome& dropped);
+    bool reconnect(TRdpOutcome& outcome);
+    QSize desktopSize() const;
     void runTasks();
     bool waitForWake(unsigned milliseconds);
     template <typename T> std::optional<T> ask(std::function<T(RdpConnectionListener&)> question);
@@ -164,6 +168,7 @@ private:
     std::atomic<bool> m_flushPending{false};
 
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_finished{false};
     std::atomic<bool> m_timedOut{false};
     bool m_certificateRejected = false;
     bool m_authenticationCancelled = false;
@@ -171,6 +176,8 @@ private:
     bool m_retryCredentials = false;
     bool m_loginReported = false;
     bool m_outputSuppressed = false;
+    QString m_acceptedOnce;       // fingerprint the user accepted for this session only
+    QByteArray m_reconnectCookie; // the server's auto-reconnect cookie of the dropped connection
     std::unique_ptr<RdpClipboard> m_clipboard;
     void* m_graphicsPipeline = nullptr;
 };

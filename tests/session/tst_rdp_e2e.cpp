@@ -2,11 +2,13 @@
 #include "RdpTestServer.h"
 #include "ScriptedPrompts.h"
 #include "session/FreeRdpClientControl.h"
+#include "session/TFrameRDP.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,6 +177,77 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), ConnectTimeout);
         QCOMPARE(session.events, (QStringList{"Connecting", "Disconnected(516)"}));
         QVERIFY(prompts.records.isEmpty());
+    }
+
+    // Smart sizing scales the remote desktop into the widget, and the frame fills its panel.
+    void smartSizingInAFrame()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+        Session session(config.path(), m_server.port());
+        session.control.Settings().SmartSizing = true;
+        session.control.resize(512, 384);
+        QVERIFY(connectAndWait(session));
+        QTRY_COMPARE_WITH_TIMEOUT(session.pixel(128, 96), TopLeft, 10000);
+        QCOMPARE(session.pixel(384, 96), TopRight);
+        QCOMPARE(session.pixel(128, 288), BottomLeft);
+        QCOMPARE(session.pixel(500, 375), BottomRight);
+    }
+
+    // "Fullscreen" twice returns the session to its place in the frame.
+    void fullScreenTwice()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+        QWidget panel;
+        panel.resize(800, 600);
+        TFrameRDP* frame = TFrameRDP::Create(&panel);
+        QVERIFY(frame);
+        auto* control = qobject_cast<FreeRdpClientControl*>(frame->MsRdpClient());
+        QVERIFY(control);
+        control->Settings().Server = QStringLiteral("127.0.0.1");
+        control->Settings().RDPPort = m_server.port();
+        control->Settings().ConfigPath = config.path();
+        QStringList events;
+        connect(frame, &TFrameRDP::OnConnected, [&] { events << "Connected"; });
+        connect(frame, &TFrameRDP::OnEnterFullScreenMode, [&] { events << "EnterFullScreenMode"; });
+        connect(frame, &TFrameRDP::OnLeaveFullScreenMode, [&] { events << "LeaveFullScreenMode"; });
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QRect placed = control->geometry();
+        QVERIFY(frame->Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("Connected"), ConnectTimeout);
+        QCOMPARE(control->remoteDesktopSize(), QSize(1024, 768)); // the server's own size
+        frame->SetFullScreen(!frame->FullScreen());
+        QVERIFY(frame->FullScreen());
+        QVERIFY(control->isWindow());
+        frame->SetFullScreen(!frame->FullScreen());
+        QVERIFY(!frame->FullScreen());
+        QVERIFY(!control->isWindow());
+        QCOMPARE(control->parentWidget(), frame);
+        QTRY_COMPARE(control->geometry(), placed);
+        QCOMPARE(events, (QStringList{"Connected", "EnterFullScreenMode", "LeaveFullScreenMode"}));
+    }
+
+    // A server that takes the connection and then says nothing: our connection timeout ends the
+    // attempt with "Connection timed out." and the control is free again.
+    void silentServerTimesOut()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        Session session(config.path(), silent.serverPort());
+        session.control.Settings().overallConnectionTimeout = 2;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(session.control.Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 20000);
+        QCOMPARE(session.events, (QStringList{"Connecting", "Disconnected(264)"}));
+        QVERIFY(elapsed.elapsed() >= 1900);
+        QCOMPARE(session.control.state(), TRdpClientControl::State::Idle);
     }
 
     // Two sessions at once; one is closed (its control destroyed while connected) at the moment

@@ -562,6 +562,9 @@ void RdpConnection::applySettings()
     freerdp_settings_set_bool(s, FreeRDP_RedirectSmartCards, c.RedirectSmartCards);
     freerdp_settings_set_bool(s, FreeRDP_RedirectClipboard, c.RedirectClipboard);
     freerdp_settings_set_bool(s, FreeRDP_SupportGraphicsPipeline, TRUE);
+    // H.264 where the server offers it, as FreeRDP's own client does: far less bandwidth for
+    // moving pictures; servers keep text in their lossless codecs.
+    freerdp_settings_set_bool(s, FreeRDP_GfxH264, TRUE);
     freerdp_settings_set_bool(s, FreeRDP_SoftwareGdi, TRUE);
     freerdp_settings_set_uint32(s, FreeRDP_TcpConnectTimeout,
                                 UINT32(qMax(1, c.singleConnectionTimeout) * 1000));

@@ -30,6 +30,13 @@ QImage knownPicture()
     return picture;
 }
 
+bool similar(const QColor& a, const QColor& b)
+{
+    constexpr int Tolerance = 12;
+    return qAbs(a.red() - b.red()) <= Tolerance && qAbs(a.green() - b.green()) <= Tolerance &&
+           qAbs(a.blue() - b.blue()) <= Tolerance;
+}
+
 // A control in its own window with the events it reported, in order.
 struct Session
 {
@@ -68,6 +75,8 @@ struct Session
     bool disconnected() const { return !disconnectReasons().isEmpty(); }
     QStringList disconnectReasons() const { return events.filter(QStringLiteral("Disconnected(")); }
     QColor pixel(int x, int y) { return control.grab().toImage().pixelColor(x, y); }
+    // The server may send the picture through a lossy codec: close is the same colour.
+    bool shows(int x, int y, const QColor& expected) { return similar(pixel(x, y), expected); }
 
     FreeRdpClientControl control;
     QStringList events;
@@ -116,10 +125,10 @@ private slots:
             QCOMPARE(session.events.mid(0, 4), (QStringList{"Connecting", "AuthenticationWarningDisplayed",
                                                             "AuthenticationWarningDismissed", "Connected"}));
             QCOMPARE(session.control.remoteDesktopSize(), QSize(1024, 768));
-            QTRY_COMPARE_WITH_TIMEOUT(session.pixel(256, 192), TopLeft, 10000);
-            QCOMPARE(session.pixel(768, 192), TopRight);
-            QCOMPARE(session.pixel(256, 576), BottomLeft);
-            QCOMPARE(session.pixel(1000, 750), BottomRight);
+            QTRY_VERIFY_WITH_TIMEOUT(session.shows(256, 192, TopLeft), 10000);
+            QVERIFY(session.shows(768, 192, TopRight));
+            QVERIFY(session.shows(256, 576, BottomLeft));
+            QVERIFY(session.shows(1000, 750, BottomRight));
             session.control.Disconnect();
             QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 10000);
             QCOMPARE(session.disconnectReasons(), QStringList{"Disconnected(1)"});
@@ -189,10 +198,10 @@ private slots:
         session.control.Settings().SmartSizing = true;
         session.control.resize(512, 384);
         QVERIFY(connectAndWait(session));
-        QTRY_COMPARE_WITH_TIMEOUT(session.pixel(128, 96), TopLeft, 10000);
-        QCOMPARE(session.pixel(384, 96), TopRight);
-        QCOMPARE(session.pixel(128, 288), BottomLeft);
-        QCOMPARE(session.pixel(500, 375), BottomRight);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shows(128, 96, TopLeft), 10000);
+        QVERIFY(session.shows(384, 96, TopRight));
+        QVERIFY(session.shows(128, 288, BottomLeft));
+        QVERIFY(session.shows(500, 375, BottomRight));
     }
 
     // "Fullscreen" twice returns the session to its place in the frame.
@@ -261,7 +270,7 @@ private slots:
         Session second(config.path(), m_server.port());
         QVERIFY(connectAndWait(*first));
         QVERIFY(connectAndWait(second));
-        QTRY_COMPARE_WITH_TIMEOUT(second.pixel(768, 576), BottomRight, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(second.shows(768, 576, BottomRight), 10000);
         second.control.hide(); // suppresses output; showing it again asks the server for a full frame
         second.control.show();
         QElapsedTimer closing;
@@ -270,7 +279,7 @@ private slots:
         QVERIFY2(closing.elapsed() < 1000, "closing a session must not wait for the network");
         QTest::qWait(500);
         QCOMPARE(second.control.state(), TRdpClientControl::State::Connected);
-        QCOMPARE(second.pixel(256, 192), TopLeft);
+        QVERIFY(second.shows(256, 192, TopLeft));
         second.control.Disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(second.disconnected(), 10000);
         QCOMPARE(second.disconnectReasons(), QStringList{"Disconnected(1)"});
@@ -328,7 +337,7 @@ private slots:
         QTest::qWait(3000);
         QVERIFY2(!session.disconnected(), qPrintable(session.events.join(' ')));
         QCOMPARE(session.control.state(), TRdpClientControl::State::Connected);
-        QTRY_COMPARE_WITH_TIMEOUT(session.pixel(256, 576), BottomLeft, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shows(256, 576, BottomLeft), 10000);
     }
 
 private:

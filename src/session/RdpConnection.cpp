@@ -1,8 +1,8 @@
 #include "session/RdpConnection.h"
 
 #include "session/RdpClipboard.h"
+#include "session/RdpHooks.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
@@ -11,266 +11,25 @@
 
 #include <freerdp/channels/rdpgfx.h>
 #include <freerdp/client.h>
-#include <freerdp/client/channels.h>
 #include <freerdp/client/cliprdr.h>
-#include <freerdp/client/cmdline.h>
 #include <freerdp/error.h>
 #include <freerdp/event.h>
 #include <freerdp/freerdp.h>
 #include <freerdp/gdi/gdi.h>
 #include <freerdp/gdi/gfx.h>
-#include <freerdp/graphics.h>
 #include <freerdp/input.h>
-#include <freerdp/locale/keyboard.h>
 #include <freerdp/session.h>
 #include <freerdp/settings.h>
 #include <winpr/synch.h>
 #include <winpr/wlog.h>
-
-namespace {
-
-// The context FreeRDP allocates for us: the common client part first, then our way back.
-struct RdpClientContext
-{
-    rdpClientContext common;
-    RdpConnection* connection;
-};
-
-// A pointer shape as FreeRDP allocates it, with its picture.
-struct RdpPointerShape
-{
-    rdpPointer base;
-    QImage* image;
-};
-
-RdpConnection* connectionOf(rdpContext* context)
-{
-    return context ? reinterpret_cast<RdpClientContext*>(context)->connection : nullptr;
-}
-
-RdpConnection* connectionOf(freerdp* instance)
-{
-    return instance ? connectionOf(instance->context) : nullptr;
-}
-
-// No C++ exception may cross back into FreeRDP.
-template <typename F, typename R> R guarded(F&& f, R failure) noexcept
-{
-    try {
-        return f();
-    } catch (...) {
-        return failure;
-    }
-}
-
-QByteArray utf8(const QString& text)
-{
-    return text.toUtf8();
-}
-
-void setText(rdpSettings* settings, size_t id, const QString& text)
-{
-    if (!text.isEmpty())
-        freerdp_settings_set_string(settings, id, utf8(text).constData());
-}
-
-DWORD keyboardLayout()
-{
-    // freerdp_keyboard_init asks the desktop through helper programs: once per process is plenty,
-    // and without a desktop there is nobody to ask.
-    constexpr DWORD UnitedStates = 0x0409;
-    static const DWORD layout =
-        qEnvironmentVariableIsSet("DISPLAY") ? freerdp_keyboard_init(0) : UnitedStates;
-    return layout;
-}
-
-bool isSerialDevice(const QString& name)
-{
-    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
-}
-
-} // namespace
-
-// The FreeRDP hooks: each recovers its connection, calls one member and returns.
-struct RdpHooks
-{
-    static BOOL ClientNew(freerdp* instance, rdpContext* context)
-    {
-        instance->PreConnect = PreConnect;
-        instance->PostConnect = PostConnect;
-        instance->PostDisconnect = PostDisconnect;
-        instance->Authenticate = Authenticate;
-        instance->VerifyCertificateEx = VerifyCertificateEx;
-        instance->VerifyChangedCertificateEx = VerifyChangedCertificateEx;
-        instance->LogonErrorInfo = LogonErrorInfo;
-        return TRUE;
-    }
-    static void ClientFree(freerdp*, rdpContext*) {}
-
-    static BOOL PreConnect(freerdp* instance)
-    {
-        RdpConnection* c = connectionOf(instance);
-        if (!c)
-            return FALSE;
-        instance->update->SaveSessionInfo = SaveSessionInfo;
-        PubSub_SubscribeChannelConnected(instance->context->pubSub, ChannelConnected);
-        PubSub_SubscribeChannelDisconnected(instance->context->pubSub, ChannelDisconnected);
-        return guarded([&] { return c->onPreConnect(); }, false) ? TRUE : FALSE;
-    }
-    static BOOL PostConnect(freerdp* instance)
-    {
-        RdpConnection* c = connectionOf(instance);
-        if (!c || !gdi_init(instance, PIXEL_FORMAT_BGRX32))
-            return FALSE;
-        instance->update->BeginPaint = BeginPaint;
-        instance->update->EndPaint = EndPaint;
-        instance->update->DesktopResize = DesktopResize;
-        rdpPointer pointer{};
-        pointer.size = sizeof(RdpPointerShape);
-        pointer.New = PointerNew;
-        pointer.Free = PointerFree;
-        pointer.Set = PointerSet;
-        pointer.SetNull = PointerSetNull;
-        pointer.SetDefault = PointerSetDefault;
-        pointer.SetPosition = PointerSetPosition;
-        graphics_register_pointer(instance->context->graphics, &pointer);
-        return guarded([&] { return c->onPostConnect(); }, false) ? TRUE : FALSE;
-    }
-    static void PostDisconnect(freerdp* instance)
-    {
-        if (RdpConnection* c = connectionOf(instance))
-            c->onPostDisconnect();
-        if (instance && instance->context) {
-            PubSub_UnsubscribeChannelConnected(instance->context->pubSub, ChannelConnected);
-            PubSub_UnsubscribeChannelDisconnected(instance->context->pubSub, ChannelDisconnected);
-        }
-        gdi_free(instance);
-    }
-    static BOOL Authenticate(freerdp* instance, char** username, char** password, char** domain)
-    {
-        RdpConnection* c = connectionOf(instance);
-        if (!c || !username || !password || !domain)
-            return FALSE;
-        return guarded([&] { return c->onAuthenticate(username, password, domain); }, false) ? TRUE : FALSE;
-    }
-    static DWORD VerifyCertificateEx(freerdp* instance, const char* host, UINT16 port, const char*,
-                                     const char* subject, const char* issuer, const char* fingerprint,
-                                     DWORD flags)
-    {
-        RdpConnection* c = connectionOf(instance);
-        if (!c)
-            return 0;
-        Prompts::Certificate certificate{QString::fromUtf8(host),
-                                         port,
-                                         QString::fromUtf8(fingerprint),
-                                         QString::fromUtf8(subject),
-                                         QString::fromUtf8(issuer),
-                                         (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
-                                         (flags & VERIFY_CERT_FLAG_CHANGED) != 0,
-                                         {}};
-        return guarded([&] { return c->onVerifyCertificate(certificate); }, 0u);
-    }
-    static DWORD VerifyChangedCertificateEx(freerdp* instance, const char* host, UINT16 port, const char*,
-                                            const char* subject, const char* issuer, const char* fingerprint,
-                                            const char*, const char*, const char* oldFingerprint, DWORD flags)
-    {
-        RdpConnection* c = connectionOf(instance);
-        if (!c)
-            return 0;
-        Prompts::Certificate certificate{QString::fromUtf8(host),
-                                         port,
-                                         QString::fromUtf8(fingerprint),
-                                         QString::fromUtf8(subject),
-                                         QString::fromUtf8(issuer),
-                                         (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
-                                         true,
-                                         QString::fromUtf8(oldFingerprint)};
-        return guarded([&] { return c->onVerifyCertificate(certificate); }, 0u);
-    }
-    static int LogonErrorInfo(freerdp* instance, UINT32 data, UINT32 type)
-    {
-        if (RdpConnection* c = connectionOf(instance))
-            guarded([&] { return c->onLogonErrorInfo(data, type), true; }, false);
-        return 1;
-    }
-    static BOOL BeginPaint(rdpContext* context)
-    {
-        if (RdpConnection* c = connectionOf(context))
-            c->onBeginPaint();
-        return TRUE;
-    }
-    static BOOL EndPaint(rdpContext* context)
-    {
-        if (RdpConnection* c = connectionOf(context))
-            guarded([&] { return c->onEndPaint(), true; }, false);
-        return TRUE;
-    }
-    static BOOL DesktopResize(rdpContext* context)
-    {
-        RdpConnection* c = connectionOf(context);
-        return c && guarded([&] { return c->onDesktopResize(); }, false) ? TRUE : FALSE;
-    }
-    static BOOL SaveSessionInfo(rdpContext* context, UINT32 type, void* data)
-    {
-        if (RdpConnection* c = connectionOf(context))
-            guarded([&] { return c->onSaveSessionInfo(type, data), true; }, false);
-        return TRUE;
-    }
-    static void ChannelConnected(void* context, ChannelConnectedEventArgs* e)
-    {
-        RdpConnection* c = connectionOf(static_cast<rdpContext*>(context));
-        if (c && e && e->name)
-            guarded([&] { return c->onChannelConnected(e->name, e->pInterface), true; }, false);
-    }
-    static void ChannelDisconnected(void* context, ChannelDisconnectedEventArgs* e)
-    {
-        RdpConnection* c = connectionOf(static_cast<rdpContext*>(context));
-        if (c && e && e->name)
-            guarded([&] { return c->onChannelDisconnected(e->name, e->pInterface), true; }, false);
-    }
-    static BOOL PointerNew(rdpContext* context, rdpPointer* pointer)
-    {
-        RdpConnection* c = connectionOf(context);
-        return c && pointer && guarded([&] { return c->onPointerNew(pointer); }, false) ? TRUE : FALSE;
-    }
-    static void PointerFree(rdpContext* context, rdpPointer* pointer)
-    {
-        if (RdpConnection* c = connectionOf(context); c && pointer)
-            c->onPointerFree(pointer);
-    }
-    static BOOL PointerSet(rdpContext* context, const rdpPointer* pointer)
-    {
-        if (RdpConnection* c = connectionOf(context); c && pointer)
-            guarded([&] { return c->onPointerSet(pointer), true; }, false);
-        return TRUE;
-    }
-    static BOOL PointerSetNull(rdpContext* context)
-    {
-        if (RdpConnection* c = connectionOf(context))
-            guarded([&] { return c->onPointerSetNull(), true; }, false);
-        return TRUE;
-    }
-    static BOOL PointerSetDefault(rdpContext* context)
-    {
-        if (RdpConnection* c = connectionOf(context))
-            guarded([&] { return c->onPointerSetDefault(), true; }, false);
-        return TRUE;
-    }
-    static BOOL PointerSetPosition(rdpContext*, UINT32, UINT32)
-    {
-        return TRUE;
-    } // the local pointer stays put
-};
 
 bool RdpConnection::engineAvailable()
 {
     static const bool available = [] {
         if (!qEnvironmentVariableIsSet("WLOG_LEVEL"))
             WLog_SetLogLevel(WLog_GetRoot(), WLOG_ERROR);
-        RDP_CLIENT_ENTRY_POINTS entry{};
-        entry.Size = sizeof(entry);
-        entry.Version = RDP_CLIENT_INTERFACE_VERSION;
-        entry.ContextSize = sizeof(RdpClientContext);
+        RDP_CLIENT_ENTRY_POINTS entry = RdpClientEntryPoints();
+        entry.ClientNew = nullptr; // a bare context is enough to know the engine works
         rdpContext* probe = freerdp_client_context_new(&entry);
         if (!probe)
             return false;
@@ -441,21 +200,6 @@ void RdpConnection::sendLocalText(const std::optional<QString>& text)
     queueClipboard([text](RdpClipboard& c) { c.sendLocalText(text); });
 }
 
-void RdpConnection::readFrame(const std::function<void(const QImage&)>& reader) const
-{
-    std::lock_guard lock(m_frameMutex);
-    reader(m_frame);
-}
-
-QRegion RdpConnection::takeDirtyRegion()
-{
-    m_flushPending = false;
-    std::lock_guard lock(m_frameMutex);
-    QRegion dirty;
-    dirty.swap(m_dirty);
-    return dirty;
-}
-
 // --- the worker ---
 
 void RdpConnection::run()
@@ -507,12 +251,7 @@ bool RdpConnection::connectFirst(TRdpOutcome& outcome)
 
 bool RdpConnection::createContext()
 {
-    RDP_CLIENT_ENTRY_POINTS entry{};
-    entry.Size = sizeof(entry);
-    entry.Version = RDP_CLIENT_INTERFACE_VERSION;
-    entry.ContextSize = sizeof(RdpClientContext);
-    entry.ClientNew = RdpHooks::ClientNew;
-    entry.ClientFree = RdpHooks::ClientFree;
+    RDP_CLIENT_ENTRY_POINTS entry = RdpClientEntryPoints();
     rdpContext* context = freerdp_client_context_new(&entry);
     if (!context)
         return false;
@@ -533,52 +272,6 @@ void RdpConnection::freeContext()
     }
     if (context)
         freerdp_client_context_free(context);
-}
-
-void RdpConnection::applySettings()
-{
-    rdpSettings* s = m_context->settings;
-    const TRdpClientSettings& c = m_config.settings;
-    const TRdpEndpoint endpoint = ResolveEndpoint(c.Server, c.RDPPort);
-    freerdp_settings_set_string(s, FreeRDP_ServerHostname, utf8(endpoint.host).constData());
-    freerdp_settings_set_uint32(s, FreeRDP_ServerPort, UINT32(endpoint.port));
-    setText(s, FreeRDP_Username, c.UserName);
-    setText(s, FreeRDP_Domain, c.Domain);
-    freerdp_settings_set_uint32(s, FreeRDP_DesktopWidth, UINT32(m_config.desktop.width()));
-    freerdp_settings_set_uint32(s, FreeRDP_DesktopHeight, UINT32(m_config.desktop.height()));
-    freerdp_settings_set_uint32(s, FreeRDP_ColorDepth, UINT32(c.ColorDepth));
-    freerdp_settings_set_bool(s, FreeRDP_ConsoleSession, c.ConnectToServerConsole);
-    setText(s, FreeRDP_AlternateShell, c.StartProgram);
-    setText(s, FreeRDP_ShellWorkingDirectory, c.WorkDir);
-    freerdp_settings_set_bool(s, FreeRDP_CompressionEnabled, c.Compress != 0);
-    freerdp_settings_set_bool(s, FreeRDP_BitmapCachePersistEnabled, c.BitmapPersistence != 0);
-    freerdp_settings_set_bool(s, FreeRDP_AutoReconnectionEnabled, c.EnableAutoReconnect);
-    freerdp_settings_set_uint32(s, FreeRDP_AutoReconnectMaxRetries,
-                                UINT32(qMax(0, c.AutoReconnectMaxRetries)));
-    freerdp_settings_set_bool(s, FreeRDP_AudioPlayback, c.AudioRedirectionMode == 0);
-    freerdp_settings_set_bool(s, FreeRDP_RemoteConsoleAudio, c.AudioRedirectionMode == 1);
-    freerdp_settings_set_bool(s, FreeRDP_RedirectDrives, c.RedirectDrives);
-    freerdp_settings_set_bool(s, FreeRDP_RedirectPrinters, c.RedirectPrinters);
-    freerdp_settings_set_bool(s, FreeRDP_RedirectSmartCards, c.RedirectSmartCards);
-    freerdp_settings_set_bool(s, FreeRDP_RedirectClipboard, c.RedirectClipboard);
-    freerdp_settings_set_bool(s, FreeRDP_SupportGraphicsPipeline, TRUE);
-    // H.264 where the server offers it, as FreeRDP's own client does: far less bandwidth for
-    // moving pictures; servers keep text in their lossless codecs.
-    freerdp_settings_set_bool(s, FreeRDP_GfxH264, TRUE);
-    freerdp_settings_set_bool(s, FreeRDP_SoftwareGdi, TRUE);
-    freerdp_settings_set_uint32(s, FreeRDP_TcpConnectTimeout,
-                                UINT32(qMax(1, c.singleConnectionTimeout) * 1000));
-    if (c.keepAliveInterval > 0) {
-        const UINT32 seconds = UINT32(qMax(1, c.keepAliveInterval / 1000));
-        freerdp_settings_set_bool(s, FreeRDP_TcpKeepAlive, TRUE);
-        freerdp_settings_set_uint32(s, FreeRDP_TcpKeepAliveDelay, seconds);
-        freerdp_settings_set_uint32(s, FreeRDP_TcpKeepAliveInterval, seconds);
-    }
-    setText(s, FreeRDP_ConfigPath, QDir::toNativeSeparators(m_config.configPath));
-    freerdp_settings_set_uint32(s, FreeRDP_KeyboardLayout, keyboardLayout());
-    if (s->ServerAutoReconnectCookie && m_reconnectCookie.size() == sizeof(ARC_SC_PRIVATE_PACKET))
-        std::memcpy(s->ServerAutoReconnectCookie, m_reconnectCookie.constData(),
-                    sizeof(ARC_SC_PRIVATE_PACKET));
 }
 
 bool RdpConnection::connectOnce(TRdpOutcome& outcome)
@@ -702,51 +395,6 @@ template <typename T> std::optional<T> RdpConnection::ask(std::function<T(RdpCon
     return slot->answer;
 }
 
-bool RdpConnection::onPreConnect()
-{
-    if (m_stopRequested || m_timedOut)
-        return false;
-    rdpSettings* s = m_context->settings;
-    if (m_config.settings.RedirectPorts) {
-        // The serial adapters a Linux computer has, as COM1, COM2, ...
-        const QStringList devices =
-            QDir(QStringLiteral("/dev")).entryList({"ttyUSB*", "ttyACM*"}, QDir::System);
-        int number = 0;
-        for (const QString& device : devices) {
-            if (!isSerialDevice(device))
-                continue;
-            QByteArray name = "COM" + QByteArray::number(++number);
-            QByteArray path = "/dev/" + device.toUtf8();
-            char* params[] = {const_cast<char*>("serial"), name.data(), path.data()};
-            freerdp_client_add_device_channel(s, 3, params);
-        }
-        freerdp_settings_set_bool(s, FreeRDP_RedirectSerialPorts, TRUE);
-    }
-    return freerdp_client_load_addins(m_context->channels, s);
-}
-
-bool RdpConnection::onPostConnect()
-{
-    rdpGdi* gdi = m_context->gdi;
-    if (!gdi)
-        return false;
-    std::lock_guard lock(m_frameMutex);
-    m_frame = QImage(gdi->width, gdi->height, QImage::Format_RGB32);
-    if (m_frame.isNull())
-        return false;
-    m_frame.fill(Qt::black);
-    m_dirty = QRegion(m_frame.rect());
-    forgetPassword();
-    return true;
-}
-
-void RdpConnection::onPostDisconnect()
-{
-    if (m_graphicsPipeline && m_context->gdi)
-        gdi_graphics_pipeline_uninit(m_context->gdi, static_cast<RdpgfxClientContext*>(m_graphicsPipeline));
-    m_graphicsPipeline = nullptr;
-}
-
 void RdpConnection::forgetPassword()
 {
     // The password serves this logon only; wipe it before the engine frees it.
@@ -777,8 +425,8 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
     free(*username);
     free(*password);
     free(*domain);
-    *username = _strdup(utf8(credentials.user).constData());
-    *domain = _strdup(utf8(credentials.domain).constData());
+    *username = _strdup(credentials.user.toUtf8().constData());
+    *domain = _strdup(credentials.domain.toUtf8().constData());
     *password = _strdup(secret.constData());
     secret.fill('\0');
     credentials.password.fill(QChar(0));
@@ -832,80 +480,6 @@ void RdpConnection::onSaveSessionInfo(quint32 type, void* data)
     }
 }
 
-void RdpConnection::onBeginPaint()
-{
-    rdpGdi* gdi = m_context->gdi;
-    if (!gdi || !gdi->primary || !gdi->primary->hdc || !gdi->primary->hdc->hwnd)
-        return;
-    gdi->primary->hdc->hwnd->invalid->null = TRUE;
-    gdi->primary->hdc->hwnd->ninvalid = 0;
-}
-
-void RdpConnection::copyToFrame(int x, int y, int width, int height)
-{
-    const rdpGdi* gdi = m_context->gdi;
-    const QRect area = QRect(x, y, width, height) & m_frame.rect() & QRect(0, 0, gdi->width, gdi->height);
-    if (area.isEmpty())
-        return;
-    const size_t bytes = size_t(area.width()) * 4;
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        const BYTE* source = gdi->primary_buffer + size_t(row) * gdi->stride + size_t(area.left()) * 4;
-        std::memcpy(m_frame.scanLine(row) + size_t(area.left()) * 4, source, bytes);
-    }
-    m_dirty += area;
-}
-
-void RdpConnection::onEndPaint()
-{
-    rdpGdi* gdi = m_context->gdi;
-    if (!gdi || !gdi->primary || !gdi->primary->hdc || !gdi->primary->hdc->hwnd || !gdi->primary_buffer)
-        return;
-    HGDI_WND hwnd = gdi->primary->hdc->hwnd;
-    if (!hwnd->invalid || hwnd->invalid->null)
-        return;
-    {
-        std::lock_guard lock(m_frameMutex);
-        if (hwnd->ninvalid > 0 && hwnd->cinvalid) {
-            for (INT32 i = 0; i < hwnd->ninvalid; ++i) {
-                const GDI_RGN& r = hwnd->cinvalid[i];
-                copyToFrame(r.x, r.y, r.w, r.h);
-            }
-        } else {
-            copyToFrame(hwnd->invalid->x, hwnd->invalid->y, hwnd->invalid->w, hwnd->invalid->h);
-        }
-    }
-    hwnd->invalid->null = TRUE;
-    hwnd->ninvalid = 0;
-    // One flush in flight at a time, so a fast server cannot flood the GUI's queue.
-    if (!m_flushPending.exchange(true))
-        post([](RdpConnectionListener& l) { l.connectionFrameChanged(); });
-}
-
-bool RdpConnection::onDesktopResize()
-{
-    rdpGdi* gdi = m_context->gdi;
-    const rdpSettings* s = m_context->settings;
-    if (!gdi)
-        return false;
-    QSize size;
-    {
-        std::lock_guard lock(m_frameMutex);
-        if (!gdi_resize(gdi, s->DesktopWidth, s->DesktopHeight))
-            return false;
-        QImage frame(gdi->width, gdi->height, QImage::Format_RGB32);
-        if (frame.isNull())
-            return false;
-        m_frame = std::move(frame);
-        m_dirty = QRegion();
-        copyToFrame(0, 0, gdi->width, gdi->height);
-        size = m_frame.size();
-    }
-    post([size](RdpConnectionListener& l) { l.connectionDesktopResized(size); });
-    if (!m_flushPending.exchange(true))
-        post([](RdpConnectionListener& l) { l.connectionFrameChanged(); });
-    return true;
-}
-
 void RdpConnection::onChannelConnected(const char* name, void* channel)
 {
     if (std::strcmp(name, RDPGFX_DVC_CHANNEL_NAME) == 0) {
@@ -927,49 +501,4 @@ void RdpConnection::onChannelDisconnected(const char* name, void* channel)
         m_clipboard->detachChannel();
         m_clipboard.reset();
     }
-}
-
-bool RdpConnection::onPointerNew(rdpPointer* pointer)
-{
-    auto* shape = reinterpret_cast<RdpPointerShape*>(pointer);
-    shape->image = nullptr;
-    if (pointer->width == 0 || pointer->height == 0 || !m_context->gdi)
-        return TRUE;
-    auto image = std::make_unique<QImage>(int(pointer->width), int(pointer->height), QImage::Format_ARGB32);
-    if (image->isNull())
-        return false;
-    if (!freerdp_image_copy_from_pointer_data(
-            image->bits(), PIXEL_FORMAT_BGRA32, UINT32(image->bytesPerLine()), 0, 0, pointer->width,
-            pointer->height, pointer->xorMaskData, pointer->lengthXorMask, pointer->andMaskData,
-            pointer->lengthAndMask, pointer->xorBpp, &m_context->gdi->palette))
-        return false;
-    shape->image = image.release();
-    return true;
-}
-
-void RdpConnection::onPointerFree(rdpPointer* pointer)
-{
-    auto* shape = reinterpret_cast<RdpPointerShape*>(pointer);
-    delete shape->image;
-    shape->image = nullptr;
-}
-
-void RdpConnection::onPointerSet(const rdpPointer* pointer)
-{
-    const auto* shape = reinterpret_cast<const RdpPointerShape*>(pointer);
-    const QImage image = shape->image ? *shape->image : QImage();
-    const QPoint hotSpot(int(pointer->xPos), int(pointer->yPos));
-    post([image, hotSpot](RdpConnectionListener& l) {
-        l.connectionCursorChanged(image, hotSpot, image.isNull());
-    });
-}
-
-void RdpConnection::onPointerSetNull()
-{
-    post([](RdpConnectionListener& l) { l.connectionCursorChanged({}, {}, true); });
-}
-
-void RdpConnection::onPointerSetDefault()
-{
-    post([](RdpConnectionListener& l) { l.connectionCursorChanged({}, {}, false); });
 }

@@ -1,0 +1,104 @@
+// RdpConnection's settings for the engine: the control's settings, the redirections, the keyboard.
+#include "session/RdpConnection.h"
+
+#include <QDir>
+
+#include <freerdp/client/channels.h>
+#include <freerdp/client/cmdline.h>
+#include <freerdp/freerdp.h>
+#include <freerdp/locale/keyboard.h>
+#include <freerdp/settings.h>
+
+namespace {
+
+void setText(rdpSettings* settings, size_t id, const QString& text)
+{
+    if (!text.isEmpty())
+        freerdp_settings_set_string(settings, id, text.toUtf8().constData());
+}
+
+DWORD keyboardLayout()
+{
+    // freerdp_keyboard_init asks the desktop through helper programs: once per process is plenty,
+    // and without a desktop there is nobody to ask.
+    constexpr DWORD UnitedStates = 0x0409;
+    static const DWORD layout =
+        qEnvironmentVariableIsSet("DISPLAY") ? freerdp_keyboard_init(0) : UnitedStates;
+    return layout;
+}
+
+bool isSerialDevice(const QString& name)
+{
+    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
+}
+
+} // namespace
+
+void RdpConnection::applySettings()
+{
+    rdpSettings* s = m_context->settings;
+    const TRdpClientSettings& c = m_config.settings;
+    const TRdpEndpoint endpoint = ResolveEndpoint(c.Server, c.RDPPort);
+    freerdp_settings_set_string(s, FreeRDP_ServerHostname, endpoint.host.toUtf8().constData());
+    freerdp_settings_set_uint32(s, FreeRDP_ServerPort, UINT32(endpoint.port));
+    setText(s, FreeRDP_Username, c.UserName);
+    setText(s, FreeRDP_Domain, c.Domain);
+    freerdp_settings_set_uint32(s, FreeRDP_DesktopWidth, UINT32(m_config.desktop.width()));
+    freerdp_settings_set_uint32(s, FreeRDP_DesktopHeight, UINT32(m_config.desktop.height()));
+    freerdp_settings_set_uint32(s, FreeRDP_ColorDepth, UINT32(c.ColorDepth));
+    freerdp_settings_set_bool(s, FreeRDP_ConsoleSession, c.ConnectToServerConsole);
+    setText(s, FreeRDP_AlternateShell, c.StartProgram);
+    setText(s, FreeRDP_ShellWorkingDirectory, c.WorkDir);
+    freerdp_settings_set_bool(s, FreeRDP_CompressionEnabled, c.Compress != 0);
+    freerdp_settings_set_bool(s, FreeRDP_BitmapCachePersistEnabled, c.BitmapPersistence != 0);
+    freerdp_settings_set_bool(s, FreeRDP_AutoReconnectionEnabled, c.EnableAutoReconnect);
+    freerdp_settings_set_uint32(s, FreeRDP_AutoReconnectMaxRetries,
+                                UINT32(qMax(0, c.AutoReconnectMaxRetries)));
+    freerdp_settings_set_bool(s, FreeRDP_AudioPlayback, c.AudioRedirectionMode == 0);
+    freerdp_settings_set_bool(s, FreeRDP_RemoteConsoleAudio, c.AudioRedirectionMode == 1);
+    freerdp_settings_set_bool(s, FreeRDP_RedirectDrives, c.RedirectDrives);
+    freerdp_settings_set_bool(s, FreeRDP_RedirectPrinters, c.RedirectPrinters);
+    freerdp_settings_set_bool(s, FreeRDP_RedirectSmartCards, c.RedirectSmartCards);
+    freerdp_settings_set_bool(s, FreeRDP_RedirectClipboard, c.RedirectClipboard);
+    freerdp_settings_set_bool(s, FreeRDP_SupportGraphicsPipeline, TRUE);
+    // H.264 where the server offers it, as FreeRDP's own client does: far less bandwidth for
+    // moving pictures; servers keep text in their lossless codecs.
+    freerdp_settings_set_bool(s, FreeRDP_GfxH264, TRUE);
+    freerdp_settings_set_bool(s, FreeRDP_SoftwareGdi, TRUE);
+    freerdp_settings_set_uint32(s, FreeRDP_TcpConnectTimeout,
+                                UINT32(qMax(1, c.singleConnectionTimeout) * 1000));
+    if (c.keepAliveInterval > 0) {
+        const UINT32 seconds = UINT32(qMax(1, c.keepAliveInterval / 1000));
+        freerdp_settings_set_bool(s, FreeRDP_TcpKeepAlive, TRUE);
+        freerdp_settings_set_uint32(s, FreeRDP_TcpKeepAliveDelay, seconds);
+        freerdp_settings_set_uint32(s, FreeRDP_TcpKeepAliveInterval, seconds);
+    }
+    setText(s, FreeRDP_ConfigPath, QDir::toNativeSeparators(m_config.configPath));
+    freerdp_settings_set_uint32(s, FreeRDP_KeyboardLayout, keyboardLayout());
+    if (s->ServerAutoReconnectCookie && m_reconnectCookie.size() == sizeof(ARC_SC_PRIVATE_PACKET))
+        std::memcpy(s->ServerAutoReconnectCookie, m_reconnectCookie.constData(),
+                    sizeof(ARC_SC_PRIVATE_PACKET));
+}
+
+bool RdpConnection::onPreConnect()
+{
+    if (m_stopRequested || m_timedOut)
+        return false;
+    rdpSettings* s = m_context->settings;
+    if (m_config.settings.RedirectPorts) {
+        // The serial adapters a Linux computer has, as COM1, COM2, ...
+        const QStringList devices =
+            QDir(QStringLiteral("/dev")).entryList({"ttyUSB*", "ttyACM*"}, QDir::System);
+        int number = 0;
+        for (const QString& device : devices) {
+            if (!isSerialDevice(device))
+                continue;
+            QByteArray name = "COM" + QByteArray::number(++number);
+            QByteArray path = "/dev/" + device.toUtf8();
+            char* params[] = {const_cast<char*>("serial"), name.data(), path.data()};
+            freerdp_client_add_device_channel(s, 3, params);
+        }
+        freerdp_settings_set_bool(s, FreeRDP_RedirectSerialPorts, TRUE);
+    }
+    return freerdp_client_load_addins(m_context->channels, s);
+}

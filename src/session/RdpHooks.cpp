@@ -1,0 +1,213 @@
+#include "session/RdpHooks.h"
+
+#include "session/RdpConnection.h"
+
+#include <freerdp/event.h>
+#include <freerdp/freerdp.h>
+#include <freerdp/gdi/gdi.h>
+
+namespace {
+
+RdpConnection* connectionOf(rdpContext* context)
+{
+    return context ? reinterpret_cast<RdpClientContext*>(context)->connection : nullptr;
+}
+
+RdpConnection* connectionOf(freerdp* instance)
+{
+    return instance ? connectionOf(instance->context) : nullptr;
+}
+
+// No C++ exception may cross back into FreeRDP.
+template <typename F, typename R> R guarded(F&& f, R failure) noexcept
+{
+    try {
+        return f();
+    } catch (...) {
+        return failure;
+    }
+}
+
+} // namespace
+
+// The FreeRDP hooks: each recovers its connection, calls one member and returns.
+struct RdpHooks
+{
+    static BOOL ClientNew(freerdp* instance, rdpContext* context)
+    {
+        instance->PreConnect = PreConnect;
+        instance->PostConnect = PostConnect;
+        instance->PostDisconnect = PostDisconnect;
+        instance->Authenticate = Authenticate;
+        instance->VerifyCertificateEx = VerifyCertificateEx;
+        instance->VerifyChangedCertificateEx = VerifyChangedCertificateEx;
+        instance->LogonErrorInfo = LogonErrorInfo;
+        return TRUE;
+    }
+    static void ClientFree(freerdp*, rdpContext*) {}
+
+    static BOOL PreConnect(freerdp* instance)
+    {
+        RdpConnection* c = connectionOf(instance);
+        if (!c)
+            return FALSE;
+        instance->update->SaveSessionInfo = SaveSessionInfo;
+        PubSub_SubscribeChannelConnected(instance->context->pubSub, ChannelConnected);
+        PubSub_SubscribeChannelDisconnected(instance->context->pubSub, ChannelDisconnected);
+        return guarded([&] { return c->onPreConnect(); }, false) ? TRUE : FALSE;
+    }
+    static BOOL PostConnect(freerdp* instance)
+    {
+        RdpConnection* c = connectionOf(instance);
+        if (!c || !gdi_init(instance, PIXEL_FORMAT_BGRX32))
+            return FALSE;
+        instance->update->BeginPaint = BeginPaint;
+        instance->update->EndPaint = EndPaint;
+        instance->update->DesktopResize = DesktopResize;
+        rdpPointer pointer{};
+        pointer.size = sizeof(RdpPointerShape);
+        pointer.New = PointerNew;
+        pointer.Free = PointerFree;
+        pointer.Set = PointerSet;
+        pointer.SetNull = PointerSetNull;
+        pointer.SetDefault = PointerSetDefault;
+        pointer.SetPosition = PointerSetPosition;
+        graphics_register_pointer(instance->context->graphics, &pointer);
+        return guarded([&] { return c->onPostConnect(); }, false) ? TRUE : FALSE;
+    }
+    static void PostDisconnect(freerdp* instance)
+    {
+        if (RdpConnection* c = connectionOf(instance))
+            c->onPostDisconnect();
+        if (instance && instance->context) {
+            PubSub_UnsubscribeChannelConnected(instance->context->pubSub, ChannelConnected);
+            PubSub_UnsubscribeChannelDisconnected(instance->context->pubSub, ChannelDisconnected);
+        }
+        gdi_free(instance);
+    }
+    static BOOL Authenticate(freerdp* instance, char** username, char** password, char** domain)
+    {
+        RdpConnection* c = connectionOf(instance);
+        if (!c || !username || !password || !domain)
+            return FALSE;
+        return guarded([&] { return c->onAuthenticate(username, password, domain); }, false) ? TRUE : FALSE;
+    }
+    static DWORD VerifyCertificateEx(freerdp* instance, const char* host, UINT16 port, const char*,
+                                     const char* subject, const char* issuer, const char* fingerprint,
+                                     DWORD flags)
+    {
+        RdpConnection* c = connectionOf(instance);
+        if (!c)
+            return 0;
+        Prompts::Certificate certificate{QString::fromUtf8(host),
+                                         port,
+                                         QString::fromUtf8(fingerprint),
+                                         QString::fromUtf8(subject),
+                                         QString::fromUtf8(issuer),
+                                         (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
+                                         (flags & VERIFY_CERT_FLAG_CHANGED) != 0,
+                                         {}};
+        return guarded([&] { return c->onVerifyCertificate(certificate); }, 0u);
+    }
+    static DWORD VerifyChangedCertificateEx(freerdp* instance, const char* host, UINT16 port, const char*,
+                                            const char* subject, const char* issuer, const char* fingerprint,
+                                            const char*, const char*, const char* oldFingerprint, DWORD flags)
+    {
+        RdpConnection* c = connectionOf(instance);
+        if (!c)
+            return 0;
+        Prompts::Certificate certificate{QString::fromUtf8(host),
+                                         port,
+                                         QString::fromUtf8(fingerprint),
+                                         QString::fromUtf8(subject),
+                                         QString::fromUtf8(issuer),
+                                         (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
+                                         true,
+                                         QString::fromUtf8(oldFingerprint)};
+        return guarded([&] { return c->onVerifyCertificate(certificate); }, 0u);
+    }
+    static int LogonErrorInfo(freerdp* instance, UINT32 data, UINT32 type)
+    {
+        if (RdpConnection* c = connectionOf(instance))
+            guarded([&] { return c->onLogonErrorInfo(data, type), true; }, false);
+        return 1;
+    }
+    static BOOL BeginPaint(rdpContext* context)
+    {
+        if (RdpConnection* c = connectionOf(context))
+            c->onBeginPaint();
+        return TRUE;
+    }
+    static BOOL EndPaint(rdpContext* context)
+    {
+        if (RdpConnection* c = connectionOf(context))
+            guarded([&] { return c->onEndPaint(), true; }, false);
+        return TRUE;
+    }
+    static BOOL DesktopResize(rdpContext* context)
+    {
+        RdpConnection* c = connectionOf(context);
+        return c && guarded([&] { return c->onDesktopResize(); }, false) ? TRUE : FALSE;
+    }
+    static BOOL SaveSessionInfo(rdpContext* context, UINT32 type, void* data)
+    {
+        if (RdpConnection* c = connectionOf(context))
+            guarded([&] { return c->onSaveSessionInfo(type, data), true; }, false);
+        return TRUE;
+    }
+    static void ChannelConnected(void* context, ChannelConnectedEventArgs* e)
+    {
+        RdpConnection* c = connectionOf(static_cast<rdpContext*>(context));
+        if (c && e && e->name)
+            guarded([&] { return c->onChannelConnected(e->name, e->pInterface), true; }, false);
+    }
+    static void ChannelDisconnected(void* context, ChannelDisconnectedEventArgs* e)
+    {
+        RdpConnection* c = connectionOf(static_cast<rdpContext*>(context));
+        if (c && e && e->name)
+            guarded([&] { return c->onChannelDisconnected(e->name, e->pInterface), true; }, false);
+    }
+    static BOOL PointerNew(rdpContext* context, rdpPointer* pointer)
+    {
+        RdpConnection* c = connectionOf(context);
+        return c && pointer && guarded([&] { return c->onPointerNew(pointer); }, false) ? TRUE : FALSE;
+    }
+    static void PointerFree(rdpContext* context, rdpPointer* pointer)
+    {
+        if (RdpConnection* c = connectionOf(context); c && pointer)
+            c->onPointerFree(pointer);
+    }
+    static BOOL PointerSet(rdpContext* context, const rdpPointer* pointer)
+    {
+        if (RdpConnection* c = connectionOf(context); c && pointer)
+            guarded([&] { return c->onPointerSet(pointer), true; }, false);
+        return TRUE;
+    }
+    static BOOL PointerSetNull(rdpContext* context)
+    {
+        if (RdpConnection* c = connectionOf(context))
+            guarded([&] { return c->onPointerSetNull(), true; }, false);
+        return TRUE;
+    }
+    static BOOL PointerSetDefault(rdpContext* context)
+    {
+        if (RdpConnection* c = connectionOf(context))
+            guarded([&] { return c->onPointerSetDefault(), true; }, false);
+        return TRUE;
+    }
+    static BOOL PointerSetPosition(rdpContext*, UINT32, UINT32)
+    {
+        return TRUE;
+    } // the local pointer stays put
+};
+
+RDP_CLIENT_ENTRY_POINTS RdpClientEntryPoints()
+{
+    RDP_CLIENT_ENTRY_POINTS entry{};
+    entry.Size = sizeof(entry);
+    entry.Version = RDP_CLIENT_INTERFACE_VERSION;
+    entry.ContextSize = sizeof(RdpClientContext);
+    entry.ClientNew = RdpHooks::ClientNew;
+    entry.ClientFree = RdpHooks::ClientFree;
+    return entry;
+}

@@ -28,8 +28,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -201,6 +203,12 @@ bool waitForOutput(QProcess& process, const QByteArray& marker, int milliseconds
     return output.contains(marker);
 }
 
+// The helpers end with the benchmark, also when it is interrupted.
+void endWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 void stop(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -237,6 +245,7 @@ class Bench
 public:
     bool startDisplay(QProcess& xvfb, QString* display)
     {
+        endWithParent(xvfb);
         xvfb.setStandardErrorFile(QProcess::nullDevice());
         xvfb.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -266,6 +275,8 @@ public:
     {
         if (!startDisplay(m_serverX, &m_serverDisplay))
             return false;
+        endWithParent(m_animation);
+        endWithParent(m_shadow);
         if (animated) {
             m_animation.setProcessEnvironment(environment(m_serverDisplay));
             m_animation.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--animate")});
@@ -304,6 +315,7 @@ public:
         if (!startDisplay(x, &display))
             return {};
         QProcess client;
+        endWithParent(client);
         client.setProcessEnvironment(environment(display));
         client.setStandardErrorFile(QProcess::nullDevice());
         client.start(
@@ -324,6 +336,7 @@ public:
         if (!startDisplay(x, &display))
             return {};
         QProcess client;
+        endWithParent(client);
         client.setProcessEnvironment(environment(display));
         client.setStandardOutputFile(QProcess::nullDevice());
         client.setStandardErrorFile(QProcess::nullDevice());

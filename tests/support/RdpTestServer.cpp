@@ -10,7 +10,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -39,6 +42,12 @@ bool waitForOutput(QProcess& process, const QByteArray& marker, int milliseconds
         *output += process.readAllStandardOutput();
     }
     return output->contains(marker);
+}
+
+// The helpers end with the test, also when it crashes.
+void endWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 void stop(QProcess& process)
@@ -107,10 +116,13 @@ bool RdpTestServer::start(const QImage& picture, QString* error)
     // Xvfb picks a free display itself and writes its number to the descriptor we name. Its
     // chatter goes to a file: an unread pipe would fill up and stall the X server.
     m_xvfb.setStandardErrorFile(m_home.filePath(QStringLiteral("xvfb.log")));
+    endWithParent(m_xvfb);
+    endWithParent(m_picture);
+    endWithParent(m_shadow);
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(picture.width()).arg(picture.height()),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QByteArray number;
     if (!waitForOutput(m_xvfb, "\n", 10000, &number)) {
         *error =

@@ -174,7 +174,12 @@ public:
     QTimer* TimerAnimation = nullptr;
 
     // ---- event log (session/FormMainLog.cpp) ---------------------------------------------------
-    enum class LogTickMode { All, None, Invert };
+    enum class LogTickMode
+    {
+        All,
+        None,
+        Invert
+    };
     void AddLogEntry(const QString& server, const QString& message, int type, const QString& details);
     bool IsLogEventTicked(const QString& event) const;
     void acLogEventExecute();

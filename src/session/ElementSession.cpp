@@ -24,61 +24,62 @@ bool TQVRDElement::CreateSessionFrame(TDockPanel* panel)
     }
     panel->layout()->addWidget(FrameRDP);
 
-    // Every event first changes the element, then reaches the main window with one call.
+    // Every event of the control first changes the element, then reaches the main window with one call.
+    TRdpClientControl* control = FrameRDP->MsRdpClient();
     const auto send = [this](const QString& event, int value) {
         if (OnSessionEvent)
             OnSessionEvent(this, event, Name, value);
     };
-    const auto simple = [this, send](auto signal, const char* event) {
-        QObject::connect(FrameRDP, signal, FrameRDP, [send, event] { send(QString::fromLatin1(event), -1); });
+    const auto simple = [control, send, this](auto signal, const char* event) {
+        QObject::connect(control, signal, FrameRDP, [send, event] { send(QString::fromLatin1(event), -1); });
     };
-    simple(&TFrameRDP::OnAuthenticationWarningDismissed, "AuthenticationWarningDismissed");
-    simple(&TFrameRDP::OnAuthenticationWarningDisplayed, "AuthenticationWarningDisplayed");
-    simple(&TFrameRDP::OnChannelReceivedData, "ChannelReceivedData");
-    simple(&TFrameRDP::OnConfirmClose, "ConfirmClose");
-    simple(&TFrameRDP::OnEnter, "Enter");
-    simple(&TFrameRDP::OnEnterFullScreenMode, "EnterFullScreenMode");
-    simple(&TFrameRDP::OnExit, "Exit");
-    simple(&TFrameRDP::OnIdleTimeoutNotification, "IdleTimeoutNotification");
-    simple(&TFrameRDP::OnLeaveFullScreenMode, "LeaveFullScreenMode");
-    simple(&TFrameRDP::OnLoginComplete, "LoginComplete");
-    simple(&TFrameRDP::OnReceivedTSPublicKey, "ReceivedTSPublicKey");
-    simple(&TFrameRDP::OnRemoteProgramDisplayed, "RemoteProgramDisplayed");
-    simple(&TFrameRDP::OnRemoteProgramResult, "RemoteProgramResult");
-    simple(&TFrameRDP::OnRequestContainerMinimize, "RequestContainerMinimize");
-    simple(&TFrameRDP::OnRequestGoFullScreen, "RequestGoFullScreen");
-    simple(&TFrameRDP::OnRequestLeaveFullScreen, "RequestLeaveFullScreen");
-    simple(&TFrameRDP::OnUserNameAcquired, "UserNameAcquired");
+    simple(&TRdpClientControl::OnAuthenticationWarningDismissed, "AuthenticationWarningDismissed");
+    simple(&TRdpClientControl::OnAuthenticationWarningDisplayed, "AuthenticationWarningDisplayed");
+    simple(&TRdpClientControl::OnChannelReceivedData, "ChannelReceivedData");
+    simple(&TRdpClientControl::OnConfirmClose, "ConfirmClose");
+    simple(&TRdpClientControl::OnEnter, "Enter");
+    simple(&TRdpClientControl::OnEnterFullScreenMode, "EnterFullScreenMode");
+    simple(&TRdpClientControl::OnExit, "Exit");
+    simple(&TRdpClientControl::OnIdleTimeoutNotification, "IdleTimeoutNotification");
+    simple(&TRdpClientControl::OnLeaveFullScreenMode, "LeaveFullScreenMode");
+    simple(&TRdpClientControl::OnLoginComplete, "LoginComplete");
+    simple(&TRdpClientControl::OnReceivedTSPublicKey, "ReceivedTSPublicKey");
+    simple(&TRdpClientControl::OnRemoteProgramDisplayed, "RemoteProgramDisplayed");
+    simple(&TRdpClientControl::OnRemoteProgramResult, "RemoteProgramResult");
+    simple(&TRdpClientControl::OnRequestContainerMinimize, "RequestContainerMinimize");
+    simple(&TRdpClientControl::OnRequestGoFullScreen, "RequestGoFullScreen");
+    simple(&TRdpClientControl::OnRequestLeaveFullScreen, "RequestLeaveFullScreen");
+    simple(&TRdpClientControl::OnUserNameAcquired, "UserNameAcquired");
 
-    const auto valued = [this, send](auto signal, const char* event) {
-        QObject::connect(FrameRDP, signal, FrameRDP,
+    const auto valued = [control, send, this](auto signal, const char* event) {
+        QObject::connect(control, signal, FrameRDP,
                          [send, event](int value) { send(QString::fromLatin1(event), value); });
     };
-    valued(&TFrameRDP::OnAutoReconnecting, "AutoReconnecting");
-    valued(&TFrameRDP::OnFatalError, "FatalError");
-    valued(&TFrameRDP::OnFocusReleased, "FocusReleased");
-    valued(&TFrameRDP::OnLogonError, "Logon Error");
-    valued(&TFrameRDP::OnWarning, "Warning");
+    valued(&TRdpClientControl::OnAutoReconnecting, "AutoReconnecting");
+    valued(&TRdpClientControl::OnFatalError, "FatalError");
+    valued(&TRdpClientControl::OnFocusReleased, "FocusReleased");
+    valued(&TRdpClientControl::OnLogonError, "Logon Error");
+    valued(&TRdpClientControl::OnWarning, "Warning");
 
-    QObject::connect(FrameRDP, &TFrameRDP::OnConnecting, FrameRDP, [this, send] {
+    QObject::connect(control, &TRdpClientControl::OnConnecting, FrameRDP, [this, send] {
         Connecting = true;
         send(QStringLiteral("Connecting"), -1);
     });
-    QObject::connect(FrameRDP, &TFrameRDP::OnConnected, FrameRDP, [this, send] {
+    QObject::connect(control, &TRdpClientControl::OnConnected, FrameRDP, [this, send] {
         Connected = true;
         Connecting = false;
         ConnectTime = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
         SetStatusImage(12);
         send(QStringLiteral("Connected"), -1);
     });
-    QObject::connect(FrameRDP, &TFrameRDP::OnDisconnected, FrameRDP, [this, send](int reason) {
+    QObject::connect(control, &TRdpClientControl::OnDisconnected, FrameRDP, [this, send](int reason) {
         Connected = false;
         Connecting = false;
         ConnectTime.clear();
         send(QStringLiteral("Disconnected"), reason);
         SetStatusImage(0);
     });
-    QObject::connect(FrameRDP, &TFrameRDP::OnRemoteDesktopSizeChange, FrameRDP,
+    QObject::connect(control, &TRdpClientControl::OnRemoteDesktopSizeChange, FrameRDP,
                      [this, send](int width, int height) {
                          RDPFile->DesktopWidth = width;
                          RDPFile->DesktopHeight = height;

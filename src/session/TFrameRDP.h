@@ -9,7 +9,7 @@
 class TRDPFile;
 
 // The frame of one session tab: fills its parent (the session's dock panel) and holds the client
-// control `MsRdpClient`, 2 pixels in from each edge. It forwards every event of the control.
+// control `MsRdpClient`, 2 pixels in from each edge. Its control reports the session's events.
 // Lives on the GUI thread; its signals are emitted there.
 class TFrameRDP : public QWidget
 {
@@ -36,37 +36,8 @@ public:
     bool FullScreen() const { return m_control->FullScreen(); }
     void SetFullScreen(bool fullScreen) { m_control->SetFullScreen(fullScreen); }
 
-signals:
-    void OnConnecting();
-    void OnConnected();
-    void OnLoginComplete();
-    void OnDisconnected(int discReason);
-    void OnEnterFullScreenMode();
-    void OnLeaveFullScreenMode();
-    void OnChannelReceivedData(const QString& chanName, const QByteArray& data);
-    void OnRequestGoFullScreen();
-    void OnRequestLeaveFullScreen();
-    void OnFatalError(int errorCode);
-    void OnWarning(int warningCode);
-    void OnRemoteDesktopSizeChange(int width, int height);
-    void OnIdleTimeoutNotification();
-    void OnRequestContainerMinimize();
-    void OnConfirmClose();
-    void OnReceivedTSPublicKey();
-    void OnAutoReconnecting(int disconnectReason);
-    void OnAuthenticationWarningDisplayed();
-    void OnAuthenticationWarningDismissed();
-    void OnRemoteProgramResult();
-    void OnRemoteProgramDisplayed();
-    void OnLogonError(int lError);
-    void OnFocusReleased(int iDirection);
-    void OnUserNameAcquired(const QString& userName);
-    void OnEnter();
-    void OnExit();
-
 private:
     TFrameRDP(std::unique_ptr<TRdpClientControl> control, QWidget* parent);
-    void forwardEvents();
 
     TRdpClientControl* m_control; // child of the frame
 };

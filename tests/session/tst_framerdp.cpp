@@ -1,10 +1,13 @@
 #include "FakeRdpClientControl.h"
+#include "app/TDockPanel.h"
+#include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 #include "session/TFrameRDP.h"
 
 #include <QLayout>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestFrameRDP : public QObject
@@ -184,53 +187,92 @@ private slots:
         QVERIFY(!panel.layout());
     }
 
-    // Every event of the control reaches the frame's signal of the same name, with its arguments.
-    void frameForwardsEveryEvent()
+    // Every event of the control reaches the element's one receiver, under the name the event
+    // filter knows it by, with its value (-1 for none), and changes the element as it should.
+    void elementReceivesEveryEvent()
     {
         FakeRdpClientControl::Installation fakes;
-        QWidget panel;
-        TFrameRDP* frame = TFrameRDP::Create(&panel);
-        TRdpClientControl* control = frame->MsRdpClient();
+        QTemporaryDir dir;
+        TQVRDElement element(dir.filePath("web.rdp"));
+        QStringList received;
+        QList<int> values;
+        element.OnSessionEvent = [&](TQVRDElement* sender, const QString& event, const QString& server,
+                                     int value) {
+            QCOMPARE(sender, &element);
+            QCOMPARE(server, QString("web"));
+            received << event;
+            values << value;
+        };
+        auto* panel = new TDockPanel("web", 0);
+        QVERIFY(element.CreateSessionFrame(panel));
+        TRdpClientControl* control = element.FrameRDP->MsRdpClient();
+
         const QMetaObject& meta = TRdpClientControl::staticMetaObject;
-        int events = 0;
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
             const QMetaMethod signal = meta.method(i);
             if (signal.methodType() != QMetaMethod::Signal)
                 continue;
-            ++events;
-            const QByteArray name = signal.name();
-            const int frameIndex = frame->metaObject()->indexOfSignal(signal.methodSignature());
-            QVERIFY2(frameIndex >= 0, name.constData());
-            QSignalSpy spy(frame, frame->metaObject()->method(frameIndex));
-            QList<QVariant> values;
             QGenericArgument args[3];
-            int ints[3] = {7, 8, 9};
+            int ints[3] = {640, 480, 9};
             QString text = "user";
             QByteArray bytes = "data";
             for (int p = 0; p < signal.parameterCount(); ++p) {
                 switch (signal.parameterType(p)) {
                 case QMetaType::Int:
                     args[p] = Q_ARG(int, ints[p]);
-                    values << ints[p];
                     break;
                 case QMetaType::QString:
                     args[p] = Q_ARG(QString, text);
-                    values << text;
                     break;
                 case QMetaType::QByteArray:
                     args[p] = Q_ARG(QByteArray, bytes);
-                    values << bytes;
                     break;
                 default:
-                    QFAIL(name.constData());
+                    QFAIL(signal.name().constData());
                 }
             }
-            QVERIFY2(signal.invoke(control, Qt::DirectConnection, args[0], args[1], args[2]),
-                     name.constData());
-            QCOMPARE(spy.count(), 1);
-            QCOMPARE(spy.first(), values);
+            QVERIFY2(signal.invoke(control, Qt::DirectConnection, args[0], args[1], args[2]), signal.name());
         }
-        QCOMPARE(events, 26);
+
+        QStringList expected = {"AuthenticationWarningDismissed",
+                                "AuthenticationWarningDisplayed",
+                                "AutoReconnecting",
+                                "ChannelReceivedData",
+                                "ConfirmClose",
+                                "Connected",
+                                "Connecting",
+                                "Disconnected",
+                                "Enter",
+                                "EnterFullScreenMode",
+                                "Exit",
+                                "FatalError",
+                                "FocusReleased",
+                                "IdleTimeoutNotification",
+                                "LeaveFullScreenMode",
+                                "LoginComplete",
+                                "Logon Error",
+                                "ReceivedTSPublicKey",
+                                "RemoteDesktopSizeChange",
+                                "RemoteProgramDisplayed",
+                                "RemoteProgramResult",
+                                "RequestContainerMinimize",
+                                "RequestGoFullScreen",
+                                "RequestLeaveFullScreen",
+                                "UserNameAcquired",
+                                "Warning"};
+        QStringList sorted = received;
+        sorted.sort();
+        QCOMPARE(sorted, expected);
+        QCOMPARE(values[received.indexOf("RemoteDesktopSizeChange")], 640);
+        QCOMPARE(values[received.indexOf("Disconnected")], 640);
+        QCOMPARE(values[received.indexOf("Connected")], -1);
+        QCOMPARE(element.RDPFile->DesktopWidth, 640);
+        QCOMPARE(element.RDPFile->DesktopHeight, 480);
+        // Disconnected came after Connected in the control's list: the element ends idle.
+        QVERIFY(!element.Connected);
+        QVERIFY(!element.Connecting);
+        QCOMPARE(element.StatusImageIndex, 0);
+        QVERIFY(element.ConnectTime.isEmpty());
     }
 };
 

@@ -220,9 +220,9 @@ private slots:
         control->Settings().RDPPort = m_server.port();
         control->Settings().ConfigPath = config.path();
         QStringList events;
-        connect(frame, &TFrameRDP::OnConnected, [&] { events << "Connected"; });
-        connect(frame, &TFrameRDP::OnEnterFullScreenMode, [&] { events << "EnterFullScreenMode"; });
-        connect(frame, &TFrameRDP::OnLeaveFullScreenMode, [&] { events << "LeaveFullScreenMode"; });
+        connect(control, &TRdpClientControl::OnConnected, [&] { events << "Connected"; });
+        connect(control, &TRdpClientControl::OnEnterFullScreenMode, [&] { events << "EnterFullScreenMode"; });
+        connect(control, &TRdpClientControl::OnLeaveFullScreenMode, [&] { events << "LeaveFullScreenMode"; });
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         const QRect placed = control->geometry();

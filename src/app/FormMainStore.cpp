@@ -148,7 +148,6 @@ void TFormMain::ScanFolder(const QString& path, QTreeWidgetItem* parent, bool re
         QTreeWidgetItem* node = element->Connected ? NewNode(FileNameWithoutExt(name), 12, 12)
                                                    : NewNode(FileNameWithoutExt(name), 0, 4);
         TreeNode::SetElement(node, element);
-        node->setToolTip(0, element->RDPFile->FullAddress);
         nodes.append(node);
     }
     if (parent)

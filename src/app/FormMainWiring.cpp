@@ -4,6 +4,8 @@
 #include "app/TDockPanel.h"
 #include "app/TreeNode.h"
 #include "editing/TFrameServer.h"
+#include "model/TQVRDElement.h"
+#include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -140,6 +143,16 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress:
             TreeViewRDPMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
             break;
+        case QEvent::ToolTip: {
+            // The hint of a server is its address, looked up when the mouse rests on it.
+            auto* help = static_cast<QHelpEvent*>(event);
+            const TQVRDElement* element = TreeNode::Element(TreeViewRDP->itemAt(help->pos()));
+            if (element && !element->RDPFile->FullAddress.isEmpty())
+                QToolTip::showText(help->globalPos(), element->RDPFile->FullAddress, TreeViewRDP);
+            else
+                QToolTip::hideText();
+            return true;
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);

@@ -12,8 +12,7 @@ namespace {
 
 constexpr int ElementRole = Qt::UserRole;
 constexpr int NameRole = Qt::UserRole + 1;
-constexpr int ImageRole = Qt::UserRole + 2;
-constexpr int SelectedImageRole = Qt::UserRole + 3;
+constexpr int ImagesRole = Qt::UserRole + 2; // picture * 100 + selected picture, one value per node
 
 QHash<int, QIcon>& NodeIcons()
 {
@@ -66,19 +65,18 @@ void SetImages(QTreeWidgetItem* node, int image, int selectedImage)
         image = Image(node);
     if (selectedImage < 0)
         selectedImage = SelectedImage(node);
-    node->setData(0, ImageRole, image);
-    node->setData(0, SelectedImageRole, selectedImage);
+    node->setData(0, ImagesRole, image * 100 + selectedImage);
     node->setIcon(0, NodeIcon(image, selectedImage));
 }
 
 int Image(const QTreeWidgetItem* node)
 {
-    return node->data(0, ImageRole).toInt();
+    return node->data(0, ImagesRole).toInt() / 100;
 }
 
 int SelectedImage(const QTreeWidgetItem* node)
 {
-    return node->data(0, SelectedImageRole).toInt();
+    return node->data(0, ImagesRole).toInt() % 100;
 }
 
 bool IsFolder(const QTreeWidgetItem* node)

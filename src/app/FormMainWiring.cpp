@@ -183,7 +183,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    if (watched == CheckListBoxLogEvents && event->type() == QEvent::Resize)
+    if (watched == CheckListBoxLogEvents &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         PanelLogResize();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -79,11 +79,12 @@ void TFormMain::PanelLogResize()
 {
     if (!Initialized)
         return;
-    // The list runs its entries in columns of equal width: one column per 200 pixels.
+    // The list runs its entries in columns of equal width: one column per 200 pixels. Measured on
+    // the list itself: its viewport follows only after the resize has been handled.
     const int columns = std::max(1, CheckListBoxLogEvents->width() / 200);
     const int rowHeight = std::max(CheckListBoxLogEvents->fontMetrics().height() + 4, 18);
     CheckListBoxLogEvents->setGridSize(
-        QSize(std::max(1, (CheckListBoxLogEvents->viewport()->width() - 1) / columns), rowHeight));
+        QSize(std::max(1, (CheckListBoxLogEvents->contentsRect().width() - 1) / columns), rowHeight));
 }
 
 void TFormMain::SetActionImage(QAction* action, int index)

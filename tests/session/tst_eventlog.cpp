@@ -1,0 +1,110 @@
+#include "ScriptedPrompts.h"
+#include "app/Forms.h"
+#include "app/TDockPanel.h"
+#include "app/TFormMain.h"
+#include "app/TQVAppInfo.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+// The event log: newest first, the filter list's ticks and columns, the fold button.
+class TestEventLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        TQVAppInfo::SetStartDirOverride(m_dir->path());
+        CreateDialogs();
+        m_window = std::make_unique<TFormMain>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_window->Activated); // the filter list is filled at the first activation
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        DestroyDialogs();
+        TQVAppInfo::SetStartDirOverride(QString());
+    }
+
+    void newestEntryFirst()
+    {
+        m_window->AddLogEntry("web", "first", 0, QString());
+        m_window->AddLogEntry("web", "second", 2, "42");
+        QTreeWidgetItem* top = m_window->ListViewLog->topLevelItem(0);
+        QCOMPARE(top->text(1), QString("web"));
+        QCOMPARE(top->text(2), QString("second"));
+        QCOMPARE(top->text(3), QString("42"));
+        QCOMPARE(m_window->ListViewLog->topLevelItem(1)->text(2), QString("first"));
+        QCOMPARE(m_window->ListViewLog->topLevelItem(2)->text(2), QString("Application Start"));
+    }
+
+    void ticksAllNoneAndReverse()
+    {
+        QListWidget* list = m_window->CheckListBoxLogEvents;
+        QCOMPARE(list->count(), 26);
+        list->item(3)->setCheckState(Qt::Unchecked);
+        const auto ticks = [list] {
+            QList<bool> result;
+            for (int i = 0; i < list->count(); ++i)
+                result << (list->item(i)->checkState() == Qt::Checked);
+            return result;
+        };
+        const QList<bool> before = ticks();
+        m_window->Selectreverse1->trigger();
+        QCOMPARE(ticks().count(true), 1);
+        m_window->Selectreverse1->trigger();
+        QCOMPARE(ticks(), before);
+        m_window->Selectnone1->trigger();
+        QCOMPARE(ticks().count(true), 0);
+        QVERIFY(!m_window->IsLogEventTicked("connected"));
+        m_window->Selectall1->trigger();
+        QCOMPARE(ticks().count(false), 0);
+        QVERIFY(m_window->IsLogEventTicked("logon error"));
+    }
+
+    void foldingReturnsTo140()
+    {
+        m_window->SetActionImage(m_window->acLogEvent, 53);
+        m_window->acLogEvent->trigger();
+        QCOMPARE(m_window->PanelLog->height(), 25);
+        QCOMPARE(m_window->acLogEvent->property("ImageIndex").toInt(), 52);
+        m_window->acLogEvent->trigger();
+        QCOMPARE(m_window->PanelLog->height(), 140);
+        QCOMPARE(m_window->acLogEvent->property("ImageIndex").toInt(), 53);
+    }
+
+    void oneColumnPer200Pixels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("450 pixels") << 450 << 2;
+        QTest::newRow("650 pixels") << 650 << 3;
+        QTest::newRow("narrow") << 150 << 1;
+    }
+    void oneColumnPer200Pixels()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        m_window->TabContainerDockSiteMain->setCurrentWidget(m_window->DockPanelLog);
+        QListWidget* list = m_window->CheckListBoxLogEvents;
+        list->setFixedWidth(width);
+        QTRY_COMPARE(list->width(), width);
+        QCOMPARE(list->contentsRect().width() / list->gridSize().width(), columns);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<TFormMain> m_window;
+};
+
+QTEST_MAIN(TestEventLog)
+#include "tst_eventlog.moc"

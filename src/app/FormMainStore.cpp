@@ -228,7 +228,7 @@ void TFormMain::DropVanishedElements()
         TQVRDElement* element = ElementList->Items(i);
         if (m_seenFiles.contains(element->FileName) || element->Connected || element->Connecting)
             continue;
-        if (QFileInfo::exists(element->FileName) && !m_skippedFiles.contains(element->FileName))
+        if (QFileInfo::exists(element->FileName))
             continue; // a file outside the current root folder that still exists keeps its element
         ElementList->Delete(i);
     }

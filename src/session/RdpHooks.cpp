@@ -96,34 +96,30 @@ struct RdpHooks
                                      const char* subject, const char* issuer, const char* fingerprint,
                                      DWORD flags)
     {
-        RdpConnection* c = connectionOf(instance);
-        if (!c)
-            return 0;
-        Prompts::Certificate certificate{QString::fromUtf8(host),
-                                         port,
-                                         QString::fromUtf8(fingerprint),
-                                         QString::fromUtf8(subject),
-                                         QString::fromUtf8(issuer),
-                                         (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
-                                         (flags & VERIFY_CERT_FLAG_CHANGED) != 0,
-                                         {}};
-        return guarded([&] { return c->onVerifyCertificate(certificate); }, 0u);
+        return verify(instance, host, port, subject, issuer, fingerprint, flags, nullptr);
     }
     static DWORD VerifyChangedCertificateEx(freerdp* instance, const char* host, UINT16 port, const char*,
                                             const char* subject, const char* issuer, const char* fingerprint,
                                             const char*, const char*, const char* oldFingerprint, DWORD flags)
     {
+        return verify(instance, host, port, subject, issuer, fingerprint, flags | VERIFY_CERT_FLAG_CHANGED,
+                      oldFingerprint);
+    }
+    // Both certificate hooks ask the user the same way; a changed one also shows the old fingerprint.
+    static DWORD verify(freerdp* instance, const char* host, UINT16 port, const char* subject,
+                        const char* issuer, const char* fingerprint, DWORD flags, const char* oldFingerprint)
+    {
         RdpConnection* c = connectionOf(instance);
         if (!c)
             return 0;
-        Prompts::Certificate certificate{QString::fromUtf8(host),
-                                         port,
-                                         QString::fromUtf8(fingerprint),
-                                         QString::fromUtf8(subject),
-                                         QString::fromUtf8(issuer),
-                                         (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
-                                         true,
-                                         QString::fromUtf8(oldFingerprint)};
+        const Prompts::Certificate certificate{QString::fromUtf8(host),
+                                               port,
+                                               QString::fromUtf8(fingerprint),
+                                               QString::fromUtf8(subject),
+                                               QString::fromUtf8(issuer),
+                                               (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
+                                               (flags & VERIFY_CERT_FLAG_CHANGED) != 0,
+                                               QString::fromUtf8(oldFingerprint)};
         return guarded([&] { return c->onVerifyCertificate(certificate); }, 0u);
     }
     static int LogonErrorInfo(freerdp* instance, UINT32 data, UINT32 type)

@@ -5,7 +5,7 @@
 //
 // Without a folder the catalogue is generated into a temporary one; a given folder is (re)filled.
 
-#include "Catalogue.h"
+#include "BenchCatalogue.h"
 #include "model/TRDPFile.h"
 
 #include <QElapsedTimer>

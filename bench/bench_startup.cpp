@@ -6,10 +6,10 @@
 // The catalogue is written into "Connections" below the start folder (a temporary one by default);
 // an empty start folder beside it gives the baseline. Runs offscreen.
 
-#include "Catalogue.h"
+#include "BenchCatalogue.h"
 #include "app/Forms.h"
 #include "app/TFormMain.h"
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"

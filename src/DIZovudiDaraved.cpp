@@ -1,4 +1,3 @@
-#include "app/Forms.h"
 #include "app/TFormMain.h"
 #include "platform/DesktopShell.h"
 #include "platform/QtPrompts.h"
@@ -13,22 +12,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("DIZovudiDaraved"));
 
     QtPrompts prompts;
-    setPrompts(&prompts);
     DesktopShell desktop;
-    setShell(&desktop);
-
-    int result = 0;
-    {
-        TFormMain mainWindow;
-        CreateDialogs();
-        TerminationSignals termination;
-        QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
-                         &TFormMain::CloseForTermination);
-        mainWindow.show();
-        result = QApplication::exec();
-        DestroyDialogs();
-    }
-    setShell(nullptr);
-    setPrompts(nullptr);
-    return result;
+    TFormMain mainWindow(prompts, desktop);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
+                     &TFormMain::CloseForTermination);
+    mainWindow.show();
+    return QApplication::exec();
 }

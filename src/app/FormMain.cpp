@@ -1,14 +1,18 @@
 #include "app/TFormMain.h"
 
 #include "app/TDockPanel.h"
+#include "app/TFormFolder.h"
 #include "app/TFormSplash.h"
-#include "app/TIniFile.h"
 #include "app/TPropertiesStore.h"
-#include "app/TQVAppInfo.h"
+#include "core/Catalogue.h"
+#include "core/FileOps.h"
+#include "core/Pictures.h"
+#include "core/TIniFile.h"
+#include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
-#include "platform/FileOps.h"
 #include "platform/Prompts.h"
+#include "session/SessionManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,9 +26,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), QVAppInfo(std::make_unique<TQVAppInfo>())
+TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFactory controls)
+    : m_prompts(prompts), m_shell(shell), QVAppInfo(std::make_unique<TQVAppInfo>()),
+      m_sessions(std::make_unique<SessionManager>(prompts, std::move(controls)))
 {
     setObjectName("FormMain");
+    m_catalogue = std::make_unique<Catalogue>();
+    connect(m_catalogue.get(), &Catalogue::sessionEvent, this, &TFormMain::HandleSessionEvent);
+    connect(m_catalogue.get(), &Catalogue::elementRemoving, this, &TFormMain::ElementRemoving);
+    connect(m_catalogue.get(), &Catalogue::fileSkipped, this, [this](const QString& file, const QString& reason) {
+        AddLogEntry(QString(), tr("Error reading \"%1\"").arg(QDir::toNativeSeparators(file)), LogType::Error,
+                    reason);
+    });
     CreateUi();
     WireUi();
     // The stored control properties are in place before the creation steps read them.
@@ -56,9 +69,9 @@ void TFormMain::FormCreate()
     }
 
     Initialized = false;
-    ElementList = std::make_unique<TQVRDElementList>();
     TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
     SettingsFile = std::make_unique<TIniFile>(TQVAppInfo::StartDir() + "qvrd.ini");
+    m_settings.load(*SettingsFile);
     setWindowTitle(QVAppInfo->ProductName());
     CoolTrayIcon->setToolTip(QVAppInfo->ProductName());
     PropertiesStore->StorageName = TQVAppInfo::StartDir() + "qvrdps.ini";
@@ -69,7 +82,7 @@ void TFormMain::FormCreate()
     QString error;
     if (!QDir(root).exists() && !FileOps::CreateFolder(root, &error)) {
         // Go on with an empty tree; the stored favourites and MRU lists stay as they are.
-        KeepStoredFavoritesAndMRU = true;
+        m_settings.StoreFavoritesAndMru = false;
         prompts().error(QVAppInfo->ProductName(),
                         tr("The connection root folder \"%1\" cannot be created: %2")
                             .arg(QDir::toNativeSeparators(root), error));
@@ -86,11 +99,11 @@ void TFormMain::FormCreate()
     LinkFavorites();
     if (TreeViewRDP->topLevelItemCount() > 0)
         TreeViewRDP->setCurrentItem(TreeViewRDP->topLevelItem(0));
-    AddLogEntry(QString(), "Application Start", 5, QString());
+    AddLogEntry(QString(), "Application Start", LogType::Application, QString());
     ApplyOverviewColumnWidths();
     LoadMRU();
     if (PanelLog->height() < 100)
-        SetActionImage(acLogEvent, 52);
+        SetActionImage(acLogEvent, Picture::LogExpand);
     Initialized = true;
     PanelLogResize();
     if (chbUpdate->isChecked())
@@ -116,7 +129,7 @@ void TFormMain::FormActivate()
 
 bool TFormMain::FormCloseQuery()
 {
-    if (ElementList && ElementList->ConnectedCount() >= 1) {
+    if (m_catalogue && m_catalogue->Elements().ConnectedCount() >= 1) {
         const auto answer =
             prompts().message("Confirm Application Close",
                               "You have open RDP Sessions. Do you realy want to close the application?",
@@ -134,7 +147,13 @@ void TFormMain::FormClose()
     SaveSettings(); // reports a refused write itself; closing goes on
     SettingsFile.reset();
     ClearOverview(); // its rows point at the elements
-    ElementList.reset();
+    // The session pages go before the elements their frames report on.
+    for (TDockPanel* page : std::as_const(m_sessionPages))
+        delete page;
+    m_sessionPages.clear();
+    qDeleteAll(m_trayEntries);
+    m_trayEntries.clear();
+    m_catalogue.reset();
     m_splash.reset();
 }
 
@@ -145,10 +164,17 @@ void TFormMain::acCloseExecute()
 
 void TFormMain::CloseForTermination()
 {
-    if (!ElementList)
+    if (!m_catalogue)
         return;
     FormClose();
     QApplication::quit();
+}
+
+TFormFolder& TFormMain::FormFolder()
+{
+    if (!m_formFolder)
+        m_formFolder = new TFormFolder(this);
+    return *m_formFolder;
 }
 
 void TFormMain::acDebugToggleExecute()
@@ -159,7 +185,7 @@ void TFormMain::acDebugToggleExecute()
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
-    if (Closing && !ElementList) {
+    if (Closing && !m_catalogue) {
         event->accept();
         return;
     }

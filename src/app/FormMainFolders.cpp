@@ -1,12 +1,11 @@
 // Folder commands and moving servers and folders by drag and drop.
 #include "app/TFormMain.h"
 
-#include "app/Forms.h"
-#include "app/RootFolder.h"
+#include "core/RootFolder.h"
 #include "app/TFormFolder.h"
 #include "app/TreeNode.h"
 #include "model/TQVRDElement.h"
-#include "platform/FileOps.h"
+#include "core/FileOps.h"
 #include "platform/Prompts.h"
 
 #include <QCheckBox>
@@ -33,18 +32,18 @@ QString JoinPath(const QString& folder, const QString& name)
 
 void TFormMain::acGroupAddExecute()
 {
-    FormFolder->SetMode(TFormFolder::Mode::Add, QString());
-    if (prompts().execDialog(*FormFolder) != QDialog::Accepted)
+    const auto answer = FormFolder().Ask(prompts(), TFormFolder::Mode::Add, QString());
+    if (!answer)
         return;
     QTreeWidgetItem* node = TreeViewRDP->currentItem();
     if (node && !TreeNode::IsFolder(node))
         node = node->parent();
-    const QString name = FormFolder->EditName->text();
+    const QString& name = answer->name;
     if (!IsPlainFolderName(name)) {
         prompts().error(windowTitle(), tr("\"%1\" is not a valid folder name.").arg(name));
         return;
     }
-    const QString path = (node && !FormFolder->CheckBoxRootFolder->isChecked())
+    const QString path = (node && !answer->rootFolder)
                              ? GetConnectionRootFolder() + GetNodePath(node) + '/' + name
                              : JoinPath(GetConnectionRootFolder(), name);
     QString error;
@@ -62,16 +61,15 @@ void TFormMain::acGroupRenExecute()
     QTreeWidgetItem* node = TreeViewRDP->currentItem();
     if (!node || !TreeNode::IsFolder(node))
         return;
-    FormFolder->SetMode(TFormFolder::Mode::Rename, TreeNode::Name(node));
-    if (prompts().execDialog(*FormFolder) != QDialog::Accepted)
+    const auto answer = FormFolder().Ask(prompts(), TFormFolder::Mode::Rename, TreeNode::Name(node));
+    if (!answer)
         return;
-    if (!IsPlainFolderName(FormFolder->EditName->text())) {
-        prompts().error(windowTitle(),
-                        tr("\"%1\" is not a valid folder name.").arg(FormFolder->EditName->text()));
+    if (!IsPlainFolderName(answer->name)) {
+        prompts().error(windowTitle(), tr("\"%1\" is not a valid folder name.").arg(answer->name));
         return;
     }
     const QString oldPath = GetNodeFolder(node);
-    const QString newPath = JoinPath(GetNodeFolder(node->parent()), FormFolder->EditName->text());
+    const QString newPath = JoinPath(GetNodeFolder(node->parent()), answer->name);
     if (oldPath == newPath)
         return;
     QString error;
@@ -89,8 +87,7 @@ void TFormMain::acGroupDelExecute()
     QTreeWidgetItem* node = TreeViewRDP->currentItem();
     if (!node || !TreeNode::IsFolder(node))
         return;
-    FormFolder->SetMode(TFormFolder::Mode::Delete, TreeNode::Name(node));
-    if (prompts().execDialog(*FormFolder) != QDialog::Accepted)
+    if (!FormFolder().Ask(prompts(), TFormFolder::Mode::Delete, TreeNode::Name(node)))
         return;
     const QString path = GetConnectionRootFolder() + GetNodePath(node);
     if (FileOps::RemoveFolder(path)) {
@@ -98,7 +95,7 @@ void TFormMain::acGroupDelExecute()
         return;
     }
     const QString message = "Error remove folder \"" + QDir::toNativeSeparators(path) + "\"";
-    AddLogEntry(QString(), message, 2, QString());
+    AddLogEntry(QString(), message, LogType::Error, QString());
     prompts().message(windowTitle(), message, Prompts::Icon::None, Prompts::Ok);
 }
 

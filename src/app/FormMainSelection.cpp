@@ -1,12 +1,12 @@
 // Selection of a server and the connection root folder options.
 #include "app/TFormMain.h"
 
-#include "app/RootFolder.h"
-#include "app/TQVAppInfo.h"
+#include "core/RootFolder.h"
+#include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
 #include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
-#include "model/TQVRDElementList.h"
+#include "core/Catalogue.h"
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
@@ -96,8 +96,7 @@ void TFormMain::SpeedButtonSRFClick()
 
 void TFormMain::ClearFavoritesAndMRU()
 {
-    ElementList->ClearMRUItems(true);
+    m_catalogue->ClearFavoritesAndMRU();
     MRUModel->removeRows(0, MRUModel->rowCount());
-    ElementList->ClearFavoriteItems();
     FavModel->removeRows(0, FavModel->rowCount());
 }

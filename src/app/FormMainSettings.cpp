@@ -1,9 +1,11 @@
 #include "app/TFormMain.h"
 
-#include "app/TIniFile.h"
+#include "core/TIniFile.h"
 #include "app/TPropertiesStore.h"
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
+#include "core/Catalogue.h"
+#include "core/Pictures.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
@@ -34,82 +36,6 @@
 namespace {
 
 const QString Main = QStringLiteral("MAIN");
-const QString Favorites = QStringLiteral("FAVORITES");
-const QString ServerTasks = QStringLiteral("SERVER TASKS");
-const QString Overview = QStringLiteral("OVERVIEW");
-const QString Mru = QStringLiteral("MRU");
-const QString LastUsed = QStringLiteral("LAST USED");
-const QString Export = QStringLiteral("EXPORT");
-const QString ExportFields = QStringLiteral("ExportFields");
-const QString LogEvents = QStringLiteral("LOG EVENTS");
-
-constexpr int LastUsedStored = 10;
-
-struct ServerTask
-{
-    const char* name;
-    const char* command;
-};
-
-// Each in a terminal that stays open; Linux ping runs until stopped, so the plain "Ping" counts.
-constexpr ServerTask DefaultServerTasks[] = {
-    {"Ping", "xterm -hold -e ping -c 4 %IP%"},
-    {"Ping Continuously (ping -t)", "xterm -hold -e ping %IP%"},
-    {"Trace Route", "xterm -hold -e traceroute %IP%"},
-    {"Pathping", "xterm -hold -e mtr --report %IP%"},
-    {"Terminal Session Info", "xterm -hold -e nmap -Pn -p 3389 --script rdp-ntlm-info %IP%"},
-};
-
-// The client control's events that the session handler looks up in the filter list.
-constexpr const char* DefaultLogEvents[] = {
-    "AuthenticationWarningDismissed",
-    "AuthenticationWarningDisplayed",
-    "AutoReconnecting",
-    "ChannelReceivedData",
-    "ConfirmClose",
-    "Connected",
-    "Connecting",
-    "Disconnected",
-    "Enter",
-    "EnterFullScreenMode",
-    "Exit",
-    "FatalError",
-    "FocusReleased",
-    "IdleTimeoutNotification",
-    "LeaveFullScreenMode",
-    "LoginComplete",
-    "Logon Error",
-    "ReceivedTSPublicKey",
-    "RemoteDesktopSizeChange",
-    "RemoteProgramDisplayed",
-    "RemoteProgramResult",
-    "RequestContainerMinimize",
-    "RequestGoFullScreen",
-    "RequestLeaveFullScreen",
-    "UserNameAcquired",
-    "Warning",
-};
-
-// The logon error event is named with a blank. A filter entry spelled without it would never match
-// an event, so such a stored key is read as the real event's entry.
-QString logEventName(const QString& key)
-{
-    return key.compare(QLatin1String("LogonError"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Logon Error")
-                                                                              : key;
-}
-
-void addLogEvent(QListWidget* list, const QString& name, bool ticked)
-{
-    auto* item = new QListWidgetItem(name, list);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-QString cellText(const QTableWidget* grid, int row, int column)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
 
 void setPaneHeight(QWidget* pane, int height);
 
@@ -195,17 +121,29 @@ QStringList toolbarItemLinks(const QToolBar* bar)
 
 void TFormMain::LoadMRU()
 {
-    ElementList->ClearMRUItems(false);
+    // The stored counts in their stored order; the ranking takes over at the first connect.
+    m_catalogue->Elements().ResetConnectCounts();
     MRUModel->removeRows(0, MRUModel->rowCount());
-    for (const QString& key : SettingsFile->ReadSection(Mru)) {
-        TQVRDElement* element = ElementList->FindByName(key);
+    for (const AppSettings::MruCount& entry : std::as_const(m_settings.Mru)) {
+        TQVRDElement* element = m_catalogue->Elements().FindByName(entry.name);
         if (!element)
             continue;
-        element->ConnectCount = SettingsFile->ReadInteger(Mru, key, 0);
-        auto* caption = new QStandardItem(ImageLists::icon16(0), key);
+        element->ConnectCount = entry.count;
+        auto* caption = new QStandardItem(ImageLists::icon16(Picture::Disconnected), entry.name);
+        caption->setData(element->FileName, PathRole);
         MRUModel->appendRow(
-            {caption, new QStandardItem(QString::number(element->ConnectCount)), new QStandardItem(key)});
-        element->MRUItem = caption;
+            {caption, new QStandardItem(QString::number(element->ConnectCount)), new QStandardItem(entry.name)});
+    }
+}
+
+void TFormMain::FillMRUList()
+{
+    MRUModel->removeRows(0, MRUModel->rowCount());
+    for (TQVRDElement* element : m_catalogue->MRURanking(UpDownMRU->value())) {
+        auto* caption = new QStandardItem(ImageLists::icon16(element->StatusImageIndex), element->Name);
+        caption->setData(element->FileName, PathRole);
+        MRUModel->appendRow({caption, new QStandardItem(QString::number(element->ConnectCount)),
+                             new QStandardItem(element->Name)});
     }
 }
 
@@ -220,72 +158,40 @@ void TFormMain::LoadSettings()
     if (SettingsFile->ValueExists(Main, "LEFT"))
         move(SettingsFile->ReadInteger(Main, "LEFT", 0), y());
 
-    // Server tasks, one spare empty row below them.
-    const QStringList tasks = SettingsFile->ReadSection(ServerTasks);
-    StringGrid->setRowCount(0);
-    if (tasks.isEmpty()) {
-        StringGrid->setRowCount(int(std::size(DefaultServerTasks)) + 1);
-        int row = 0;
-        for (const ServerTask& task : DefaultServerTasks) {
-            StringGrid->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(task.name)));
-            StringGrid->setItem(row++, 1, new QTableWidgetItem(QString::fromUtf8(task.command)));
-        }
-    } else {
-        StringGrid->setRowCount(int(tasks.size()) + 1);
-        for (int row = 0; row < tasks.size(); ++row) {
-            StringGrid->setItem(row, 0, new QTableWidgetItem(tasks[row]));
-            StringGrid->setItem(row, 1,
-                                new QTableWidgetItem(SettingsFile->ReadString(ServerTasks, tasks[row], {})));
-        }
-    }
-    QHeaderView* taskHeader = StringGrid->horizontalHeader();
-    taskHeader->resizeSection(0, SettingsFile->ReadInteger(Main, "ServerTaskStringGridColWidth1", 80));
-    taskHeader->resizeSection(1, SettingsFile->ReadInteger(Main, "ServerTaskStringGridColWidth2", 80));
+    FillServerTaskGrid();
 
     // Overview column widths; columns without a key keep their widths.
     QHeaderView* overviewHeader = FrameOverview->ListViewOverviewFilter->header();
-    const int storedColumns = int(SettingsFile->ReadSection(Overview).size());
-    for (int column = 0; column < storedColumns && column < overviewHeader->count(); ++column)
-        overviewHeader->resizeSection(column,
-                                      SettingsFile->ReadInteger(Overview, QString::number(column), 0));
+    for (int column = 0; column < m_settings.OverviewColumnWidths.size() && column < overviewHeader->count();
+         ++column)
+        overviewHeader->resizeSection(column, m_settings.OverviewColumnWidths[column]);
 
-    // Log event filter.
-    CheckListBoxLogEvents->clear();
-    const QStringList events = SettingsFile->ReadSection(LogEvents);
-    if (events.isEmpty()) {
-        for (const char* name : DefaultLogEvents)
-            addLogEvent(CheckListBoxLogEvents, QString::fromUtf8(name), true);
-    } else {
-        QStringList added;
-        for (const QString& key : events) {
-            const QString name = logEventName(key);
-            if (added.contains(name, Qt::CaseInsensitive))
-                continue;
-            added.append(name);
-            addLogEvent(CheckListBoxLogEvents, name, SettingsFile->ReadBool(LogEvents, key, true));
-        }
-    }
-    CheckListBoxLogEvents->sortItems();
-
-    // Last used files: keys "1" to "n", all of them, however many were stored.
-    ElementList->LastUsed.clear();
-    const int lastUsedCount = int(SettingsFile->ReadSection(LastUsed).size());
-    for (int i = 1; i <= lastUsedCount; ++i)
-        ElementList->LastUsed.append(SettingsFile->ReadString(LastUsed, QString::number(i), {}));
+    FillLogEventList();
     FillLastUsedMenu();
 
     // Place of the connection settings panel: its own dock area, or a tab beside the "Server" panel.
     DockPanelConnectionSettings->setFloating(false);
-    if (SettingsFile->ReadString(Main, "CSP", "R") == QLatin1String("R")) {
+    if (m_settings.SettingsPanelPlace == QLatin1String("R")) {
         addDockWidget(Qt::RightDockWidgetArea, DockPanelConnectionSettings);
     } else {
         tabifyDockWidget(DockPanelServer, DockPanelConnectionSettings);
         DockPanelServer->raise();
     }
+}
 
-    ExportOptions.Captions = SettingsFile->ReadBool(Export, "Captions", true);
-    ExportOptions.Separator = SettingsFile->ReadString(Export, "Separator", ";");
-    ExportOptions.Filename = SettingsFile->ReadString(Export, "Filename", "DUDuraviRezuzizAvidez.csv");
+void TFormMain::FillServerTaskGrid()
+{
+    // The tasks, one spare empty row below them.
+    const QSignalBlocker blocker(StringGrid);
+    StringGrid->setRowCount(0);
+    StringGrid->setRowCount(int(m_settings.ServerTasks.size()) + 1);
+    for (int row = 0; row < m_settings.ServerTasks.size(); ++row) {
+        StringGrid->setItem(row, 0, new QTableWidgetItem(m_settings.ServerTasks[row].name));
+        StringGrid->setItem(row, 1, new QTableWidgetItem(m_settings.ServerTasks[row].command));
+    }
+    QHeaderView* taskHeader = StringGrid->horizontalHeader();
+    taskHeader->resizeSection(0, m_settings.ServerTaskColumnWidths[0]);
+    taskHeader->resizeSection(1, m_settings.ServerTaskColumnWidths[1]);
 }
 
 bool TFormMain::SaveSettings()
@@ -296,68 +202,28 @@ bool TFormMain::SaveSettings()
     ini.WriteInteger(Main, "Width", width());
     ini.WriteInteger(Main, "LEFT", x());
 
-    // A run that could not see the stored servers leaves their favourites and counts alone.
-    if (!KeepStoredFavoritesAndMRU) {
-        ini.EraseSection(Favorites);
-        for (int row = 0; row < FavModel->rowCount(); ++row) {
-            const QStandardItem* pathItem = FavModel->item(row, 1);
-            const QString path = pathItem ? pathItem->text() : QString();
-            if (const TQVRDElement* element = ElementList->FindByFileName(path))
-                ini.WriteString(Favorites, element->Name, path);
-            else if (SkippedFiles().contains(path)) // there, but unreadable this run: kept
-                ini.WriteString(Favorites, FileNameWithoutExt(path), path);
-        }
-    }
+    // Only the ranked servers keep their counts.
+    m_settings.Favorites = m_catalogue->FavoritesToStore();
+    m_settings.Mru.clear();
+    for (const TQVRDElement* element : m_catalogue->MRURanking(UpDownMRU->value()))
+        m_settings.Mru.append({element->Name, element->ConnectCount});
 
-    ini.EraseSection(ServerTasks);
-    for (int row = 0; row < StringGrid->rowCount(); ++row) {
-        const QString name = cellText(StringGrid, row, 0);
-        if (!name.isEmpty())
-            ini.WriteString(ServerTasks, name, cellText(StringGrid, row, 1));
-    }
-    ini.WriteInteger(Main, "ServerTaskStringGridColWidth1", StringGrid->horizontalHeader()->sectionSize(0));
-    ini.WriteInteger(Main, "ServerTaskStringGridColWidth2", StringGrid->horizontalHeader()->sectionSize(1));
-
-    ini.EraseSection(Overview);
+    QHeaderView* taskHeader = StringGrid->horizontalHeader();
+    m_settings.ServerTaskColumnWidths[0] = taskHeader->sectionSize(0);
+    m_settings.ServerTaskColumnWidths[1] = taskHeader->sectionSize(1);
+    m_settings.OverviewColumnWidths.clear();
     const QHeaderView* overviewHeader = FrameOverview->ListViewOverviewFilter->header();
     for (int column = 0; column < overviewHeader->count(); ++column)
-        ini.WriteInteger(Overview, QString::number(column), overviewHeader->sectionSize(column));
-
-    // Only the ranked servers keep their counts.
-    if (!KeepStoredFavoritesAndMRU) {
-        ElementList->FillMRUList(MRUModel, UpDownMRU->value());
-        ini.EraseSection(Mru);
-        for (int row = 0; row < MRUModel->rowCount(); ++row)
-            ini.WriteString(Mru, MRUModel->item(row, 2)->text(), MRUModel->item(row, 1)->text());
-    }
-
-    ini.EraseSection(LastUsed);
-    for (int i = 0; i < ElementList->LastUsed.size() && i < LastUsedStored; ++i)
-        ini.WriteString(LastUsed, QString::number(i + 1), ElementList->LastUsed[i]);
+        m_settings.OverviewColumnWidths.append(overviewHeader->sectionSize(column));
 
     // A panel floating or docked elsewhere leaves the stored place as it was.
     if (!DockPanelConnectionSettings->isFloating()) {
-        const bool besideServer = tabifiedDockWidgets(DockPanelConnectionSettings).contains(DockPanelServer);
-        if (besideServer)
-            ini.WriteString(Main, "CSP", "L");
+        if (tabifiedDockWidgets(DockPanelConnectionSettings).contains(DockPanelServer))
+            m_settings.SettingsPanelPlace = QStringLiteral("L");
         else if (dockWidgetArea(DockPanelConnectionSettings) == Qt::RightDockWidgetArea)
-            ini.WriteString(Main, "CSP", "R");
+            m_settings.SettingsPanelPlace = QStringLiteral("R");
     }
-
-    ini.WriteBool(Export, "Captions", ExportOptions.Captions);
-    ini.WriteString(Export, "Separator", ExportOptions.Separator);
-    ini.WriteString(Export, "Filename", ExportOptions.Filename);
-    if (ExportOptions.FieldsFilled) {
-        ini.EraseSection(ExportFields);
-        for (int column = 0; column < ExportOptions.Fields.size(); ++column)
-            ini.WriteBool(ExportFields, QString::number(column), ExportOptions.Fields[column]);
-    }
-
-    ini.EraseSection(LogEvents);
-    for (int row = 0; row < CheckListBoxLogEvents->count(); ++row) {
-        const QListWidgetItem* item = CheckListBoxLogEvents->item(row);
-        ini.WriteBool(LogEvents, item->text(), item->checkState() == Qt::Checked);
-    }
+    m_settings.save(ini);
 
     // The close step goes on after a refused write; the user learns which file and why.
     QString error;
@@ -370,7 +236,7 @@ bool TFormMain::SaveSettings()
 void TFormMain::FillLastUsedMenu()
 {
     bsiLastUsed->clear();
-    for (const QString& path : std::as_const(ElementList->LastUsed)) {
+    for (const QString& path : std::as_const(m_settings.LastUsed)) {
         // '&' in a path is no accelerator; the entry keeps the path itself as its data.
         QAction* entry = bsiLastUsed->addAction(QString(path).replace(u'&', QStringLiteral("&&")));
         entry->setData(path);

@@ -1,11 +1,12 @@
 // The connection store: the root folder on disk scanned into elements and the server tree.
 #include "app/TFormMain.h"
 
-#include "app/RootFolder.h"
-#include "app/TQVAppInfo.h"
+#include "core/RootFolder.h"
+#include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
 #include "model/TQVRDElement.h"
-#include "model/TQVRDElementList.h"
+#include "core/Catalogue.h"
+#include "core/Pictures.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
 
@@ -13,12 +14,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QDragMoveEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -33,34 +31,6 @@ QTreeWidgetItem* NewNode(const QString& caption, int image, int selectedImage)
     TreeNode::SetName(node, caption);
     TreeNode::SetImages(node, image, selectedImage);
     return node;
-}
-
-// A file mask as the directory listing applies it, without regard to case. The usual "*.rdp" is
-// a plain suffix test: a wildcard expression per file was a good part of a refresh.
-class NameMask
-{
-public:
-    explicit NameMask(const QString& mask)
-        : m_suffix(mask.mid(1)), m_isSuffix(mask.startsWith('*') && !m_suffix.contains('*') &&
-                                            !m_suffix.contains('?') && !m_suffix.contains('[')),
-          m_wildcard(m_isSuffix ? QRegularExpression()
-                                : QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive))
-    {}
-    bool operator()(const QString& name) const
-    {
-        return m_isSuffix ? name.endsWith(m_suffix, Qt::CaseInsensitive) : m_wildcard.match(name).hasMatch();
-    }
-
-private:
-    QString m_suffix;
-    bool m_isSuffix;
-    QRegularExpression m_wildcard;
-};
-
-bool ByName(const QString& a, const QString& b)
-{
-    const int order = a.compare(b, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a < b;
 }
 
 } // namespace
@@ -86,74 +56,37 @@ QString TFormMain::GetNodeFolder(QTreeWidgetItem* node) const
     return GetConnectionRootFolder() + GetNodePath(node->parent());
 }
 
-void TFormMain::ScanFolder(const QString& path, QTreeWidgetItem* parent, bool recurse, const QString& mask)
-{
-    if (path.isEmpty())
-        return;
-    const QDir dir(path);
-    // One listing per folder. Hidden entries count; of the rest only folders and regular files
-    // (a pipe or device named *.rdp would block or fail the reading).
-    const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);
-    QStringList folders;
-    QStringList files;
-    QSet<QString> loops; // linked folders that lead back up: shown, never entered
-    const QString here = QFileInfo(dir.path()).canonicalFilePath();
-    QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (entry.isDir()) {
-            if (!recurse)
-                continue;
-            folders.append(entry.fileName());
-            if (entry.isSymLink()) {
-                const QString target = entry.canonicalFilePath();
-                if (target == here || here.startsWith(target + '/'))
-                    loops.insert(entry.fileName());
-            }
-        } else if (entry.isFile() && matches(entry.fileName())) {
-            files.append(entry.fileName());
-        }
-    }
-    // A directory listing has no useful order here: each group is sorted by name.
-    std::sort(folders.begin(), folders.end(), ByName);
-    std::sort(files.begin(), files.end(), ByName);
+namespace {
 
-    // The nodes are filled before they join the tree, a whole folder at once.
-    QList<QTreeWidgetItem*> nodes;
-    nodes.reserve(folders.size() + files.size());
-    for (const QString& name : std::as_const(folders)) {
-        QTreeWidgetItem* node = NewNode(name, 6, 7);
-        if (!loops.contains(name))
-            ScanFolder(dir.filePath(name), node, recurse, mask);
-        nodes.append(node);
-    }
-    for (const QString& name : std::as_const(files)) {
-        const QString fileName = dir.filePath(name);
-        TQVRDElement* element =
-            m_elementsByFile ? m_elementsByFile->value(fileName) : ElementList->FindByFileName(fileName);
-        if (!element) {
-            QString error;
-            element = ElementList->Add(fileName, &error);
-            if (!element) {
-                // One broken file never stops the scan: it is left out and reported.
-                m_skippedFiles.insert(fileName);
-                AddLogEntry(QString(), tr("Error reading \"%1\"").arg(QDir::toNativeSeparators(fileName)), 2,
-                            error);
-                continue;
-            }
-            element->OnSessionEvent = [this](TQVRDElement* e, const QString& event, const QString& server,
-                                             int value) { HandleSessionEvent(e, event, server, value); };
+void AddNodes(const CatalogueNode& folder, QList<QTreeWidgetItem*>& nodes)
+{
+    nodes.reserve(int(folder.children.size()));
+    for (const CatalogueNode& child : folder.children) {
+        if (child.isFolder()) {
+            QTreeWidgetItem* node = NewNode(child.name, Picture::Folder, Picture::FolderSelected);
+            QList<QTreeWidgetItem*> children;
+            AddNodes(child, children);
+            node->addChildren(children); // filled before it joins the tree: no change notifications
+            nodes.append(node);
+        } else {
+            QTreeWidgetItem* node = child.element->Connected
+                                        ? NewNode(child.name, Picture::Connected, Picture::Connected)
+                                        : NewNode(child.name, Picture::Disconnected, Picture::ServerSelected);
+            TreeNode::SetElement(node, child.element);
+            nodes.append(node);
         }
-        m_seenFiles.insert(fileName);
-        QTreeWidgetItem* node = element->Connected ? NewNode(FileNameWithoutExt(name), 12, 12)
-                                                   : NewNode(FileNameWithoutExt(name), 0, 4);
-        TreeNode::SetElement(node, element);
-        nodes.append(node);
     }
-    if (parent)
-        parent->addChildren(nodes);
-    else
-        TreeViewRDP->addTopLevelItems(nodes);
+}
+
+} // namespace
+
+void TFormMain::FillServerTree()
+{
+    QList<QTreeWidgetItem*> nodes;
+    AddNodes(m_catalogue->Tree(), nodes);
+    TreeViewRDP->setUpdatesEnabled(false);
+    TreeViewRDP->addTopLevelItems(nodes);
+    TreeViewRDP->setUpdatesEnabled(true);
 }
 
 void TFormMain::UpdateFolderCaptions()
@@ -184,19 +117,8 @@ void TFormMain::acReadConnectionsExecute()
         const QSignalBlocker blocker(TreeViewRDP);
         TreeViewRDP->clear();
     }
-    m_seenFiles.clear();
-    m_seenFiles.reserve(ElementList->Count());
-    m_skippedFiles.clear();
-    // Looking each file up by a linear search made a refresh quadratic in the number of servers.
-    m_elementsByFile.emplace();
-    m_elementsByFile->reserve(ElementList->Count());
-    for (int i = ElementList->Count() - 1; i >= 0; --i) // the first element of a path wins, as in the list
-        m_elementsByFile->insert(ElementList->Items(i)->RDPFile->FileName, ElementList->Items(i));
-    TreeViewRDP->setUpdatesEnabled(false);
-    ScanFolder(GetConnectionRootFolder(), nullptr, true, QStringLiteral("*.rdp"));
-    TreeViewRDP->setUpdatesEnabled(true);
-    m_elementsByFile.reset();
-    DropVanishedElements();
+    m_catalogue->Scan(GetConnectionRootFolder());
+    FillServerTree();
     RebuildOverview();
 
     if (selected >= 0) {
@@ -221,29 +143,16 @@ void TFormMain::acReadConnectionsExecute()
         UpdateFolderCaptions();
 }
 
-void TFormMain::DropVanishedElements()
-{
-    // An element whose file is gone leaves the list, unless its session is open or opening.
-    for (int i = ElementList->Count() - 1; i >= 0; --i) {
-        TQVRDElement* element = ElementList->Items(i);
-        if (m_seenFiles.contains(element->FileName) || element->Connected || element->Connecting)
-            continue;
-        if (QFileInfo::exists(element->FileName))
-            continue; // a file outside the current root folder that still exists keeps its element
-        ElementList->Delete(i);
-    }
-}
-
 void TFormMain::TreeViewRDPCollapsed(QTreeWidgetItem* node)
 {
     if (TreeNode::IsFolder(node))
-        TreeNode::SetImages(node, 6, 7);
+        TreeNode::SetImages(node, Picture::Folder, Picture::FolderSelected);
 }
 
 void TFormMain::TreeViewRDPExpanded(QTreeWidgetItem* node)
 {
     if (TreeNode::IsFolder(node))
-        TreeNode::SetImages(node, 9, 10);
+        TreeNode::SetImages(node, Picture::FolderOpen, Picture::FolderOpenSelected);
 }
 
 void TFormMain::Expandall1Click()

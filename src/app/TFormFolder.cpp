@@ -1,5 +1,7 @@
 #include "app/TFormFolder.h"
 
+#include "platform/Prompts.h"
+
 #include "platform/ImageLists.h"
 
 #include <QCheckBox>
@@ -114,4 +116,12 @@ void TFormFolder::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormShow();
+}
+
+std::optional<TFormFolder::Answer> TFormFolder::Ask(Prompts& prompts, Mode mode, const QString& name)
+{
+    SetMode(mode, name);
+    if (prompts.execDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return Answer{EditName->text(), CheckBoxRootFolder->isChecked()};
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Prompts;
 
 // The name dialog of the folder commands: add, rename and delete.
 class TFormFolder : public QDialog
@@ -31,6 +33,14 @@ public:
     QCheckBox* CheckBoxRootFolder = nullptr;
     QPushButton* BitBtnOK = nullptr;
     QPushButton* BitBtnCancel = nullptr;
+
+    struct Answer
+    {
+        QString name;
+        bool rootFolder = false; // "add below the root folder" was ticked
+    };
+    // Shows the dialog in a mode through prompts; none when it was cancelled.
+    std::optional<Answer> Ask(Prompts& prompts, Mode mode, const QString& name);
 
     void SetMode(Mode mode, const QString& name);
     Mode CurrentMode() const { return m_mode; }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "core/AppSettings.h"
+#include "core/LogType.h"
+#include "core/SessionEvent.h"
+#include "session/SessionManager.h"
+
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
@@ -30,7 +36,11 @@ class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+class Catalogue;
+class Prompts;
+class Shell;
 class TDockPanel;
+class TFormFolder;
 class TFormSplash;
 class TFrameOverview;
 class TFrameServer;
@@ -40,27 +50,28 @@ class TQVAppInfo;
 class TQVRDElement;
 class TQVRDElementList;
 
-// The main window: owns the element list, the settings file and every view. Its members are
-// implemented in the folder of the subsystem they belong to (FormMain*.cpp).
+// The main window: shows the catalogue, the sessions and the settings, and wires its widgets to
+// them. Its widgets are private; tests find them by object name. Its members are implemented in
+// app/FormMain*.cpp by subject.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TFormMain(QWidget* parent = nullptr);
+    // The window asks its user through prompts and reaches the desktop through shell; both outlive
+    // it. controls makes the sessions' client controls (empty: the FreeRDP one).
+    TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFactory controls = {});
     ~TFormMain() override;
 
-    // ---- shared state -------------------------------------------------------------------------
-    std::unique_ptr<TQVAppInfo> QVAppInfo;
-    std::unique_ptr<TQVRDElementList> ElementList;
-    std::unique_ptr<TIniFile> SettingsFile;
-    std::unique_ptr<TPropertiesStore> PropertiesStore;
+    // ---- the objects the window shows -----------------------------------------------------------
+    Catalogue& catalogue() { return *m_catalogue; }
+    SessionManager& sessions() { return *m_sessions; }
+    AppSettings& settings() { return m_settings; }
+    const TQVAppInfo& appInfo() const { return *QVAppInfo; }
+    TPropertiesStore& propertiesStore() { return *PropertiesStore; }
     bool Initialized = false;
     bool Activated = false;
     bool Closing = false;
-    // Set when this run cannot see the stored favourites' and MRU servers (the root folder could
-    // not be created): the close step then leaves those sections as they were.
-    bool KeepStoredFavoritesAndMRU = false;
 
     // ---- start-up and shutdown (app/FormMain.cpp) ----------------------------------------------
     void FormCreate();
@@ -79,7 +90,6 @@ public:
     QString GetConnectionRootFolder() const;
     QString GetNodePath(QTreeWidgetItem* node) const;
     QString GetNodeFolder(QTreeWidgetItem* node) const;
-    void ScanFolder(const QString& path, QTreeWidgetItem* parent, bool recurse, const QString& mask);
     void UpdateFolderCaptions();
     TQVRDElement* GetSelectedElement() const;
     void acReadConnectionsExecute();
@@ -92,8 +102,6 @@ public:
     void Collapseall1Click();
     void CheckBoxFolderCountClick();
     void EditConnectionRootFolderChange(const QString& text);
-    // Files of this run's last scan that could not be read; their stored links are kept.
-    const QSet<QString>& SkippedFiles() const { return m_skippedFiles; }
 
     // ---- folders (app/FormMainFolders.cpp) -----------------------------------------------------
     void acGroupAddExecute();
@@ -109,19 +117,6 @@ public:
     void FillLastUsedMenu();
     // Adds the controls' persisted properties (qvrdps.ini) to PropertiesStore.
     void RegisterStoredProperties();
-    // The export dialog's options as qvrd.ini keeps them: LoadSettings fills them, the export dialog
-    // starts from them and leaves its choices here, SaveSettings writes them. Fields holds the ticks
-    // of the dialog's field list by column index; while FieldsFilled is false (the dialog was not
-    // shown this run) SaveSettings keeps the stored ExportFields section as it is.
-    struct TExportOptions
-    {
-        bool Captions = true;
-        QString Separator = QStringLiteral(";");
-        QString Filename = QStringLiteral("DUDuraviRezuzizAvidez.csv");
-        QList<bool> Fields;
-        bool FieldsFilled = false;
-    };
-    TExportOptions ExportOptions;
 
     // ---- selection (app/FormMainSelection.cpp) -------------------------------------------------
     void TreeViewRDPChange(QTreeWidgetItem* node);
@@ -134,6 +129,8 @@ public:
     // ---- later subsystems: entry points that the start-up sequence calls -------------------------
     void SetServerListCaption();
     void SetMRUCaptions();
+    // The most-recently-used list from the catalogue's ranking.
+    void FillMRUList();
     void LoadFavorites();
     void LinkFavorites();
     void ApplyOverviewColumnWidths();
@@ -146,7 +143,12 @@ public:
     void RunQuietUpdateCheck();
     void SetTrayCycling(bool on);
 
-    // ---- sessions and the window around them (session/FormMainSessions.cpp) ---------------------
+    // Appends a page whose tab follows the panel's caption and picture.
+    void AddMainTab(TDockPanel* panel);
+    // Removes or re-inserts a page; a page comes back at its place among the pages added before it.
+    void SetMainTabVisible(TDockPanel* panel, bool visible);
+
+    // ---- sessions and the window around them (app/FormMainSessions.cpp) ---------------------
     QString GetPanelCaption(TQVRDElement* element) const;
     void acServerConnectExecute();
     void acServerConnectNewWindowExecute();
@@ -164,31 +166,37 @@ public:
     void acRDSExecute();
     void acExplorerExecute();
 
-    // ---- session events and status (session/FormMainStatus.cpp) --------------------------------
-    void HandleSessionEvent(TQVRDElement* element, const QString& event, const QString& server, int value);
+    // ---- session events and status (app/FormMainStatus.cpp) --------------------------------
+    void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);
     void UpdateStatus();
     QTreeWidgetItem* UpdateServerNode(TQVRDElement* element, bool select, const QString* caption, int image,
                                       int selectedImage);
     void TimerAnimationTimer();
+    // The picture of an element's server everywhere it is shown but in the tree.
+    void SetElementPicture(TQVRDElement* element, int index);
     TQVRDElement* AnimatedElement = nullptr;
-    QTimer* TimerAnimation = nullptr;
+    // The element whose session lives in page; nullptr for the fixed pages.
+    TQVRDElement* FindByDockPanel(const QWidget* page) const;
+    TDockPanel* SessionPanel(const TQVRDElement* element) const { return m_sessionPages.value(element); }
+    QAction* TrayEntry(const TQVRDElement* element) const { return m_trayEntries.value(element); }
 
-    // ---- event log (session/FormMainLog.cpp) ---------------------------------------------------
+    // ---- event log (views/FormMainLog.cpp) ---------------------------------------------------
     enum class LogTickMode
     {
         All,
         None,
         Invert
     };
-    void AddLogEntry(const QString& server, const QString& message, int type, const QString& details);
-    bool IsLogEventTicked(const QString& event) const;
+    void AddLogEntry(const QString& server, const QString& message, LogType type, const QString& details);
     void acLogEventExecute();
     void SetLogEventTicks(LogTickMode mode);
     void PanelLogResize();
+    void FillLogEventList(); // from the settings
+    void FillServerTaskGrid(); // from the settings
     void SetActionImage(QAction* action, int index);
 
+private:
     // ---- widgets and actions (built in app/FormMainUi.cpp) ---------------------------------------
-    // WIDGETS-BEGIN
     // Central tab container: the fixed pages, then one page per opened session.
     QTabWidget* TabContainerDockSiteMain = nullptr;
     TDockPanel* DockPanelOverview = nullptr;
@@ -196,10 +204,6 @@ public:
     TDockPanel* DockPanelInfo = nullptr;
     TDockPanel* DockPanelLog = nullptr;
     TDockPanel* dxDockPanelDebug = nullptr;
-    // Appends a page whose tab follows the panel's caption and picture.
-    void AddMainTab(TDockPanel* panel);
-    // Removes or re-inserts a page; a page comes back at its place among the pages added before it.
-    void SetMainTabVisible(TDockPanel* panel, bool visible);
 
     // Actions.
     QAction* acServerConnect = nullptr;
@@ -374,7 +378,6 @@ public:
     QMenu* PopupMenuTray = nullptr;
     QAction* Show1 = nullptr;
 
-private:
     void CreateQuickToolbar();
     void CreateServerPanel();
     void CreateConnectionSettingsPanel();
@@ -385,9 +388,6 @@ private:
     void CreateDebugPage();
     QList<QPointer<TDockPanel>> m_mainTabPanels; // every page of AddMainTab, in the order added
 
-public:
-    // WIDGETS-END
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -397,14 +397,30 @@ protected:
 private:
     void CreateUi();
     void WireUi();
-    void DropVanishedElements();
+    void FillServerTree();
+    void ElementRemoving(TQVRDElement* element);
+    // The folder dialog, made when first needed.
+    TFormFolder& FormFolder();
+    // The file path of a favourite or MRU row, kept in its caption item.
+    static constexpr int PathRole = Qt::UserRole + 1;
+    Prompts& prompts() const { return m_prompts; }
+    Shell& shell() const { return m_shell; }
 
+    Prompts& m_prompts;
+    Shell& m_shell;
+    std::unique_ptr<TQVAppInfo> QVAppInfo;
+    std::unique_ptr<Catalogue> m_catalogue;
+    std::unique_ptr<SessionManager> m_sessions;
+    AppSettings m_settings;
+    std::unique_ptr<TIniFile> SettingsFile;
+    std::unique_ptr<TPropertiesStore> PropertiesStore;
+    TFormFolder* m_formFolder = nullptr;
+    QHash<const TQVRDElement*, TDockPanel*> m_sessionPages; // pages are children of the window
+    QHash<const TQVRDElement*, QAction*> m_trayEntries;     // entries are children of the window
     std::unique_ptr<TFormSplash> m_splash;
     bool m_debugMode = true; // the design shows the debug items; start-up toggles them off once
     bool m_shown = false;
-    QSet<QString> m_seenFiles;
-    QSet<QString> m_skippedFiles;
-    std::optional<QHash<QString, TQVRDElement*>> m_elementsByFile; // by file path, during a refresh
+    QTimer* TimerAnimation = nullptr;
     QTimer* m_trayTimer = nullptr;
     int m_trayFrame = 0;
 };

@@ -1,6 +1,6 @@
 #include "app/TPropertiesStore.h"
 
-#include "app/TIniFile.h"
+#include "core/TIniFile.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,22 +1,21 @@
 #pragma once
 
+#include "core/Pictures.h"
+#include "core/SessionEvent.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
 
-class QAction;
-class QStandardItem;
-class TDockPanel;
-class TFrameRDP;
 class TRDPFile;
 class TQVRDElement;
 
-// Receives every session event of an element: the element, the event name, the server name and a
-// value (-1 when the event carries none).
-using TSessionEvent = std::function<void(TQVRDElement*, const QString&, const QString&, int)>;
+// Receives every session event of an element: the element, the event and a value (-1 when the
+// event carries none).
+using TSessionEvent = std::function<void(TQVRDElement*, SessionEvent, int)>;
 
-// One configured server: its .rdp file and everything alive about it while the program runs.
-// Lives on the GUI thread.
+// One configured server: its .rdp file and the status of its session while the program runs.
+// Lives on the GUI thread. The views keep their own element → widget maps.
 class TQVRDElement
 {
 public:
@@ -27,28 +26,15 @@ public:
     TQVRDElement& operator=(const TQVRDElement&) = delete;
 
     QString Name;
-    QString FileName;
+    QString FileName; // the element's identity: the catalogue finds it by this path
     std::unique_ptr<TRDPFile> RDPFile;
-    TDockPanel* DockPanel = nullptr; // owned, created at the first connect
-    TFrameRDP* FrameRDP = nullptr;   // owned, lives inside DockPanel
-    TSessionEvent OnSessionEvent;
+    TSessionEvent OnSessionEvent; // set by the catalogue that made the element
     bool Connected = false;
-    int StatusImageIndex = 0;
     bool Connecting = false;
-    int OverviewItem = -1; // the element's row in the main window's overview, -1 for none
-    QStandardItem* FavoriteItem = nullptr;
-    QStandardItem* MRUItem = nullptr;
+    int StatusImageIndex = Picture::Disconnected;
     QString ConnectTime;
-    QAction* TrayMenuItem = nullptr; // owned by the main window's tray menu
     int ConnectCount = 0;
 
-    void SetStatusImage(int index);
-
-    // The session tab's frame and its connection (implemented with the session code).
-    // CreateSessionFrame makes the frame inside panel and routes its events to OnSessionEvent;
-    // false, leaving the element without a tab, when no client control can be made.
-    bool CreateSessionFrame(TDockPanel* panel);
-    // Configures the control from the file and connects; false with the reason when a setting is
-    // refused or the connection cannot be started.
-    bool ConnectSession(QString* error = nullptr);
+    // Hands an event of the element's session to OnSessionEvent.
+    void NotifySessionEvent(SessionEvent event, int value = -1);
 };

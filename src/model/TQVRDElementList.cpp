@@ -2,9 +2,6 @@
 
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
-#include "platform/ImageLists.h"
-
-#include <QStandardItemModel>
 
 #include <algorithm>
 
@@ -64,7 +61,7 @@ void TQVRDElementList::Clear()
 
 TQVRDElement* TQVRDElementList::FindByFileName(const QString& fileName) const
 {
-    return findFirst(m_items, [&](const TQVRDElement& e) { return e.RDPFile->FileName == fileName; });
+    return findFirst(m_items, [&](const TQVRDElement& e) { return e.FileName == fileName; });
 }
 
 TQVRDElement* TQVRDElementList::FindByAddress(const QString& address) const
@@ -77,56 +74,13 @@ TQVRDElement* TQVRDElementList::FindByName(const QString& name) const
     return findFirst(m_items, [&](const TQVRDElement& e) { return e.Name == name; });
 }
 
-TQVRDElement* TQVRDElementList::FindByDockPanel(const TDockPanel* panel) const
-{
-    if (!panel)
-        return nullptr; // elements without a session tab must not match
-    return findFirst(m_items, [&](const TQVRDElement& e) { return e.DockPanel == panel; });
-}
-
 int TQVRDElementList::ConnectedCount() const
 {
     return int(std::ranges::count_if(m_items, [](const auto& e) { return e->Connected; }));
 }
 
-void TQVRDElementList::ClearFavoriteItems()
+void TQVRDElementList::ResetConnectCounts()
 {
     for (const auto& element : m_items)
-        element->FavoriteItem = nullptr;
-}
-
-void TQVRDElementList::ClearMRUItems(bool reset)
-{
-    for (const auto& element : m_items) {
-        element->MRUItem = nullptr;
-        if (reset)
-            element->ConnectCount = 0;
-    }
-}
-
-void TQVRDElementList::SortByConnectCount()
-{
-    std::ranges::stable_sort(m_items, {}, [](const auto& e) { return e->ConnectCount; });
-}
-
-bool TQVRDElementList::FillMRUList(QStandardItemModel* view, int maxCount)
-{
-    if (!view)
-        return false;
-    SortByConnectCount();
-    view->removeRows(0, view->rowCount());
-    ClearMRUItems(false);
-    // Highest counts first; the stop test follows the first row, so a maximum of 0 still shows one.
-    for (int i = Count() - 1; i >= 0; --i) {
-        TQVRDElement* element = m_items[i].get();
-        if (element->ConnectCount <= 0)
-            continue;
-        auto* caption = new QStandardItem(ImageLists::icon16(element->StatusImageIndex), element->Name);
-        view->appendRow({caption, new QStandardItem(QString::number(element->ConnectCount)),
-                         new QStandardItem(element->Name)});
-        element->MRUItem = caption;
-        if (i <= qint64(Count()) - maxCount)
-            break;
-    }
-    return true;
+        element->ConnectCount = 0;
 }

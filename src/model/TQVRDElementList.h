@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 #include <memory>
 #include <vector>
 
-class QStandardItemModel;
-class TDockPanel;
 class TQVRDElement;
 
-// Owner of every connection element and of the recently used file paths. GUI thread only.
+// Owner of every connection element, in the order they were added. GUI thread only.
 class TQVRDElementList
 {
 public:
     TQVRDElementList();
     ~TQVRDElementList();
-
-    QStringList LastUsed;
 
     // Creates the element (reading its file) and appends it; nullptr with the reason when the file
     // exists but cannot be read.
@@ -27,13 +23,8 @@ public:
     TQVRDElement* FindByFileName(const QString& fileName) const;
     TQVRDElement* FindByAddress(const QString& address) const;
     TQVRDElement* FindByName(const QString& name) const;
-    TQVRDElement* FindByDockPanel(const TDockPanel* panel) const;
     int ConnectedCount() const;
-    void ClearFavoriteItems();
-    void ClearMRUItems(bool reset);
-    void SortByConnectCount();
-    // Rebuilds the most-recently-used list (caption, count, name); false without a view.
-    bool FillMRUList(QStandardItemModel* view, int maxCount);
+    void ResetConnectCounts();
 
 private:
     std::vector<std::unique_ptr<TQVRDElement>> m_items;

@@ -1,6 +1,6 @@
 #include "model/TRDPFile.h"
 
-#include "platform/CodePage.h"
+#include "core/CodePage.h"
 
 #include <QDir>
 #include <QFile>

@@ -19,6 +19,3 @@ public:
     // Opens a folder in the desktop's file manager.
     virtual bool openFolder(const QString& path) = 0;
 };
-
-Shell& shell();
-void setShell(Shell* shell);

@@ -1,6 +1,6 @@
 #include "session/FreeRdpClientControl.h"
 
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -76,14 +76,15 @@ QSize clampDesktop(QSize size)
 
 } // namespace
 
-std::unique_ptr<TRdpClientControl> FreeRdpClientControl::create(QWidget* parent)
+std::unique_ptr<TRdpClientControl> FreeRdpClientControl::create(SessionPrompts& prompts, QWidget* parent)
 {
     if (!RdpConnection::engineAvailable())
         return nullptr;
-    return std::make_unique<FreeRdpClientControl>(parent);
+    return std::make_unique<FreeRdpClientControl>(prompts, parent);
 }
 
-FreeRdpClientControl::FreeRdpClientControl(QWidget* parent) : TRdpClientControl(parent)
+FreeRdpClientControl::FreeRdpClientControl(SessionPrompts& prompts, QWidget* parent)
+    : TRdpClientControl(parent), m_prompts(prompts)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -381,23 +382,23 @@ void FreeRdpClientControl::connectionFinished(int reason, bool fatal)
     emit OnDisconnected(reason);
 }
 
-Prompts::CertificateAnswer
-FreeRdpClientControl::connectionCertificate(const Prompts::Certificate& certificate)
+SessionPrompts::CertificateAnswer
+FreeRdpClientControl::connectionCertificate(const SessionPrompts::Certificate& certificate)
 {
     QPointer<FreeRdpClientControl> self(this);
     emit OnReceivedTSPublicKey();
     emit OnAuthenticationWarningDisplayed();
-    const Prompts::CertificateAnswer answer =
-        self ? prompts().certificate(certificate) : Prompts::CertificateAnswer::Reject;
+    const SessionPrompts::CertificateAnswer answer =
+        self ? m_prompts.certificate(certificate) : SessionPrompts::CertificateAnswer::Reject;
     if (self)
         emit OnAuthenticationWarningDismissed();
     return answer;
 }
 
-std::optional<Prompts::Credentials>
-FreeRdpClientControl::connectionCredentials(const Prompts::Credentials& preset, bool retry)
+std::optional<SessionPrompts::Credentials>
+FreeRdpClientControl::connectionCredentials(const SessionPrompts::Credentials& preset, bool retry)
 {
-    return prompts().credentials(Settings().Server, preset, retry);
+    return m_prompts.credentials(Settings().Server, preset, retry);
 }
 
 // --- clipboard ---

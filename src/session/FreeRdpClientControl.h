@@ -23,9 +23,10 @@ class FreeRdpClientControl : public TRdpClientControl, private RdpConnectionList
 
 public:
     // Returns nullptr when the engine cannot be set up in this process.
-    static std::unique_ptr<TRdpClientControl> create(QWidget* parent = nullptr);
+    // The prompts answer the session's certificate and logon questions; they outlive the control.
+    static std::unique_ptr<TRdpClientControl> create(SessionPrompts& prompts, QWidget* parent = nullptr);
 
-    explicit FreeRdpClientControl(QWidget* parent = nullptr);
+    explicit FreeRdpClientControl(SessionPrompts& prompts, QWidget* parent = nullptr);
     ~FreeRdpClientControl() override;
 
     bool Connect(QString* error = nullptr) override;
@@ -69,8 +70,8 @@ private:
     void connectionClipboardReady() override;
     void connectionLocalTextRequested() override;
     void connectionFinished(int reason, bool fatal) override;
-    Prompts::CertificateAnswer connectionCertificate(const Prompts::Certificate& certificate) override;
-    std::optional<Prompts::Credentials> connectionCredentials(const Prompts::Credentials& preset,
+    SessionPrompts::CertificateAnswer connectionCertificate(const SessionPrompts::Certificate& certificate) override;
+    std::optional<SessionPrompts::Credentials> connectionCredentials(const SessionPrompts::Credentials& preset,
                                                               bool retry) override;
 
     QSize desktopSizeToRequest() const;
@@ -84,6 +85,7 @@ private:
     void connectionAbandoned();
     void abandonConnection();
 
+    SessionPrompts& m_prompts;
     std::shared_ptr<RdpConnection> m_connection;
     std::thread m_worker;
     State m_state = State::Idle;

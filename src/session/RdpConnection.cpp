@@ -406,7 +406,7 @@ void RdpConnection::forgetPassword()
 
 bool RdpConnection::onAuthenticate(char** username, char** password, char** domain)
 {
-    Prompts::Credentials preset{QString::fromUtf8(*username ? *username : ""),
+    SessionPrompts::Credentials preset{QString::fromUtf8(*username ? *username : ""),
                                 QString::fromUtf8(*domain ? *domain : ""), QString()};
     if (preset.user.isEmpty())
         preset.user = m_config.settings.UserName;
@@ -414,13 +414,13 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
         preset.domain = m_config.settings.Domain;
     const bool retry = m_retryCredentials;
     m_credentialsPrompted = true;
-    auto answer = ask<std::optional<Prompts::Credentials>>(
+    auto answer = ask<std::optional<SessionPrompts::Credentials>>(
         [preset, retry](RdpConnectionListener& l) { return l.connectionCredentials(preset, retry); });
     if (!answer || !*answer) {
         m_authenticationCancelled = true;
         return false;
     }
-    Prompts::Credentials& credentials = **answer;
+    SessionPrompts::Credentials& credentials = **answer;
     QByteArray secret = credentials.password.toUtf8();
     free(*username);
     free(*password);
@@ -435,22 +435,22 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
     return *username && *domain && *password;
 }
 
-unsigned RdpConnection::onVerifyCertificate(const Prompts::Certificate& certificate)
+unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& certificate)
 {
     if (m_config.settings.AuthenticationLevel == 1)
         return 0; // "do not connect" to a server we cannot verify
     // "This session only" also covers its automatic reconnections.
     if (!m_acceptedOnce.isEmpty() && certificate.fingerprint == m_acceptedOnce)
         return 2;
-    auto answer = ask<Prompts::CertificateAnswer>(
+    auto answer = ask<SessionPrompts::CertificateAnswer>(
         [certificate](RdpConnectionListener& l) { return l.connectionCertificate(certificate); });
-    switch (answer.value_or(Prompts::CertificateAnswer::Reject)) {
-    case Prompts::CertificateAnswer::Trust:
+    switch (answer.value_or(SessionPrompts::CertificateAnswer::Reject)) {
+    case SessionPrompts::CertificateAnswer::Trust:
         return 1;
-    case Prompts::CertificateAnswer::AcceptOnce:
+    case SessionPrompts::CertificateAnswer::AcceptOnce:
         m_acceptedOnce = certificate.fingerprint;
         return 2;
-    case Prompts::CertificateAnswer::Reject:
+    case SessionPrompts::CertificateAnswer::Reject:
         break;
     }
     m_certificateRejected = true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Prompts.h"
-#include "session/DisconnectReason.h"
+#include "session/SessionPrompts.h"
+#include "session/RdpOutcome.h"
 #include "session/TRdpClientSettings.h"
 
 #include <QImage>
@@ -44,8 +44,8 @@ public:
     virtual void connectionLocalTextRequested() = 0; // answer with sendLocalText()
     virtual void connectionFinished(int reason, bool fatal) = 0;
     // Modal questions; the worker waits for the answer or for the end of the connection.
-    virtual Prompts::CertificateAnswer connectionCertificate(const Prompts::Certificate& certificate) = 0;
-    virtual std::optional<Prompts::Credentials> connectionCredentials(const Prompts::Credentials& preset,
+    virtual SessionPrompts::CertificateAnswer connectionCertificate(const SessionPrompts::Certificate& certificate) = 0;
+    virtual std::optional<SessionPrompts::Credentials> connectionCredentials(const SessionPrompts::Credentials& preset,
                                                                       bool retry) = 0;
 };
 
@@ -115,7 +115,7 @@ private:
     bool onPostConnect();
     void onPostDisconnect();
     bool onAuthenticate(char** username, char** password, char** domain);
-    unsigned onVerifyCertificate(const Prompts::Certificate& certificate);
+    unsigned onVerifyCertificate(const SessionPrompts::Certificate& certificate);
     void onLogonErrorInfo(quint32 data, quint32 type);
     void onBeginPaint();
     void onEndPaint(); // also on the graphics pipeline's thread

@@ -112,7 +112,7 @@ struct RdpHooks
         RdpConnection* c = connectionOf(instance);
         if (!c)
             return 0;
-        const Prompts::Certificate certificate{QString::fromUtf8(host),
+        const SessionPrompts::Certificate certificate{QString::fromUtf8(host),
                                                port,
                                                QString::fromUtf8(fingerprint),
                                                QString::fromUtf8(subject),

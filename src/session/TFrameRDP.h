@@ -3,12 +3,11 @@
 #include "session/TRdpClientControl.h"
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class TRDPFile;
 
-// The frame of one session tab: fills its parent (the session's dock panel) and holds the client
+// The frame of one session tab: fills its parent (the session's tab page) and holds the client
 // control `MsRdpClient`, 2 pixels in from each edge. Its control reports the session's events.
 // Lives on the GUI thread; its signals are emitted there.
 class TFrameRDP : public QWidget
@@ -16,15 +15,7 @@ class TFrameRDP : public QWidget
     Q_OBJECT
 
 public:
-    // Makes the client control of a new frame; the default makes the FreeRDP one. Returns nullptr
-    // when no control can be made (the RDP engine cannot be initialised).
-    using ControlFactory = std::function<std::unique_ptr<TRdpClientControl>(QWidget* parent)>;
-    // Tests install a scripted control; an empty factory brings back the FreeRDP one.
-    static void SetControlFactory(ControlFactory factory);
-
-    // Creates the frame inside parent, filling it. Returns nullptr, and leaves parent untouched,
-    // when the control cannot be created; the caller tells the user.
-    static TFrameRDP* Create(QWidget* parent);
+    TFrameRDP(std::unique_ptr<TRdpClientControl> control, QWidget* parent = nullptr);
 
     TRdpClientControl* MsRdpClient() const { return m_control; }
 
@@ -37,7 +28,5 @@ public:
     void SetFullScreen(bool fullScreen) { m_control->SetFullScreen(fullScreen); }
 
 private:
-    TFrameRDP(std::unique_ptr<TRdpClientControl> control, QWidget* parent);
-
     TRdpClientControl* m_control; // child of the frame
 };

@@ -2,12 +2,15 @@
 // overview table and the caption passes. The full list behaviour grows here.
 #include "app/TFormMain.h"
 
-#include "app/TIniFile.h"
+#include "core/TIniFile.h"
 #include "model/TQVRDElement.h"
+#include "core/Catalogue.h"
+#include "core/Pictures.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
 #include "views/TFrameOverview.h"
+#include "views/TOverviewModel.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,19 +29,19 @@ void TFormMain::SetMRUCaptions() {}
 
 void TFormMain::LoadFavorites()
 {
-    FavModel->removeRows(0, FavModel->rowCount());
-    for (const QString& key : SettingsFile->ReadSection("FAVORITES")) {
-        auto* caption = new QStandardItem(ImageLists::icon16(0), key);
-        auto* path = new QStandardItem(SettingsFile->ReadString("FAVORITES", key, QString()));
-        FavModel->appendRow({caption, path});
-    }
+    m_catalogue->SetFavorites(m_settings.Favorites);
 }
 
 void TFormMain::LinkFavorites()
 {
-    for (int row = 0; row < FavModel->rowCount(); ++row)
-        if (TQVRDElement* element = ElementList->FindByFileName(FavModel->item(row, 1)->text()))
-            element->FavoriteItem = FavModel->item(row, 0);
+    FavModel->removeRows(0, FavModel->rowCount());
+    for (const FavoriteEntry& favorite : m_catalogue->Favorites()) {
+        const TQVRDElement* element = m_catalogue->FindByFile(favorite.path);
+        auto* caption = new QStandardItem(
+            ImageLists::icon16(element ? element->StatusImageIndex : Picture::Disconnected), favorite.name);
+        caption->setData(favorite.path, PathRole);
+        FavModel->appendRow({caption, new QStandardItem(favorite.path)});
+    }
 }
 
 void TFormMain::ApplyOverviewColumnWidths()
@@ -56,15 +59,12 @@ void TFormMain::ApplyOverviewColumnWidths()
 
 void TFormMain::ClearOverview()
 {
-    if (ElementList)
-        for (int i = 0; i < ElementList->Count(); ++i)
-            ElementList->Items(i)->OverviewItem = -1;
     FrameOverview->OverviewModel->Clear();
 }
 
 void TFormMain::RebuildOverview()
 {
-    FrameOverview->OverviewModel->Rebuild(*ElementList, EditFilter->text(), GetConnectionRootFolder());
+    FrameOverview->OverviewModel->Rebuild(m_catalogue->Elements(), EditFilter->text(), GetConnectionRootFolder());
 }
 
 void TFormMain::ScrollOverviewTo(TQVRDElement* element)

@@ -4,7 +4,7 @@
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
-#include "views/OverviewFilter.h"
+#include "core/OverviewFilter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -98,7 +98,6 @@ void TOverviewModel::Rebuild(const TQVRDElementList& elements, const QString& fi
     m_rows.clear();
     for (int i = 0; i < elements.Count(); ++i) {
         TQVRDElement* element = elements.Items(i);
-        element->OverviewItem = -1;
         if (MatchesFilter(*element, filter))
             m_rows.push_back(element);
     }
@@ -116,14 +115,13 @@ void TOverviewModel::Clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_rowOf.clear();
     endResetModel();
 }
 
 int TOverviewModel::Row(const TQVRDElement* element) const
 {
-    const int row = element ? element->OverviewItem : -1;
-    // OverviewItem may still name a row of a cleared model or of another instance.
-    return row >= 0 && row < int(m_rows.size()) && m_rows[row] == element ? row : -1;
+    return m_rowOf.value(element, -1);
 }
 
 TQVRDElement* TOverviewModel::Element(int row) const
@@ -273,6 +271,8 @@ void TOverviewModel::sort(int column, Qt::SortOrder order)
 
 void TOverviewModel::LinkRows()
 {
+    m_rowOf.clear();
+    m_rowOf.reserve(int(m_rows.size()));
     for (int row = 0; row < int(m_rows.size()); ++row)
-        m_rows[row]->OverviewItem = row;
+        m_rowOf.insert(m_rows[row], row);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -42,8 +43,7 @@ public:
 
     explicit TOverviewModel(QObject* parent = nullptr);
 
-    // Lists, in list order, the elements that pass the filter and links each element's
-    // OverviewItem to its row (-1 for the others). "Folder" is shown relative to rootFolder.
+    // Lists, in list order, the elements that pass the filter. "Folder" is shown relative to rootFolder.
     void Rebuild(const TQVRDElementList& elements, const QString& filter, const QString& rootFolder);
     // Drops every row; the elements are not touched, so they may already be gone.
     void Clear();
@@ -66,9 +66,10 @@ public:
 
 private:
     QString DateTimeText(const QDateTime& time) const;
-    void LinkRows(); // each listed element's OverviewItem := its row
+    void LinkRows(); // m_rowOf from m_rows
 
     std::vector<TQVRDElement*> m_rows;
+    QHash<const TQVRDElement*, int> m_rowOf;
     QString m_rootFolder;
     QString m_nameCaption;
     QString m_dateFormat;     // the locale's short date

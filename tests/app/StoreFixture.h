@@ -5,7 +5,7 @@
 // and owns the dialogs the window uses.
 
 #include "app/Forms.h"
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
 #include "platform/ImageLists.h"
 

@@ -1,7 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "app/Forms.h"
 #include "app/TFormMain.h"
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 

@@ -1,4 +1,4 @@
-#include "session/DisconnectReason.h"
+#include "session/RdpOutcome.h"
 
 #include <QTest>
 
@@ -161,7 +161,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, logType);
         QCOMPARE(DisconnectReasonText(reason), text);
-        QCOMPARE(DisconnectReasonLogType(reason), logType);
+        QCOMPARE(int(DisconnectReasonLogType(reason)), logType);
     }
 };
 

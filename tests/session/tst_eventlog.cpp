@@ -2,7 +2,7 @@
 #include "app/Forms.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 
 #include <QAction>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 #include "app/Forms.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"

@@ -5,7 +5,7 @@
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
-#include "views/OverviewFilter.h"
+#include "core/OverviewFilter.h"
 #include "views/TFrameOverview.h"
 #include "views/TOverviewModel.h"
 

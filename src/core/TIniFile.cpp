@@ -1,4 +1,4 @@
-#include "app/TIniFile.h"
+#include "core/TIniFile.h"
 
 #include <QDir>
 #include <QFile>

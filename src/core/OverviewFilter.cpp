@@ -1,4 +1,4 @@
-#include "views/OverviewFilter.h"
+#include "core/OverviewFilter.h"
 
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"

@@ -2,14 +2,17 @@
 #include "app/TFormMain.h"
 
 #include "app/TDockPanel.h"
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
 #include "model/TQVRDElement.h"
+#include "core/Catalogue.h"
+#include "core/Pictures.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
-#include "session/DisconnectReason.h"
+#include "core/DisconnectReason.h"
 #include "views/TFrameOverview.h"
+#include "views/TOverviewModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -26,56 +30,55 @@
 
 #include <limits>
 
-void TFormMain::HandleSessionEvent(TQVRDElement* element, const QString& event, const QString& server,
-                                   int value)
+void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value)
 {
-    int type = 0;
-    bool log = true;
-    QString message = event;
-    const QString serverText = element->Name;
+    LogType type = LogType::Information;
+    QString message = SessionEventName(event);
+    const bool log = m_settings.Logs(event);
 
-    if (event == QLatin1String("Connecting")) {
+    switch (event) {
+    case SessionEvent::Connecting:
         AnimatedElement = element;
         TimerAnimation->start();
-    } else if (event == QLatin1String("Disconnected")) {
-        UpdateServerNode(element, false, nullptr, 0, 4);
-        if (element->TrayMenuItem) {
-            PopupMenuTray->removeAction(element->TrayMenuItem);
-            delete element->TrayMenuItem;
-            element->TrayMenuItem = nullptr;
+        break;
+    case SessionEvent::Disconnected: {
+        UpdateServerNode(element, false, nullptr, Picture::Disconnected, Picture::ServerSelected);
+        SetElementPicture(element, Picture::Disconnected);
+        if (QAction* entry = m_trayEntries.take(element)) {
+            PopupMenuTray->removeAction(entry);
+            delete entry;
         }
-        if (element->DockPanel)
-            SetMainTabVisible(element->DockPanel, false);
-        const QString reasonText = DisconnectReasonText(value);
-        message = event + " (" + reasonText + ")";
+        if (TDockPanel* page = m_sessionPages.value(element))
+            SetMainTabVisible(page, false);
+        message += " (" + DisconnectReasonText(value) + ")";
         type = DisconnectReasonLogType(value);
-        log = IsLogEventTicked(event);
         if (TabContainerDockSiteMain->currentWidget() == DockPanelLog)
             TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
-    } else if (event == QLatin1String("Connected")) {
-        type = 3;
+        break;
+    }
+    case SessionEvent::Connected:
+        type = LogType::Connected;
         if (element->ConnectCount < std::numeric_limits<int>::max())
             ++element->ConnectCount;
-        UpdateServerNode(element, false, nullptr, 12, 12);
-        ElementList->FillMRUList(MRUModel, UpDownMRU->value());
+        UpdateServerNode(element, false, nullptr, Picture::Connected, Picture::Connected);
+        SetElementPicture(element, Picture::Connected);
+        FillMRUList();
         SetMRUCaptions();
-        if (!ElementList->LastUsed.contains(element->FileName, Qt::CaseInsensitive)) {
-            ElementList->LastUsed.prepend(element->FileName);
+        if (!m_settings.LastUsed.contains(element->FileName, Qt::CaseInsensitive)) {
+            m_settings.LastUsed.prepend(element->FileName);
             FillLastUsedMenu();
         }
-        log = IsLogEventTicked(event);
-    } else {
-        log = IsLogEventTicked(event);
+        break;
+    default:
+        break;
     }
 
-    if (event != QLatin1String("Connecting")) {
+    if (event != SessionEvent::Connecting) {
         AnimatedElement = nullptr;
         TimerAnimation->stop();
-    } else {
-        log = IsLogEventTicked(event);
     }
     if (log)
-        AddLogEntry(serverText, message, type, value == -1 ? QString() : QString::number(value));
+        AddLogEntry(element->Name, message, type, value == -1 ? QString() : QString::number(value));
     UpdateStatus();
 }
 
@@ -84,10 +87,29 @@ void TFormMain::TimerAnimationTimer()
     TimerAnimation->stop();
     if (!AnimatedElement)
         return;
-    const int picture = AnimatedElement->StatusImageIndex == 2 ? 1 : 2;
-    AnimatedElement->SetStatusImage(picture);
+    const int picture = AnimatedElement->StatusImageIndex == Picture::ConnectingSecond ? Picture::ConnectingFirst
+                                                                                        : Picture::ConnectingSecond;
+    SetElementPicture(AnimatedElement, picture);
     UpdateServerNode(AnimatedElement, false, nullptr, picture, picture);
     TimerAnimation->start();
+}
+
+void TFormMain::SetElementPicture(TQVRDElement* element, int index)
+{
+    element->StatusImageIndex = index;
+    if (TDockPanel* page = m_sessionPages.value(element))
+        page->setImageIndex(index);
+    const QIcon icon = ImageLists::icon16(index);
+    for (int row = 0; row < FavModel->rowCount(); ++row)
+        if (FavModel->item(row, 1)->text() == element->FileName)
+            FavModel->item(row, 0)->setIcon(icon);
+    for (int row = 0; row < MRUModel->rowCount(); ++row)
+        if (MRUModel->item(row, 0)->data(PathRole).toString() == element->FileName)
+            MRUModel->item(row, 0)->setIcon(icon);
+    if (QAction* entry = m_trayEntries.value(element))
+        entry->setIcon(icon);
+    // The overview reads StatusImageIndex whenever it paints a row.
+    FrameOverview->OverviewModel->RowChanged(element);
 }
 
 QTreeWidgetItem* TFormMain::UpdateServerNode(TQVRDElement* element, bool select, const QString* caption,
@@ -110,11 +132,11 @@ QTreeWidgetItem* TFormMain::UpdateServerNode(TQVRDElement* element, bool select,
 
 void TFormMain::UpdateStatus()
 {
-    if (Closing || !ElementList)
+    if (Closing || !m_catalogue)
         return;
     TQVRDElement* selected = GetSelectedElement();
     QTreeWidgetItem* node = TreeViewRDP->currentItem();
-    const int connected = ElementList->ConnectedCount();
+    const int connected = m_catalogue->Elements().ConnectedCount();
 
     acServerConnect->setEnabled(selected && !selected->Connected && !selected->Connecting);
     acServerDisconnect->setEnabled(selected && selected->Connected && !selected->Connecting);
@@ -123,8 +145,8 @@ void TFormMain::UpdateStatus()
     acServerDuplicate->setEnabled(selected);
     acGroupDel->setEnabled(node && !selected && node->childCount() == 0);
     acGroupRen->setEnabled(!selected);
-    acFavRemove->setEnabled(selected && selected->FavoriteItem);
-    acFavAdd->setEnabled(selected && !selected->FavoriteItem);
+    acFavRemove->setEnabled(selected && m_catalogue->IsFavorite(selected));
+    acFavAdd->setEnabled(selected && !m_catalogue->IsFavorite(selected));
 
     SetTrayCycling(connected > 0);
 

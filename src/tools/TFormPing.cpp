@@ -1,4 +1,4 @@
-#include "session/TFormPing.h"
+#include "tools/TFormPing.h"
 
 TFormPing::TFormPing(QWidget* parent) : QDialog(parent)
 {

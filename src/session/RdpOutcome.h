@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "core/DisconnectReason.h"
+
 #include <cstdint>
 
 // What the engine knew when a connection ended, gathered by the session worker.
@@ -16,19 +17,7 @@ struct TRdpOutcome
     std::uint32_t errorInfo = 0;   // freerdp_error_info(); 0 and 0xFFFFFFFF mean none
 };
 
-// Reason codes of our own, beside the control's table.
-enum : int
-{
-    // The server or the domain refused the credentials (wrong password, locked account, ...).
-    DisconnectReasonLogonFailed = 2055,
-};
-
 // The discReason of OnDisconnected for an ended connection.
 int DisconnectReasonFor(const TRdpOutcome& outcome);
 // True when the outcome is a local failure that also gets OnFatalError.
 bool IsFatalOutcome(const TRdpOutcome& outcome);
-
-// The text and log type (0 information, 1 warning, 2 error, 4 disconnected) of a discReason: the
-// one place where reason codes become words.
-QString DisconnectReasonText(int discReason);
-int DisconnectReasonLogType(int discReason);

@@ -1,4 +1,4 @@
-#include "app/RootFolder.h"
+#include "core/RootFolder.h"
 
 namespace RootFolder {
 

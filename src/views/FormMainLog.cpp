@@ -1,6 +1,7 @@
 // The event log: newest entry first, an event filter, optional balloon hints.
 #include "app/TFormMain.h"
 
+#include "core/Pictures.h"
 #include "platform/ImageLists.h"
 
 #include <QAction>
@@ -13,14 +14,15 @@
 
 namespace {
 
-struct LogType
+struct LogKind
 {
     int picture;
     bool balloon;
     QSystemTrayIcon::MessageIcon icon;
 };
 
-const LogType LogTypes[] = {
+// By LogType.
+const LogKind LogKinds[] = {
     {16, true, QSystemTrayIcon::Information}, {42, true, QSystemTrayIcon::Warning},
     {45, true, QSystemTrayIcon::Critical},    {2, true, QSystemTrayIcon::Information},
     {1, true, QSystemTrayIcon::Information},  {46, false, QSystemTrayIcon::NoIcon},
@@ -28,7 +30,7 @@ const LogType LogTypes[] = {
 
 } // namespace
 
-void TFormMain::AddLogEntry(const QString& server, const QString& message, int type, const QString& details)
+void TFormMain::AddLogEntry(const QString& server, const QString& message, LogType type, const QString& details)
 {
     auto* row = new QTreeWidgetItem;
     row->setText(0, QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
@@ -36,31 +38,30 @@ void TFormMain::AddLogEntry(const QString& server, const QString& message, int t
     row->setText(2, message);
     row->setText(3, details);
     ListViewLog->insertTopLevelItem(0, row);
-    if (type < 0 || type > 5)
-        return;
-    const LogType& kind = LogTypes[type];
+    const LogKind& kind = LogKinds[int(type)];
     row->setIcon(0, ImageLists::icon16(kind.picture));
     if (kind.balloon && chbLogEventsBH->isChecked() && QSystemTrayIcon::isSystemTrayAvailable())
         CoolTrayIcon->showMessage(server, message, kind.icon, 10000);
 }
 
-bool TFormMain::IsLogEventTicked(const QString& event) const
+void TFormMain::FillLogEventList()
 {
-    for (int i = 0; i < CheckListBoxLogEvents->count(); ++i) {
-        const QListWidgetItem* entry = CheckListBoxLogEvents->item(i);
-        if (entry->text().compare(event, Qt::CaseInsensitive) == 0)
-            return entry->checkState() == Qt::Checked;
+    const QSignalBlocker blocker(CheckListBoxLogEvents);
+    CheckListBoxLogEvents->clear();
+    for (const AppSettings::LogEventFilter& entry : std::as_const(m_settings.LogEvents)) {
+        auto* item = new QListWidgetItem(entry.name, CheckListBoxLogEvents);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
     }
-    return true; // an event missing from a hand-edited filter is logged
 }
 
 void TFormMain::acLogEventExecute()
 {
-    if (acLogEvent->property("ImageIndex").toInt() == 53) {
-        SetActionImage(acLogEvent, 52);
+    if (acLogEvent->property("ImageIndex").toInt() == Picture::LogCollapse) {
+        SetActionImage(acLogEvent, Picture::LogExpand);
         PanelLog->setFixedHeight(25);
     } else {
-        SetActionImage(acLogEvent, 53);
+        SetActionImage(acLogEvent, Picture::LogCollapse);
         PanelLog->setFixedHeight(140);
     }
 }

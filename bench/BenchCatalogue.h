@@ -3,7 +3,7 @@
 // The benchmark catalogue: 10,000 .rdp files in 500 folders three levels deep, each as the Windows
 // client writes it. Shared by the benchmarks so that they all measure the same files.
 
-#include "platform/CodePage.h"
+#include "core/CodePage.h"
 
 #include <QDir>
 #include <QFile>

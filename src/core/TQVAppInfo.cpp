@@ -1,4 +1,4 @@
-#include "app/TQVAppInfo.h"
+#include "core/TQVAppInfo.h"
 
 #include "Version.h"
 

@@ -5,11 +5,14 @@
 #include "app/TreeNode.h"
 #include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
+#include "core/Catalogue.h"
+#include "core/Pictures.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
+#include "session/SessionManager.h"
 #include "session/TFrameRDP.h"
 
 #include <QAction>
@@ -46,13 +49,14 @@ void TFormMain::acServerConnectExecute()
         return;
     // Every page of the tab container has the size of the current one; a new page is laid out later.
     const QSize pageSize = TabContainerDockSiteMain->currentWidget()->size();
-    if (element->DockPanel) {
-        SetMainTabVisible(element->DockPanel, true);
-        TabContainerDockSiteMain->setCurrentWidget(element->DockPanel);
+    TDockPanel* panel = m_sessionPages.value(element);
+    if (panel) {
+        SetMainTabVisible(panel, true);
+        TabContainerDockSiteMain->setCurrentWidget(panel);
     } else {
-        auto* panel = new TDockPanel(element->Name, 0, this);
+        panel = new TDockPanel(element->Name, Picture::Disconnected, this);
         panel->setObjectName("SessionPanel");
-        if (!element->CreateSessionFrame(panel)) {
+        if (!m_sessions->Open(element, panel)) {
             delete panel;
             prompts().error(windowTitle(),
                             "Remote Desktop Connection (Terminal Services Client 6.0) not found!"
@@ -60,14 +64,16 @@ void TFormMain::acServerConnectExecute()
                                 EngineHelpLink);
             return;
         }
+        m_sessionPages.insert(element, panel);
         AddMainTab(panel);
         TabContainerDockSiteMain->setCurrentWidget(panel);
     }
 
-    element->TrayMenuItem = new QAction(ImageLists::icon16(0), element->Name, this);
-    connect(element->TrayMenuItem, &QAction::triggered, this,
-            [this, name = element->Name] { TrayEntryClick(name); });
-    PopupMenuTray->addAction(element->TrayMenuItem);
+    auto* trayEntry = new QAction(ImageLists::icon16(Picture::Disconnected), element->Name, this);
+    connect(trayEntry, &QAction::triggered, this, [this, name = element->Name] { TrayEntryClick(name); });
+    delete m_trayEntries.value(element);
+    m_trayEntries.insert(element, trayEntry);
+    PopupMenuTray->addAction(trayEntry);
 
     QString caption = GetPanelCaption(element);
     QTreeWidgetItem* node = TreeViewRDP->currentItem();
@@ -75,16 +81,35 @@ void TFormMain::acServerConnectExecute()
         caption = GetNodePath(node->parent()) + '/' + caption;
     if (element->RDPFile->ConnectToConsole != 0)
         caption += QStringLiteral(" (Console)");
-    element->DockPanel->setCaption(caption);
+    panel->setCaption(caption);
 
     if (FrameServer->RadioButtonAutoExpand->isChecked()) {
         element->RDPFile->DesktopHeight = pageSize.height();
         element->RDPFile->DesktopWidth = pageSize.width();
     }
     QString error;
-    if (!element->ConnectSession(&error))
+    if (!m_sessions->Connect(element, &error))
         prompts().error(windowTitle(), error.isEmpty() ? QStringLiteral("Error connect!")
                                                        : QStringLiteral("Error connect!") + "\n\n" + error);
+}
+
+TQVRDElement* TFormMain::FindByDockPanel(const QWidget* page) const
+{
+    if (!page)
+        return nullptr; // elements without a session tab must not match
+    for (auto it = m_sessionPages.cbegin(); it != m_sessionPages.cend(); ++it)
+        if (it.value() == page)
+            return const_cast<TQVRDElement*>(it.key());
+    return nullptr;
+}
+
+void TFormMain::ElementRemoving(TQVRDElement* element)
+{
+    if (AnimatedElement == element)
+        AnimatedElement = nullptr;
+    m_sessions->Forget(element);
+    delete m_sessionPages.take(element); // and the session's frame with it
+    delete m_trayEntries.take(element);
 }
 
 void TFormMain::acServerConnectNewWindowExecute()
@@ -92,7 +117,7 @@ void TFormMain::acServerConnectNewWindowExecute()
     TQVRDElement* element = GetSelectedElement();
     if (!element)
         return;
-    AddLogEntry(element->Name, "Connect in new window", 0, QString());
+    AddLogEntry(element->Name, "Connect in new window", LogType::Information, QString());
     shell().openDocument(element->FileName);
 }
 
@@ -101,9 +126,9 @@ void TFormMain::acServerConnectToggleExecute()
     TQVRDElement* element = GetSelectedElement();
     if (!element)
         return;
-    if (element->FrameRDP && element->Connected) {
-        SetMainTabVisible(element->DockPanel, true);
-        TabContainerDockSiteMain->setCurrentWidget(element->DockPanel);
+    if (m_sessions->Frame(element) && element->Connected) {
+        SetMainTabVisible(m_sessionPages.value(element), true);
+        TabContainerDockSiteMain->setCurrentWidget(m_sessionPages.value(element));
         return;
     }
     acServerConnectExecute();
@@ -112,27 +137,27 @@ void TFormMain::acServerConnectToggleExecute()
 void TFormMain::acServerDisconnectExecute()
 {
     TQVRDElement* element = GetSelectedElement();
-    if (!element || !element->DockPanel || !element->FrameRDP)
+    if (!element || !m_sessions->Frame(element))
         return;
     if (CheckBoxConfirmDisconnect->isChecked() &&
         prompts().message("Confirm Disconnect",
                           "Do you realy want to close the connection \"" + element->Name + "\"?",
                           Prompts::Icon::Error, Prompts::Yes | Prompts::No) != Prompts::Yes)
         return;
-    element->FrameRDP->Disconnect();
+    m_sessions->Disconnect(element);
 }
 
 void TFormMain::DockCloseClick()
 {
     if (auto* panel = qobject_cast<TDockPanel*>(TabContainerDockSiteMain->currentWidget()))
-        if (ElementList->FindByDockPanel(panel))
+        if (FindByDockPanel(panel))
             SetMainTabVisible(panel, false);
     TabContainerDockSiteMain->update();
 }
 
 void TFormMain::LastUsedItemClick(const QString& fileName)
 {
-    TQVRDElement* element = ElementList->FindByFileName(fileName);
+    TQVRDElement* element = m_catalogue->FindByFile(fileName);
     if (!element)
         return;
     UpdateServerNode(element, true, nullptr, -1, -1);
@@ -153,12 +178,13 @@ void TFormMain::ShowMainWindow()
 
 void TFormMain::TrayEntryClick(const QString& name)
 {
-    TQVRDElement* element = ElementList->FindByName(name);
-    if (!element || !element->DockPanel)
+    TQVRDElement* element = m_catalogue->Elements().FindByName(name);
+    TDockPanel* page = m_sessionPages.value(element);
+    if (!element || !page)
         return;
     ShowMainWindow();
-    SetMainTabVisible(element->DockPanel, true);
-    TabContainerDockSiteMain->setCurrentWidget(element->DockPanel);
+    SetMainTabVisible(page, true);
+    TabContainerDockSiteMain->setCurrentWidget(page);
 }
 
 // ---- the window around a session ----------------------------------------------------------------
@@ -166,17 +192,18 @@ void TFormMain::TrayEntryClick(const QString& name)
 void TFormMain::acFullscreenExecute()
 {
     TQVRDElement* element = GetSelectedElement();
-    if (element && element->FrameRDP)
-        element->FrameRDP->SetFullScreen(!element->FrameRDP->FullScreen());
+    if (TFrameRDP* frame = m_sessions->Frame(element))
+        frame->SetFullScreen(!frame->FullScreen());
 }
 
 void TFormMain::acAjustClientAreaExecute()
 {
     TQVRDElement* element = GetSelectedElement();
-    if (!element || !element->FrameRDP)
+    TFrameRDP* frame = m_sessions->Frame(element);
+    if (!element || !frame)
         return;
-    const int dH = element->FrameRDP->height() - element->RDPFile->DesktopHeight;
-    const int dW = element->FrameRDP->width() - element->RDPFile->DesktopWidth;
+    const int dH = frame->height() - element->RDPFile->DesktopHeight;
+    const int dW = frame->width() - element->RDPFile->DesktopWidth;
     resize(width() - dW + 10, height() - dH + 35);
 }
 
@@ -191,7 +218,7 @@ void TFormMain::SessionPanelActivate(TDockPanel* panel)
 {
     if (!CheckBoxAutoSelectServer->isChecked())
         return;
-    TQVRDElement* element = ElementList ? ElementList->FindByDockPanel(panel) : nullptr;
+    TQVRDElement* element = FindByDockPanel(panel);
     if (!element)
         return;
     UpdateServerNode(element, true, nullptr, -1, -1);
@@ -202,7 +229,7 @@ void TFormMain::SessionPanelActivate(TDockPanel* panel)
 void TFormMain::TabContainerDockSiteMainActiveChildChanged()
 {
     auto* panel = qobject_cast<TDockPanel*>(TabContainerDockSiteMain->currentWidget());
-    const bool session = panel && ElementList && ElementList->FindByDockPanel(panel);
+    const bool session = FindByDockPanel(panel);
     TabContainerDockSiteMain->setContextMenuPolicy(session ? Qt::CustomContextMenu : Qt::NoContextMenu);
     if (session)
         SessionPanelActivate(panel);

@@ -1,4 +1,4 @@
-#include "app/TIniFile.h"
+#include "core/TIniFile.h"
 #include "app/TPropertiesStore.h"
 
 #include <QCheckBox>

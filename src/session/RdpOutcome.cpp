@@ -1,4 +1,4 @@
-#include "session/DisconnectReason.h"
+#include "session/RdpOutcome.h"
 
 #include <freerdp/error.h>
 
@@ -47,7 +47,7 @@ int DisconnectReasonFor(const TRdpOutcome& o)
     if (o.userRequested || o.certificateRejected || o.authenticationCancelled ||
         (o.lastError == FREERDP_ERROR_CONNECT_CANCELLED && !o.timedOut) ||
         o.lastError == FREERDP_ERROR_CONNECT_NO_OR_MISSING_CREDENTIALS)
-        return 1;
+        return DisconnectReasonLocal;
     if (o.allocationFailed)
         return 262;
     if (o.timedOut)
@@ -84,75 +84,8 @@ int DisconnectReasonFor(const TRdpOutcome& o)
 
 bool IsFatalOutcome(const TRdpOutcome& o)
 {
-    if (DisconnectReasonFor(o) == 1)
+    if (DisconnectReasonFor(o) == DisconnectReasonLocal)
         return false;
     return o.allocationFailed || o.lastError == FREERDP_ERROR_PRE_CONNECT_FAILED ||
            o.lastError == FREERDP_ERROR_CONNECT_UNDEFINED || o.lastError == FREERDP_ERROR_POST_CONNECT_FAILED;
-}
-
-namespace {
-
-struct ReasonRow
-{
-    int code;
-    const char* text;
-    int logType;
-};
-
-constexpr ReasonRow reasonTable[] = {
-    {0, "No information is available.", 1},
-    {1, "Local disconnection. (Not an error code.)", 4},
-    {2, "Remote disconnection by user. (Not an error code.)", 4},
-    {3, "Remote disconnection by server. (Not an error code.)", 4},
-    {260, "DNS name lookup failure.", 2},
-    {262, "Out of memory.", 2},
-    {264, "Connection timed out.", 2},
-    {516, "Winsock socket connect failure.", 2},
-    {518, "Out of memory.", 2},
-    {520, "\"Host not found\" error.", 2},
-    {772, "Winsock send call failure.", 2},
-    {774, "Out of memory.", 2},
-    {776, "Invalid IP address specified.", 2},
-    {1028, "Winsock recv call failure.", 2},
-    {1030, "Invalid security data.", 2},
-    {1032, "Internal error.", 2},
-    {1286, "Invalid encryption method specified.", 2},
-    {1288, "DNS lookup failed.", 2},
-    {1540, "Failed to find the requested server, device, or host.", 2},
-    {1542, "Invalid server security data.", 2},
-    {1544, "Internal timer error.", 2},
-    {1796, "Timeout occurred.", 2},
-    {1798, "Failed to unpack server certificate.", 2},
-    {2052, "Bad IP address specified.", 2},
-    {DisconnectReasonLogonFailed, "Logon failed.", 2},
-    {2056, "Internal security error.", 2},
-    {2308, "Socket closed.", 2},
-    {2310, "Internal security error.", 2},
-    {2312, "Licensing timeout.", 2},
-    {2566, "Internal security error.", 2},
-    {2822, "Encryption error.", 2},
-    {3078, "Decryption error.", 2},
-};
-
-const ReasonRow* findReason(int code)
-{
-    for (const ReasonRow& row : reasonTable)
-        if (row.code == code)
-            return &row;
-    return nullptr;
-}
-
-} // namespace
-
-QString DisconnectReasonText(int discReason)
-{
-    const ReasonRow* row = findReason(discReason);
-    // A value outside the table still says something rather than leaving the brackets empty.
-    return row ? QString::fromLatin1(row->text) : QStringLiteral("Unknown disconnect reason.");
-}
-
-int DisconnectReasonLogType(int discReason)
-{
-    const ReasonRow* row = findReason(discReason);
-    return row ? row->logType : 0;
 }

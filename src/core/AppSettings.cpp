@@ -1,0 +1,156 @@
+#include "core/AppSettings.h"
+
+#include "core/TIniFile.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString Main = QStringLiteral("MAIN");
+const QString Favorites_ = QStringLiteral("FAVORITES");
+const QString ServerTasks_ = QStringLiteral("SERVER TASKS");
+const QString Overview = QStringLiteral("OVERVIEW");
+const QString Mru_ = QStringLiteral("MRU");
+const QString LastUsed_ = QStringLiteral("LAST USED");
+const QString Export_ = QStringLiteral("EXPORT");
+const QString ExportFields = QStringLiteral("ExportFields");
+const QString LogEvents_ = QStringLiteral("LOG EVENTS");
+
+// The logon error event is named with a blank. A filter entry spelled without it would never match
+// an event, so such a stored key is read as the real event's entry.
+QString logEventName(const QString& key)
+{
+    return key.compare(QLatin1String("LogonError"), Qt::CaseInsensitive) == 0
+               ? SessionEventName(SessionEvent::LogonError)
+               : key;
+}
+
+} // namespace
+
+QList<AppSettings::ServerTask> AppSettings::DefaultServerTasks()
+{
+    // Each in a terminal that stays open; Linux ping runs until stopped, so the plain "Ping" counts.
+    return {
+        {QStringLiteral("Ping"), QStringLiteral("xterm -hold -e ping -c 4 %IP%")},
+        {QStringLiteral("Ping Continuously (ping -t)"), QStringLiteral("xterm -hold -e ping %IP%")},
+        {QStringLiteral("Trace Route"), QStringLiteral("xterm -hold -e traceroute %IP%")},
+        {QStringLiteral("Pathping"), QStringLiteral("xterm -hold -e mtr --report %IP%")},
+        {QStringLiteral("Terminal Session Info"),
+         QStringLiteral("xterm -hold -e nmap -Pn -p 3389 --script rdp-ntlm-info %IP%")},
+    };
+}
+
+bool AppSettings::Logs(SessionEvent event) const
+{
+    const QString name = SessionEventName(event);
+    for (const LogEventFilter& entry : LogEvents)
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            return entry.ticked;
+    return true;
+}
+
+void AppSettings::SetLogged(const QString& name, bool ticked)
+{
+    for (LogEventFilter& entry : LogEvents)
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            entry.ticked = ticked;
+}
+
+void AppSettings::load(const TIniFile& ini)
+{
+    Favorites.clear();
+    for (const QString& key : ini.ReadSection(Favorites_))
+        Favorites.append({key, ini.ReadString(Favorites_, key, QString())});
+
+    Mru.clear();
+    for (const QString& key : ini.ReadSection(Mru_))
+        Mru.append({key, ini.ReadInteger(Mru_, key, 0)});
+
+    // Server tasks; the defaults when none are stored.
+    ServerTasks.clear();
+    for (const QString& name : ini.ReadSection(ServerTasks_))
+        ServerTasks.append({name, ini.ReadString(ServerTasks_, name, {})});
+    if (ServerTasks.isEmpty())
+        ServerTasks = DefaultServerTasks();
+    ServerTaskColumnWidths[0] = ini.ReadInteger(Main, "ServerTaskStringGridColWidth1", 80);
+    ServerTaskColumnWidths[1] = ini.ReadInteger(Main, "ServerTaskStringGridColWidth2", 80);
+
+    // Overview column widths: as many columns as keys, each read by its number.
+    OverviewColumnWidths.clear();
+    const int storedColumns = int(ini.ReadSection(Overview).size());
+    for (int column = 0; column < storedColumns; ++column)
+        OverviewColumnWidths.append(ini.ReadInteger(Overview, QString::number(column), 0));
+
+    // Log event filter: every event ticked when none is stored.
+    LogEvents.clear();
+    const QStringList events = ini.ReadSection(LogEvents_);
+    if (events.isEmpty()) {
+        for (SessionEvent event : AllSessionEvents())
+            LogEvents.append({SessionEventName(event), true});
+    } else {
+        for (const QString& key : events) {
+            const QString name = logEventName(key);
+            if (std::ranges::any_of(LogEvents, [&](const LogEventFilter& e) {
+                    return e.name.compare(name, Qt::CaseInsensitive) == 0;
+                }))
+                continue;
+            LogEvents.append({name, ini.ReadBool(LogEvents_, key, true)});
+        }
+    }
+    std::ranges::stable_sort(LogEvents, {}, &LogEventFilter::name);
+
+    // Last used files: keys "1" to "n", all of them, however many were stored.
+    LastUsed.clear();
+    const int lastUsedCount = int(ini.ReadSection(LastUsed_).size());
+    for (int i = 1; i <= lastUsedCount; ++i)
+        LastUsed.append(ini.ReadString(LastUsed_, QString::number(i), {}));
+
+    SettingsPanelPlace = ini.ReadString(Main, "CSP", "R") == QLatin1String("R") ? QStringLiteral("R")
+                                                                              : QStringLiteral("L");
+
+    Export.Captions = ini.ReadBool(Export_, "Captions", true);
+    Export.Separator = ini.ReadString(Export_, "Separator", ";");
+    Export.Filename = ini.ReadString(Export_, "Filename", "DUDuraviRezuzizAvidez.csv");
+}
+
+void AppSettings::save(TIniFile& ini) const
+{
+    if (StoreFavoritesAndMru) {
+        ini.EraseSection(Favorites_);
+        for (const FavoriteEntry& favorite : Favorites)
+            ini.WriteString(Favorites_, favorite.name, favorite.path);
+        ini.EraseSection(Mru_);
+        for (const MruCount& entry : Mru)
+            ini.WriteString(Mru_, entry.name, QString::number(entry.count));
+    }
+
+    ini.EraseSection(ServerTasks_);
+    for (const ServerTask& task : ServerTasks)
+        if (!task.name.isEmpty())
+            ini.WriteString(ServerTasks_, task.name, task.command);
+    ini.WriteInteger(Main, "ServerTaskStringGridColWidth1", ServerTaskColumnWidths[0]);
+    ini.WriteInteger(Main, "ServerTaskStringGridColWidth2", ServerTaskColumnWidths[1]);
+
+    ini.EraseSection(Overview);
+    for (int column = 0; column < OverviewColumnWidths.size(); ++column)
+        ini.WriteInteger(Overview, QString::number(column), OverviewColumnWidths[column]);
+
+    ini.EraseSection(LastUsed_);
+    for (int i = 0; i < LastUsed.size() && i < LastUsedStored; ++i)
+        ini.WriteString(LastUsed_, QString::number(i + 1), LastUsed[i]);
+
+    ini.WriteString(Main, "CSP", SettingsPanelPlace);
+
+    ini.WriteBool(Export_, "Captions", Export.Captions);
+    ini.WriteString(Export_, "Separator", Export.Separator);
+    ini.WriteString(Export_, "Filename", Export.Filename);
+    if (Export.FieldsFilled) {
+        ini.EraseSection(ExportFields);
+        for (int column = 0; column < Export.Fields.size(); ++column)
+            ini.WriteBool(ExportFields, QString::number(column), Export.Fields[column]);
+    }
+
+    ini.EraseSection(LogEvents_);
+    for (const LogEventFilter& entry : LogEvents)
+        ini.WriteBool(LogEvents_, entry.name, entry.ticked);
+}

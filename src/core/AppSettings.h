@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Catalogue.h"
+#include "core/SessionEvent.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TIniFile;
+
+// What qvrd.ini holds besides the window's place and size: server tasks, the event-log filter,
+// last-used files, export options, connect counts and favourites, and the widths and places of a
+// few views. The window shows and edits it; load and save are the only readers and writers of
+// those sections.
+struct AppSettings
+{
+    struct ServerTask
+    {
+        QString name;
+        QString command;
+        bool operator==(const ServerTask&) const = default;
+    };
+    struct LogEventFilter
+    {
+        QString name; // an event's name, or a name a hand-edited file brought along
+        bool ticked = true;
+    };
+    struct MruCount
+    {
+        QString name;
+        int count = 0;
+    };
+    // The export dialog's options: it starts from them and leaves its choices here. Fields holds
+    // the ticks of its field list by column index; while FieldsFilled is false (the dialog was not
+    // shown this run) save keeps the stored field ticks as they are.
+    struct ExportOptions
+    {
+        bool Captions = true;
+        QString Separator = QStringLiteral(";");
+        QString Filename = QStringLiteral("DUDuraviRezuzizAvidez.csv");
+        QList<bool> Fields;
+        bool FieldsFilled = false;
+    };
+
+    static QList<ServerTask> DefaultServerTasks();
+    static constexpr int LastUsedStored = 10;
+
+    QList<ServerTask> ServerTasks;
+    int ServerTaskColumnWidths[2] = {80, 80};
+    QList<LogEventFilter> LogEvents; // sorted by name
+    QStringList LastUsed;
+    ExportOptions Export;
+    QList<MruCount> Mru;             // in stored order
+    QList<FavoriteEntry> Favorites;  // in stored order
+    QList<int> OverviewColumnWidths; // by column; columns past the end keep their widths
+    QString SettingsPanelPlace = QStringLiteral("R"); // "R" its own dock area, "L" beside the server panel
+    // False when this run cannot see the stored servers (the root folder could not be created):
+    // save then leaves the stored favourites and connect counts as they are.
+    bool StoreFavoritesAndMru = true;
+
+    // Whether the log shows an event; an event missing from a hand-edited filter is shown.
+    bool Logs(SessionEvent event) const;
+    void SetLogged(const QString& name, bool ticked);
+
+    void load(const TIniFile& ini);
+    void save(TIniFile& ini) const;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/SessionEvent.h"
+#include "model/TQVRDElementList.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+class TQVRDElement;
+
+// One node of the catalogue's folder tree: a folder, or a server with its element.
+struct CatalogueNode
+{
+    QString name;                    // the real folder name, or the server's file name without ".rdp"
+    TQVRDElement* element = nullptr; // none for a folder
+    std::vector<CatalogueNode> children;
+
+    bool isFolder() const { return !element; }
+};
+
+// A favourite as the settings file keeps it: the server's name and its file.
+struct FavoriteEntry
+{
+    QString name;
+    QString path;
+    bool operator==(const FavoriteEntry&) const = default;
+};
+
+// The servers of the connection root folder: owns every element, reads the folder tree on disk
+// into elements and a plain tree of folders and servers, and keeps the favourites. An element is
+// known by its file path (TQVRDElement::FileName), the same at every lookup. GUI thread only.
+class Catalogue : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Catalogue(QObject* parent = nullptr);
+    ~Catalogue() override;
+
+    TQVRDElementList& Elements() { return m_elements; }
+    const TQVRDElementList& Elements() const { return m_elements; }
+    TQVRDElement* FindByFile(const QString& fileName) const;
+
+    // Makes the element of a file and appends it; the one place elements are made, so each one
+    // reports its session events through sessionEvent. nullptr with the reason when the file
+    // exists but cannot be read.
+    TQVRDElement* Add(const QString& fileName, QString* error = nullptr);
+
+    // Reads the folder tree below rootFolder again. Elements are kept by file path, new files get
+    // new elements; an element whose file is gone is removed unless its session is open or
+    // opening, or its file still exists outside the root. A file that cannot be read is left out
+    // and reported through fileSkipped.
+    void Scan(const QString& rootFolder);
+    // The last scan's tree; the root node stands for the root folder itself.
+    const CatalogueNode& Tree() const { return m_tree; }
+    // Files of the last scan that could not be read.
+    const QSet<QString>& SkippedFiles() const { return m_skippedFiles; }
+
+    // The most-recently-used list: servers with a connect count, highest first (of equal counts the
+    // later in the list first), at most maxCount of them but always the top one. The element list
+    // keeps its order.
+    QList<TQVRDElement*> MRURanking(int maxCount) const;
+
+    // Favourites in their order. Entries whose file is not loaded are kept as they were stored.
+    const QList<FavoriteEntry>& Favorites() const { return m_favorites; }
+    void SetFavorites(const QList<FavoriteEntry>& favorites);
+    bool IsFavorite(const TQVRDElement* element) const;
+    // The favourites to store: those whose server is loaded (under its current name) or whose file
+    // could not be read in this run.
+    QList<FavoriteEntry> FavoritesToStore() const;
+    // Forgets every favourite and every connect count, as when the root folder changes.
+    void ClearFavoritesAndMRU();
+
+signals:
+    void sessionEvent(TQVRDElement* element, SessionEvent event, int value);
+    void fileSkipped(const QString& fileName, const QString& reason);
+    // Sent before the element is deleted, so nobody keeps a pointer to it.
+    void elementRemoving(TQVRDElement* element);
+
+private:
+    void ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask);
+    void DropVanishedElements();
+
+    TQVRDElementList m_elements;
+    CatalogueNode m_tree;
+    QList<FavoriteEntry> m_favorites;
+    QSet<QString> m_seenFiles;
+    QSet<QString> m_skippedFiles;
+    QHash<QString, TQVRDElement*> m_elementsByFile; // during a scan
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/LogType.h"
+
+#include <QString>
+
+// Codes of the discReason that ends every session. The control's own table, and codes of ours.
+enum : int
+{
+    DisconnectReasonLocal = 1, // Disconnect was called or the attempt was cancelled
+    // The server or the domain refused the credentials (wrong password, locked account, ...).
+    DisconnectReasonLogonFailed = 2055,
+};
+
+// The text and log type of a discReason: the one place where reason codes become words.
+QString DisconnectReasonText(int discReason);
+LogType DisconnectReasonLogType(int discReason);

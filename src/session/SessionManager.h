@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class SessionPrompts;
+class TFrameRDP;
+class TQVRDElement;
+class TRdpClientControl;
+
+// The sessions of the program: one per element that was opened, holding the element's frame and
+// client control. Every event of a control first changes its element's status (connecting,
+// connected, status picture, connect time), then reaches the element's receiver as a
+// SessionEvent. A frame belongs to the page it fills; closing that page ends its session here.
+// GUI thread only.
+class SessionManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes the client control of a new session. Returns nullptr when none can be made.
+    using ControlFactory = std::function<std::unique_ptr<TRdpClientControl>(QWidget* parent)>;
+
+    // An empty factory makes FreeRDP controls, which ask prompts for logons and certificates.
+    explicit SessionManager(SessionPrompts& prompts, ControlFactory factory = {}, QObject* parent = nullptr);
+    ~SessionManager() override;
+
+    // Makes the element's session frame inside page, filling it. Returns nullptr, and leaves page
+    // untouched, when no client control can be made; the caller tells the user.
+    TFrameRDP* Open(TQVRDElement* element, QWidget* page);
+    // The element's frame; nullptr when it has no session.
+    TFrameRDP* Frame(const TQVRDElement* element) const;
+    // Configures the control from the element's file and connects; false with the reason when a
+    // setting is refused or the connection cannot be started.
+    bool Connect(TQVRDElement* element, QString* error = nullptr);
+    void Disconnect(TQVRDElement* element);
+    // Forgets the element's session, as when the element leaves the catalogue.
+    void Forget(const TQVRDElement* element);
+
+private:
+    void Route(TQVRDElement* element, TRdpClientControl* control, TFrameRDP* frame);
+
+    SessionPrompts& m_prompts;
+    ControlFactory m_factory;
+    QHash<const TQVRDElement*, QPointer<TFrameRDP>> m_frames;
+};

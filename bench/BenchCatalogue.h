@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace Catalogue {
+namespace BenchCatalogue {
 
 constexpr int regions = 10, sites = 10, groups = 5, filesPerFolder = 20;
 constexpr int folderCount = regions * sites * groups;   // 500
@@ -109,4 +109,4 @@ inline std::vector<QString> generate(const QString& root)
     return files;
 }
 
-} // namespace Catalogue
+} // namespace BenchCatalogue

@@ -76,12 +76,12 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    const std::vector<QString> files = Catalogue::generate(root);
+    const std::vector<QString> files = BenchCatalogue::generate(root);
     std::vector<QByteArray> localNames;
     for (const QString& name : files)
         localNames.push_back(QFile::encodeName(name));
     std::printf("catalogue: %zu files in %d folders under %s, written in %lld ms\n", files.size(),
-                Catalogue::folderCount, qPrintable(root), timer.elapsed());
+                BenchCatalogue::folderCount, qPrintable(root), timer.elapsed());
 
     struct Method
     {

@@ -130,14 +130,13 @@ int runClient(int argc, char** argv)
     });
     report.start(1000);
     AcceptingPrompts prompts;
-    setPrompts(&prompts);
     const quint16 port = quint16(QString::fromLocal8Bit(argv[2]).toUInt());
     const int sessions = QString::fromLocal8Bit(argv[3]).toInt();
     const QString config = QString::fromLocal8Bit(argv[4]);
     std::vector<std::unique_ptr<FreeRdpClientControl>> controls;
     int connected = 0;
     for (int i = 0; i < sessions; ++i) {
-        auto control = std::make_unique<FreeRdpClientControl>();
+        auto control = std::make_unique<FreeRdpClientControl>(prompts);
         control->resize(Desktop);
         control->move(0, 0);
         TRdpClientSettings& s = control->Settings();

@@ -7,8 +7,9 @@
 // an empty start folder beside it gives the baseline. Runs offscreen.
 
 #include "BenchCatalogue.h"
-#include "app/Forms.h"
 #include "app/TFormMain.h"
+#include "platform/DesktopShell.h"
+#include "platform/QtPrompts.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
@@ -57,10 +58,12 @@ std::unique_ptr<TFormMain> startWindow(const QString& startDir, double* ms)
     TQVAppInfo::SetStartDirOverride(startDir);
     QElapsedTimer timer;
     timer.start();
-    auto window = std::make_unique<TFormMain>();
+    static QtPrompts prompts;
+    static DesktopShell shell;
+    auto window = std::make_unique<TFormMain>(prompts, shell);
     window->show();
     QApplication::processEvents();
-    window->TreeViewRDP->grab(); // renders the tree as the screen would show it
+    window->findChild<QWidget*>("TreeViewRDP")->grab(); // renders the tree as the screen would show it
     *ms = timer.nsecsElapsed() / 1e6;
     return window;
 }
@@ -92,11 +95,10 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    const std::vector<QString> files = Catalogue::generate(full + "/Connections");
+    const std::vector<QString> files = BenchCatalogue::generate(full + "/Connections");
     std::printf("catalogue: %zu files in %d folders under %s, written in %lld ms\n", files.size(),
-                Catalogue::folderCount, qPrintable(full), timer.elapsed());
+                BenchCatalogue::folderCount, qPrintable(full), timer.elapsed());
 
-    CreateDialogs();
     double emptyMs = 0, coldMs = 0, warmMs = 0;
     // The empty window loads what every start needs (fonts, pictures, styles); what the catalogue
     // window holds beyond it is the catalogue.
@@ -104,7 +106,7 @@ int main(int argc, char** argv)
     const qint64 before = residentBytes(), heapBefore = heapBytes();
     auto window = startWindow(full, &coldMs);
     const qint64 after = residentBytes(), heapAfter = heapBytes();
-    const int servers = window->ElementList->Count();
+    const int servers = window->catalogue().Elements().Count();
     if (servers != int(files.size()))
         std::printf("warning: %d of %zu servers loaded\n", servers, files.size());
     window.reset();
@@ -113,7 +115,7 @@ int main(int argc, char** argv)
     std::vector<double> refreshMs, overviewMs, loadMs;
     for (int round = 0; round < rounds; ++round) {
         timer.restart();
-        window->acReadConnections->trigger();
+        window->acReadConnectionsExecute();
         refreshMs.push_back(timer.nsecsElapsed() / 1e6);
 
         timer.restart();
@@ -133,10 +135,9 @@ int main(int argc, char** argv)
     window->RebuildOverview();
     const qint64 overviewBytes = heapBytes() - withoutOverview;
     const qint64 withTree = heapBytes();
-    window->TreeViewRDP->clear();
+    window->findChild<QTreeWidget*>("TreeViewRDP")->clear();
     const qint64 treeBytes = withTree - heapBytes();
     window.reset();
-    DestroyDialogs();
     qint64 elementBytes = heapBytes();
     {
         TQVRDElementList elements;

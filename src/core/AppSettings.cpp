@@ -105,8 +105,7 @@ void AppSettings::load(const TIniFile& ini)
     for (int i = 1; i <= lastUsedCount; ++i)
         LastUsed.append(ini.ReadString(LastUsed_, QString::number(i), {}));
 
-    SettingsPanelPlace = ini.ReadString(Main, "CSP", "R") == QLatin1String("R") ? QStringLiteral("R")
-                                                                              : QStringLiteral("L");
+    SettingsPanelPlace = ini.ReadString(Main, "CSP", "R");
 
     Export.Captions = ini.ReadBool(Export_, "Captions", true);
     Export.Separator = ini.ReadString(Export_, "Separator", ";");

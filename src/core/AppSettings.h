@@ -54,7 +54,8 @@ struct AppSettings
     QList<MruCount> Mru;             // in stored order
     QList<FavoriteEntry> Favorites;  // in stored order
     QList<int> OverviewColumnWidths; // by column; columns past the end keep their widths
-    QString SettingsPanelPlace = QStringLiteral("R"); // "R" its own dock area, "L" beside the server panel
+    // "R": the connection settings panel in its own dock area; anything else: beside the server panel.
+    QString SettingsPanelPlace = QStringLiteral("R");
     // False when this run cannot see the stored servers (the root folder could not be created):
     // save then leaves the stored favourites and connect counts as they are.
     bool StoreFavoritesAndMru = true;

@@ -4,7 +4,6 @@
 // server tree. Create it in init() and drop it in cleanup(): it points the program at the folder
 // and owns the dialogs the window uses.
 
-#include "app/Forms.h"
 #include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
 #include "platform/ImageLists.h"
@@ -23,13 +22,8 @@ public:
     {
         QVERIFY(m_dir.isValid());
         TQVAppInfo::SetStartDirOverride(m_dir.path());
-        CreateDialogs();
     }
-    ~StoreFixture()
-    {
-        DestroyDialogs();
-        TQVAppInfo::SetStartDirOverride(QString());
-    }
+    ~StoreFixture() { TQVAppInfo::SetStartDirOverride(QString()); }
     StoreFixture(const StoreFixture&) = delete;
     StoreFixture& operator=(const StoreFixture&) = delete;
 

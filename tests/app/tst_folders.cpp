@@ -1,4 +1,6 @@
 // Folder commands and moving servers and folders by drag and drop in the server tree.
+#include "Children.h"
+#include "RecordingShell.h"
 #include "ScriptedPrompts.h"
 #include "StoreFixture.h"
 #include "app/TFormFolder.h"
@@ -59,18 +61,22 @@ private slots:
         fx->write("Customers/web.rdp");
         fx->write("top.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.TreeViewRDP->setCurrentItem(
-            selected.isEmpty() ? nullptr : StoreFixture::node(window.TreeViewRDP, selected));
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(selected.isEmpty()
+                                 ? nullptr
+                                 : StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), selected));
         prompts.dialogAnswers = {Enter("Berlin", nullptr, rootFolder)};
 
-        window.acGroupAdd->trigger();
+        child<QAction>(window, "acGroupAdd")->trigger();
 
-        QCOMPARE(FormFolder->CurrentMode(), TFormFolder::Mode::Add);
-        QCOMPARE(FormFolder->LabelInfo->text(), QString("Enter new Folder name"));
+        QCOMPARE(child<TFormFolder>(window, "FormFolder")->CurrentMode(), TFormFolder::Mode::Add);
+        QCOMPARE(child<TFormFolder>(window, "FormFolder")->LabelInfo->text(),
+                 QString("Enter new Folder name"));
         QVERIFY(QFileInfo(fx->path(created)).isDir());
         QCOMPARE(fx->disk().filter("Berlin").size(), 1);
-        QVERIFY(StoreFixture::node(window.TreeViewRDP, created)); // refreshed
+        QVERIFY(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), created)); // refreshed
         QVERIFY(prompts.messages().isEmpty());
     }
 
@@ -79,18 +85,19 @@ private slots:
         fx->write("Berlin/keep.txt", "x");
         fx->write("web.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.TreeViewRDP->setCurrentItem(nullptr);
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QTreeWidget>(window, "TreeViewRDP")->setCurrentItem(nullptr);
         QVERIFY(QFile::remove(fx->path("web.rdp"))); // a refresh would drop its node
         prompts.dialogAnswers = {Enter("Berlin")};
 
-        window.acGroupAdd->trigger();
+        child<QAction>(window, "acGroupAdd")->trigger();
 
         QCOMPARE(prompts.messages().size(), 1);
         const auto error = prompts.messages().first();
         QCOMPARE(error.icon, Prompts::Icon::Error);
         QVERIFY2(error.text.contains(fx->path("Berlin")), qPrintable(error.text));
-        QVERIFY(StoreFixture::node(window.TreeViewRDP, "web"));
+        QVERIFY(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "web"));
         QCOMPARE(fx->disk(), QStringList({"Berlin/", "Berlin/keep.txt"}));
     }
 
@@ -107,12 +114,14 @@ private slots:
         QFETCH(QString, name);
         fx->write("Customers/web.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         const QStringList before = fx->disk();
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Customers"));
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Customers"));
         prompts.dialogAnswers = {Enter(name), Enter(name)};
-        window.acGroupAdd->trigger();
-        window.acGroupRen->trigger();
+        child<QAction>(window, "acGroupAdd")->trigger();
+        child<QAction>(window, "acGroupRen")->trigger();
         QCOMPARE(prompts.messages().size(), 2);
         QVERIFY(prompts.messages().first().text.contains("is not a valid folder name"));
         QCOMPARE(fx->disk(), before);
@@ -122,8 +131,9 @@ private slots:
     void addFolderCancelledDoesNothing()
     {
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.acGroupAdd->trigger(); // the script cancels
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QAction>(window, "acGroupAdd")->trigger(); // the script cancels
         QCOMPARE(fx->disk(), QStringList());
         QVERIFY(prompts.messages().isEmpty());
     }
@@ -145,26 +155,28 @@ private slots:
         fx->write(folder + "/b.rdp");
         fx->mkdir(folder + "/Sub");
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.CheckBoxFolderCount->setChecked(true);
-        QTreeWidgetItem* node = StoreFixture::node(window.TreeViewRDP, folder);
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QCheckBox>(window, "CheckBoxFolderCount")->setChecked(true);
+        QTreeWidgetItem* node = StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), folder);
         QCOMPARE(node->text(0), folder + " (3)");
-        window.TreeViewRDP->setCurrentItem(node);
+        child<QTreeWidget>(window, "TreeViewRDP")->setCurrentItem(node);
         QString offered;
         prompts.dialogAnswers = {Enter(renamed, &offered)};
 
-        window.acGroupRen->trigger();
+        child<QAction>(window, "acGroupRen")->trigger();
 
         QCOMPARE(offered, folder);
-        QCOMPARE(FormFolder->CurrentMode(), TFormFolder::Mode::Rename);
-        QCOMPARE(FormFolder->LabelInfo->text(), QString("Rename your Folder"));
+        QCOMPARE(child<TFormFolder>(window, "FormFolder")->CurrentMode(), TFormFolder::Mode::Rename);
+        QCOMPARE(child<TFormFolder>(window, "FormFolder")->LabelInfo->text(), QString("Rename your Folder"));
         QCOMPARE(fx->disk(),
                  QStringList({renamed + "/", renamed + "/Sub/", renamed + "/a.rdp", renamed + "/b.rdp"}));
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), renamed + " (3){Sub (0){};a;b}");
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 renamed + " (3){Sub (0){};a;b}");
         QVERIFY(prompts.messages().isEmpty());
         // The elements follow the files: none is left behind for the old paths.
-        QCOMPARE(window.ElementList->Count(), 2);
-        QVERIFY(window.ElementList->FindByFileName(fx->path(renamed + "/a.rdp")));
+        QCOMPARE(window.catalogue().Elements().Count(), 2);
+        QVERIFY(window.catalogue().Elements().FindByFileName(fx->path(renamed + "/a.rdp")));
     }
 
     void renameOntoAnExistingFolderIsRefused()
@@ -172,12 +184,14 @@ private slots:
         fx->write("Customers/a.rdp");
         fx->write("Clients/b.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Customers"));
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Customers"));
         const QStringList before = fx->disk();
         prompts.dialogAnswers = {Enter("Clients")};
 
-        window.acGroupRen->trigger();
+        child<QAction>(window, "acGroupRen")->trigger();
 
         QCOMPARE(fx->disk(), before);
         QCOMPARE(prompts.messages().size(), 1);
@@ -193,26 +207,30 @@ private slots:
         fx->mkdir("Empty");
         fx->write("Full/a.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // Offered only for a folder without child nodes.
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Full"));
-        QVERIFY(!window.acGroupDel->isEnabled());
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Full/a"));
-        QVERIFY(!window.acGroupDel->isEnabled());
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Empty"));
-        QVERIFY(window.acGroupDel->isEnabled());
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Full"));
+        QVERIFY(!child<QAction>(window, "acGroupDel")->isEnabled());
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Full/a"));
+        QVERIFY(!child<QAction>(window, "acGroupDel")->isEnabled());
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Empty"));
+        QVERIFY(child<QAction>(window, "acGroupDel")->isEnabled());
         QString offered;
         prompts.dialogAnswers = {Enter("Empty", &offered)};
 
-        window.acGroupDel->trigger();
+        child<QAction>(window, "acGroupDel")->trigger();
 
         QCOMPARE(offered, QString("Empty"));
-        QCOMPARE(FormFolder->CurrentMode(), TFormFolder::Mode::Delete);
-        QVERIFY(FormFolder->EditName->isReadOnly());
+        QCOMPARE(child<TFormFolder>(window, "FormFolder")->CurrentMode(), TFormFolder::Mode::Delete);
+        QVERIFY(child<TFormFolder>(window, "FormFolder")->EditName->isReadOnly());
         QCOMPARE(fx->disk(), QStringList({"Full/", "Full/a.rdp"}));
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Full{a}"));
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), QString("Full{a}"));
         QVERIFY(prompts.messages().isEmpty());
     }
 
@@ -220,19 +238,21 @@ private slots:
     {
         fx->write("Notes/readme.txt", "x");
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "Notes"));
-        const int logRows = window.ListViewLog->topLevelItemCount();
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Notes"));
+        const int logRows = child<QTreeWidget>(window, "ListViewLog")->topLevelItemCount();
         prompts.dialogAnswers = {Enter("Notes")};
 
-        window.acGroupDel->trigger();
+        child<QAction>(window, "acGroupDel")->trigger();
 
         const QString text = QString("Error remove folder \"%1\"").arg(fx->path("Notes"));
         QCOMPARE(prompts.messages().size(), 1);
         QCOMPARE(prompts.messages().first().text, text);
         QCOMPARE(prompts.messages().first().buttons, Prompts::Buttons(Prompts::Ok));
-        QCOMPARE(window.ListViewLog->topLevelItemCount(), logRows + 1);
-        QTreeWidgetItem* row = window.ListViewLog->topLevelItem(0);
+        QCOMPARE(child<QTreeWidget>(window, "ListViewLog")->topLevelItemCount(), logRows + 1);
+        QTreeWidgetItem* row = child<QTreeWidget>(window, "ListViewLog")->topLevelItem(0);
         QCOMPARE(row->text(1), QString());
         QCOMPARE(row->text(2), text);
         QCOMPARE(row->text(3), QString());
@@ -245,13 +265,14 @@ private slots:
         fx->write("A/web.rdp");
         fx->mkdir("B");
         ScriptedPrompts prompts;
-        TFormMain window;
-        QTreeWidgetItem* web = StoreFixture::node(window.TreeViewRDP, "A/web");
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        QTreeWidgetItem* web = StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/web");
         TQVRDElement* moved = TreeNode::Element(web);
-        window.TreeViewRDP->setCurrentItem(web);
+        child<QTreeWidget>(window, "TreeViewRDP")->setCurrentItem(web);
 
         prompts.buttonAnswers = {Prompts::No};
-        window.TreeViewRDPDragDrop(StoreFixture::node(window.TreeViewRDP, "B"));
+        window.TreeViewRDPDragDrop(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
 
         QCOMPARE(prompts.messages().size(), 1);
         const auto question = prompts.messages().first();
@@ -260,17 +281,19 @@ private slots:
         QCOMPARE(question.icon, Prompts::Icon::Question);
         QCOMPARE(question.buttons, Prompts::Buttons(Prompts::Yes | Prompts::No));
         QCOMPARE(fx->disk(), QStringList({"A/", "A/web.rdp", "B/"}));
-        QCOMPARE(TreeNode::Element(StoreFixture::node(window.TreeViewRDP, "A/web")), moved);
+        QCOMPARE(TreeNode::Element(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/web")),
+                 moved);
 
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "A/web"));
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/web"));
         prompts.buttonAnswers = {Prompts::Yes};
-        window.TreeViewRDPDragDrop(StoreFixture::node(window.TreeViewRDP, "B"));
+        window.TreeViewRDPDragDrop(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
 
         QCOMPARE(prompts.messages().size(), 2);
         QCOMPARE(fx->disk(), QStringList({"A/", "B/", "B/web.rdp"}));
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("A{};B{web}"));
-        QCOMPARE(window.ElementList->Count(), 1);
-        QVERIFY(window.ElementList->FindByFileName(fx->path("B/web.rdp")));
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), QString("A{};B{web}"));
+        QCOMPARE(window.catalogue().Elements().Count(), 1);
+        QVERIFY(window.catalogue().Elements().FindByFileName(fx->path("B/web.rdp")));
     }
 
     void dragMoveOfAFolder()
@@ -278,17 +301,20 @@ private slots:
         fx->write("A/Inner/x.rdp");
         fx->mkdir("B");
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.CheckBoxFolderCount->setChecked(true);
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "A/Inner"));
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QCheckBox>(window, "CheckBoxFolderCount")->setChecked(true);
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/Inner"));
         prompts.buttonAnswers = {Prompts::Yes};
 
-        window.TreeViewRDPDragDrop(StoreFixture::node(window.TreeViewRDP, "B"));
+        window.TreeViewRDPDragDrop(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
 
         QCOMPARE(prompts.messages().first().text,
                  QString("Do you realy want to move \"/A/Inner\" to \"/B\"?"));
         QCOMPARE(fx->disk(), QStringList({"A/", "B/", "B/Inner/", "B/Inner/x.rdp"}));
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("A (0){};B (1){Inner (1){x}}"));
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 QString("A (0){};B (1){Inner (1){x}}"));
     }
 
     void refusedMoveChangesNothing_data()
@@ -316,20 +342,22 @@ private slots:
         fx->write("B/web.rdp", "full address:s:b.lan\r\n");
         fx->write("B/Inner/y.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
-        const QString outline = StoreFixture::outline(window.TreeViewRDP);
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        const QString outline = StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP"));
         const QStringList disk = fx->disk();
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, dragged));
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), dragged));
         prompts.buttonAnswers = {Prompts::Yes};
 
-        window.TreeViewRDPDragDrop(StoreFixture::node(window.TreeViewRDP, target));
+        window.TreeViewRDPDragDrop(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), target));
 
         QCOMPARE(prompts.messages().size(), 2);
         const QString error = prompts.messages().last().text;
         QVERIFY2(error.startsWith("Error moving file!"), qPrintable(error));
         QVERIFY2(error.contains('"' + fx->path(named) + '"'), qPrintable(error));
         QCOMPARE(fx->disk(), disk);
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), outline);
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), outline);
         QFile kept(fx->path("B/web.rdp"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("full address:s:b.lan\r\n"));

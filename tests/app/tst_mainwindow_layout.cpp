@@ -1,3 +1,4 @@
+#include "Children.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
 #include "platform/ImageLists.h"
@@ -76,7 +77,7 @@ class TestMainWindowLayout : public QObject
     QObject* named(const QString& name) const { return m_window->findChild<QObject*>(name); }
 
 private slots:
-    void init() { m_window = std::make_unique<TFormMain>(); }
+    void init() { m_window = std::make_unique<TFormMain>(m_prompts, m_shell); }
     void cleanup() { m_window.reset(); }
 
     void namedControls_data()
@@ -255,10 +256,10 @@ private slots:
     // and comes back at its old place between the fixed pages and later sessions.
     void mainTabsFollowTheirPanels()
     {
-        QTabWidget* tabs = m_window->TabContainerDockSiteMain;
+        QTabWidget* tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain");
         // Start-up leaves debug mode off; the debug toggle brings its page back in its place.
         QCOMPARE(tabTexts(tabs), (QStringList{"Overview", "Options", "Info", "Log"}));
-        m_window->acDebugToggle->trigger();
+        child<QAction>(*m_window, "acDebugToggle")->trigger();
         QCOMPARE(tabTexts(tabs), (QStringList{"Overview", "Options", "Info", "Log", "Debug"}));
 
         auto* first = new TDockPanel("srv01", 0, m_window.get());
@@ -270,7 +271,7 @@ private slots:
         QCOMPARE(tabs->tabText(5), QString("\\Prod\\srv01 (Console)"));
         QCOMPARE(tabs->tabIcon(5).cacheKey(), ImageLists::icon16(12).cacheKey());
 
-        m_window->SetMainTabVisible(m_window->dxDockPanelDebug, false);
+        m_window->SetMainTabVisible(child<TDockPanel>(*m_window, "dxDockPanelDebug"), false);
         m_window->SetMainTabVisible(first, false);
         m_window->SetMainTabVisible(first, false);
         first->setCaption("srv01");
@@ -278,7 +279,7 @@ private slots:
 
         m_window->SetMainTabVisible(first, true);
         m_window->SetMainTabVisible(first, true);
-        m_window->SetMainTabVisible(m_window->dxDockPanelDebug, true);
+        m_window->SetMainTabVisible(child<TDockPanel>(*m_window, "dxDockPanelDebug"), true);
         QCOMPARE(tabTexts(tabs),
                  (QStringList{"Overview", "Options", "Info", "Log", "Debug", "srv01", "srv02"}));
 

@@ -1,8 +1,10 @@
 // Selecting a node in the server tree, and the connection root folder options.
+#include "Children.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
 #include "StoreFixture.h"
 #include "app/TFormMain.h"
+#include "core/Catalogue.h"
 #include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
@@ -22,24 +24,22 @@ namespace {
 // Puts the element into the favourites and the most-recently-used list.
 void Remember(TFormMain& window, TQVRDElement* element)
 {
-    auto* favorite = new QStandardItem(element->Name);
-    window.FavModel->appendRow({favorite, new QStandardItem(element->FileName)});
-    element->FavoriteItem = favorite;
-    auto* recent = new QStandardItem(element->Name);
-    window.MRUModel->appendRow(recent);
-    element->MRUItem = recent;
+    window.catalogue().SetFavorites({{element->Name, element->FileName}});
+    window.LinkFavorites();
     element->ConnectCount = 3;
+    window.FillMRUList();
 }
 
-// "cleared" when both lists and the element's links and count are empty, "kept" when all is as
-// Remember left it, "mixed" otherwise.
-QString ListsState(const TFormMain& window, const TQVRDElement* element)
+// "cleared" when both lists are empty and the element is no favourite and has no count, "kept"
+// when all is as Remember left it, "mixed" otherwise.
+QString ListsState(TFormMain& window, const TQVRDElement* element)
 {
-    if (!element->FavoriteItem && !element->MRUItem && element->ConnectCount == 0 &&
-        window.FavModel->rowCount() == 0 && window.MRUModel->rowCount() == 0)
+    const bool favorite = window.catalogue().IsFavorite(element);
+    const int favorites = child<QStandardItemModel>(window, "FavModel")->rowCount();
+    const int recent = child<QStandardItemModel>(window, "MRUModel")->rowCount();
+    if (!favorite && element->ConnectCount == 0 && favorites == 0 && recent == 0)
         return "cleared";
-    if (element->FavoriteItem && element->MRUItem && element->ConnectCount == 3 &&
-        window.FavModel->rowCount() == 1 && window.MRUModel->rowCount() == 1)
+    if (favorite && element->ConnectCount == 3 && favorites == 1 && recent == 1)
         return "kept";
     return "mixed";
 }
@@ -64,32 +64,33 @@ private slots:
     void serverFillsThePanelAndAFolderLeavesIt()
     {
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.CheckBoxFolderCount->setChecked(true);
-        QTreeWidget* tree = window.TreeViewRDP;
+        child<QCheckBox>(window, "CheckBoxFolderCount")->setChecked(true);
+        QTreeWidget* tree = child<QTreeWidget>(window, "TreeViewRDP");
 
         tree->setCurrentItem(StoreFixture::node(tree, "Customers/a"));
-        QCOMPARE(window.LabelName->text(), QString("a"));
-        QCOMPARE(window.FrameServer->EditAddress->text(), QString("a.lan"));
-        QCOMPARE(window.StatusBarPanel1->text(), fx->path("Customers/a.rdp"));
+        QCOMPARE(child<QLabel>(window, "LabelName")->text(), QString("a"));
+        QCOMPARE(child<TFrameServer>(window, "FrameServer")->EditAddress->text(), QString("a.lan"));
+        QCOMPARE(child<QLabel>(window, "StatusBarPanel1")->text(), fx->path("Customers/a.rdp"));
         QCOMPARE(tree->toolTip(), QString("a.lan"));
         QCOMPARE(window.windowTitle(), QString("a - DIZovudiDaraved"));
         QCOMPARE(window.GetSelectedElement(),
-                 window.ElementList->FindByFileName(fx->path("Customers/a.rdp")));
+                 window.catalogue().Elements().FindByFileName(fx->path("Customers/a.rdp")));
 
         tree->setCurrentItem(StoreFixture::node(tree, "Customers"));
-        QCOMPARE(window.StatusBarPanel1->text(), QString());
+        QCOMPARE(child<QLabel>(window, "StatusBarPanel1")->text(), QString());
         QCOMPARE(tree->toolTip(), QString());
         QCOMPARE(window.windowTitle(), QString("Customers (2) - DIZovudiDaraved"));
-        QCOMPARE(window.LabelName->text(), QString("a"));
-        QCOMPARE(window.FrameServer->EditAddress->text(), QString("a.lan"));
+        QCOMPARE(child<QLabel>(window, "LabelName")->text(), QString("a"));
+        QCOMPARE(child<TFrameServer>(window, "FrameServer")->EditAddress->text(), QString("a.lan"));
         QVERIFY(!window.GetSelectedElement());
 
         tree->setCurrentItem(nullptr);
         QCOMPARE(window.windowTitle(), QString("DIZovudiDaraved"));
-        QCOMPARE(window.LabelName->text(), QString("a"));
+        QCOMPARE(child<QLabel>(window, "LabelName")->text(), QString("a"));
     }
 
     void autoFilter_data()
@@ -118,15 +119,17 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(int, rows);
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.CheckBoxAutoFilter->setChecked(autoFilter);
-        window.CheckBoxAutoFilterFolder->setChecked(onlyFolder);
-        window.TreeViewRDP->setCurrentItem(nullptr);
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QCheckBox>(window, "CheckBoxAutoFilter")->setChecked(autoFilter);
+        child<QCheckBox>(window, "CheckBoxAutoFilterFolder")->setChecked(onlyFolder);
+        child<QTreeWidget>(window, "TreeViewRDP")->setCurrentItem(nullptr);
 
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, selected));
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), selected));
 
-        QCOMPARE(window.EditFilter->text(), filter.replace("<root>", fx->root()));
-        QCOMPARE(window.FrameOverview->OverviewModel->rowCount(), rows);
+        QCOMPARE(child<QLineEdit>(window, "EditFilter")->text(), filter.replace("<root>", fx->root()));
+        QCOMPARE(child<TFrameOverview>(window, "FrameOverview")->OverviewModel->rowCount(), rows);
     }
 
     void browseForTheRootFolder_data()
@@ -163,21 +166,23 @@ private slots:
         for (QString* text : {&option, &chosen, &browserStart})
             text->replace("<start>", fx->startDir());
         ScriptedPrompts prompts;
-        TFormMain window;
-        window.EditConnectionRootFolder->setText(option);
-        TQVRDElement* a = window.ElementList->FindByFileName(fx->path("Customers/a.rdp"));
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<QLineEdit>(window, "EditConnectionRootFolder")->setText(option);
+        TQVRDElement* a = window.catalogue().Elements().FindByFileName(fx->path("Customers/a.rdp"));
         Remember(window, a);
         prompts.pathAnswers = {chosen};
 
-        window.SpeedButtonMenuFolder->click();
+        child<QToolButton>(window, "SpeedButtonMenuFolder")->click();
 
         QCOMPARE(prompts.records.size(), 1);
         QCOMPARE(prompts.records.first().kind, QString("folder"));
         QCOMPARE(prompts.records.first().caption, QString("Select\u00A0a\u00A0directory"));
         QCOMPARE(prompts.records.first().text, browserStart);
-        QCOMPARE(window.EditConnectionRootFolder->text(), chosen.isEmpty() ? option : chosen);
+        QCOMPARE(child<QLineEdit>(window, "EditConnectionRootFolder")->text(),
+                 chosen.isEmpty() ? option : chosen);
         QCOMPARE(ListsState(window, a), QString(cleared ? "cleared" : "kept"));
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), tree);
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), tree);
     }
 
     void restoreToDefault_data()
@@ -190,24 +195,26 @@ private slots:
     {
         QFETCH(bool, fromOther);
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         if (fromOther) {
-            window.EditConnectionRootFolder->setText(fx->startDir() + "/Other");
-            window.acReadConnections->trigger();
+            child<QLineEdit>(window, "EditConnectionRootFolder")->setText(fx->startDir() + "/Other");
+            child<QAction>(window, "acReadConnections")->trigger();
         }
-        const QString shown = StoreFixture::outline(window.TreeViewRDP);
-        QTreeWidgetItem* first = window.TreeViewRDP->topLevelItem(0);
-        TQVRDElement* a = window.ElementList->FindByFileName(fx->path("Customers/a.rdp"));
+        const QString shown = StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP"));
+        QTreeWidgetItem* first = child<QTreeWidget>(window, "TreeViewRDP")->topLevelItem(0);
+        TQVRDElement* a = window.catalogue().Elements().FindByFileName(fx->path("Customers/a.rdp"));
         Remember(window, a);
 
-        window.SpeedButtonRestoreToDefault->click();
+        child<QToolButton>(window, "SpeedButtonRestoreToDefault")->click();
 
-        QCOMPARE(window.EditConnectionRootFolder->text(), QString("\\Connections"));
+        QCOMPARE(child<QLineEdit>(window, "EditConnectionRootFolder")->text(), QString("\\Connections"));
         QCOMPARE(ListsState(window, a), QString(fromOther ? "cleared" : "kept"));
-        QCOMPARE(window.TreeViewRDP->topLevelItem(0), first); // not refreshed
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), shown);
-        window.acReadConnections->trigger();
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Customers{a;b};top"));
+        QCOMPARE(child<QTreeWidget>(window, "TreeViewRDP")->topLevelItem(0), first); // not refreshed
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), shown);
+        child<QAction>(window, "acReadConnections")->trigger();
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 QString("Customers{a;b};top"));
     }
 
     void openRootFolderInTheFileManager_data()
@@ -224,10 +231,10 @@ private slots:
         QFETCH(QString, opened);
         ScriptedPrompts prompts;
         RecordingShell shell;
-        TFormMain window;
-        window.EditConnectionRootFolder->setText(option);
+        TFormMain window(prompts, shell);
+        child<QLineEdit>(window, "EditConnectionRootFolder")->setText(option);
 
-        window.SpeedButtonSRF->click();
+        child<QToolButton>(window, "SpeedButtonSRF")->click();
 
         QCOMPARE(shell.calls.size(), 1);
         QCOMPARE(shell.calls.first().kind, QString("folder"));

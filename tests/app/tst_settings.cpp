@@ -1,5 +1,8 @@
+#include "RecordingShell.h"
+#include "Children.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
+#include "core/Catalogue.h"
 #include "core/TIniFile.h"
 #include "app/TPropertiesStore.h"
 #include "core/TQVAppInfo.h"
@@ -34,8 +37,8 @@ const QStringList DefaultTaskNames{"Ping", "Ping Continuously (ping -t)", "Trace
 QStringList gridColumn(const TFormMain& form, int column)
 {
     QStringList cells;
-    for (int row = 0; row < form.StringGrid->rowCount(); ++row) {
-        const QTableWidgetItem* item = form.StringGrid->item(row, column);
+    for (int row = 0; row < child<QTableWidget>(form, "StringGrid")->rowCount(); ++row) {
+        const QTableWidgetItem* item = child<QTableWidget>(form, "StringGrid")->item(row, column);
         cells.append(item ? item->text() : QString());
     }
     return cells;
@@ -44,8 +47,8 @@ QStringList gridColumn(const TFormMain& form, int column)
 QStringList logEvents(const TFormMain& form, bool tickedOnly = false)
 {
     QStringList names;
-    for (int row = 0; row < form.CheckListBoxLogEvents->count(); ++row) {
-        const QListWidgetItem* item = form.CheckListBoxLogEvents->item(row);
+    for (int row = 0; row < child<QListWidget>(form, "CheckListBoxLogEvents")->count(); ++row) {
+        const QListWidgetItem* item = child<QListWidget>(form, "CheckListBoxLogEvents")->item(row);
         if (!tickedOnly || item->checkState() == Qt::Checked)
             names.append(item->text());
     }
@@ -54,7 +57,8 @@ QStringList logEvents(const TFormMain& form, bool tickedOnly = false)
 
 bool settingsBesideServer(const TFormMain& form)
 {
-    return form.tabifiedDockWidgets(form.DockPanelConnectionSettings).contains(form.DockPanelServer);
+    return form.tabifiedDockWidgets(child<QDockWidget>(form, "DockPanelConnectionSettings"))
+        .contains(child<QDockWidget>(form, "DockPanelServer"));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -79,6 +83,7 @@ class TestSettings : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_startDir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
+    RecordingShell m_shell;
     std::unique_ptr<TFormMain> m_form;
 
     QString ini() const { return m_startDir + "qvrd.ini"; }
@@ -93,7 +98,7 @@ class TestSettings : public QObject
     // Created as the program creates it: properties restored, creation steps run.
     TFormMain& start()
     {
-        m_form = std::make_unique<TFormMain>();
+        m_form = std::make_unique<TFormMain>(*m_prompts, m_shell);
         return *m_form;
     }
     // Closed as the user closes it: the close step, then the window goes away.
@@ -122,7 +127,7 @@ private slots:
         TFormMain& form = start();
         form.FormActivate();
         QCOMPARE(form.height(), 742);
-        QCOMPARE(form.StringGrid->rowCount(), 6); // five tasks and a spare row
+        QCOMPARE(child<QTableWidget>(form, "StringGrid")->rowCount(), 6); // five tasks and a spare row
         QCOMPARE(gridColumn(form, 0), DefaultTaskNames + QStringList{""});
         QVERIFY(gridColumn(form, 1)[0].contains("%IP%"));
         QCOMPARE(logEvents(form, true).size(), 26);
@@ -130,12 +135,13 @@ private slots:
         QStringList sorted = logEvents(form);
         sorted.sort();
         QCOMPARE(logEvents(form), sorted);
-        QCOMPARE(form.dockWidgetArea(form.DockPanelConnectionSettings), Qt::RightDockWidgetArea);
+        QCOMPARE(form.dockWidgetArea(child<QDockWidget>(form, "DockPanelConnectionSettings")),
+                 Qt::RightDockWidgetArea);
         QVERIFY(!settingsBesideServer(form));
-        QCOMPARE(form.ExportOptions.Captions, true);
-        QCOMPARE(form.ExportOptions.Separator, QString(";"));
-        QCOMPARE(form.ExportOptions.Filename, QString("DUDuraviRezuzizAvidez.csv"));
-        QVERIFY(form.bsiLastUsed->actions().isEmpty());
+        QCOMPARE(form.settings().Export.Captions, true);
+        QCOMPARE(form.settings().Export.Separator, QString(";"));
+        QCOMPARE(form.settings().Export.Filename, QString("DUDuraviRezuzizAvidez.csv"));
+        QVERIFY(child<QMenu>(form, "bsiLastUsed")->actions().isEmpty());
         finish();
 
         QVERIFY(m_prompts->messages().isEmpty());
@@ -190,9 +196,11 @@ private slots:
                              "Bravo=" +
                              rdp("Bravo").toUtf8() + "\n");
         TFormMain& form = start();
-        QVERIFY(form.ElementList->FindByFileName(rdp("Charlie")));
+        QVERIFY(form.catalogue().Elements().FindByFileName(rdp("Charlie")));
         form.FormActivate();
-        form.FavModel->appendRow({new QStandardItem("Alpha"), new QStandardItem(rdp("Berlin/Alpha"))});
+        QList<FavoriteEntry> favorites = form.catalogue().Favorites();
+        favorites.append({"Alpha", rdp("Berlin/Alpha")});
+        form.catalogue().SetFavorites(favorites);
         finish();
 
         const TIniFile file(ini());
@@ -211,7 +219,7 @@ private slots:
         const QByteArray lists = "[FAVORITES]\nAlpha=/srv/Alpha.rdp\n[MRU]\nAlpha=4\n";
         writeFile(ini(), lists);
         start().FormActivate();
-        QVERIFY(m_form->KeepStoredFavoritesAndMRU);
+        QVERIFY(!m_form->settings().StoreFavoritesAndMru);
         finish();
         const TIniFile file(ini());
         QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), QString("/srv/Alpha.rdp"));
@@ -226,9 +234,9 @@ private slots:
         writeFile(ini(), section);
         TFormMain& form = start();
         form.FormActivate();
-        QCOMPARE(form.ElementList->LastUsed.size(), 11);
-        QCOMPARE(form.ElementList->LastUsed.first(), QString("/srv/s1 & co.rdp"));
-        const QList<QAction*> entries = form.bsiLastUsed->actions();
+        QCOMPARE(form.settings().LastUsed.size(), 11);
+        QCOMPARE(form.settings().LastUsed.first(), QString("/srv/s1 & co.rdp"));
+        const QList<QAction*> entries = child<QMenu>(form, "bsiLastUsed")->actions();
         QCOMPARE(entries.size(), 11);
         QCOMPARE(entries.last()->data().toString(), QString("/srv/s11 & co.rdp"));
         QCOMPARE(entries.last()->text(), QString("/srv/s11 && co.rdp")); // shown with its '&'
@@ -267,15 +275,15 @@ private slots:
         form.FormActivate();
         QCOMPARE(gridColumn(form, 0), names);
         QCOMPARE(gridColumn(form, 1).first(), firstCommand);
-        QCOMPARE(form.StringGrid->horizontalHeader()->sectionSize(0), nameWidth);
+        QCOMPARE(child<QTableWidget>(form, "StringGrid")->horizontalHeader()->sectionSize(0), nameWidth);
     }
 
     void deletedTaskNamesBringTheDefaultsBack()
     {
         TFormMain& form = start();
         form.FormActivate();
-        for (int row = 0; row < form.StringGrid->rowCount(); ++row)
-            form.StringGrid->setItem(row, 0, new QTableWidgetItem(QString()));
+        for (int row = 0; row < child<QTableWidget>(form, "StringGrid")->rowCount(); ++row)
+            child<QTableWidget>(form, "StringGrid")->setItem(row, 0, new QTableWidgetItem(QString()));
         finish();
         QVERIFY(TIniFile(ini()).ReadSection("SERVER TASKS").isEmpty()); // unnamed rows are not stored
 
@@ -289,15 +297,15 @@ private slots:
             addServer(name);
         writeFile(ini(), "[MRU]\nBravo=2\nGhost=9\nAlpha=0x3\nCharlie=many\n");
         writeFile(m_startDir + "qvrdps.ini", "[FormMain.UpDownMRU: QSpinBox]\nPosition=3\n");
-        TFormMain& form = start();              // loads the MRU section while it is created
-        QCOMPARE(form.MRUModel->rowCount(), 3); // Ghost names no server
-        QCOMPARE(form.MRUModel->item(0, 2)->text(), QString("Bravo"));
-        QCOMPARE(form.MRUModel->item(1, 1)->text(), QString("3"));
-        QCOMPARE(form.MRUModel->item(1, 2)->text(), QString("Alpha"));
-        TQVRDElement* alpha = form.ElementList->FindByName("Alpha");
-        QCOMPARE(alpha->MRUItem, form.MRUModel->item(1, 0));
+        TFormMain& form = start(); // loads the MRU section while it is created
+        QCOMPARE(child<QStandardItemModel>(form, "MRUModel")->rowCount(), 3); // Ghost names no server
+        QCOMPARE(child<QStandardItemModel>(form, "MRUModel")->item(0, 2)->text(), QString("Bravo"));
+        QCOMPARE(child<QStandardItemModel>(form, "MRUModel")->item(1, 1)->text(), QString("3"));
+        QCOMPARE(child<QStandardItemModel>(form, "MRUModel")->item(1, 2)->text(), QString("Alpha"));
+        TQVRDElement* alpha = form.catalogue().Elements().FindByName("Alpha");
+        QCOMPARE(child<QStandardItemModel>(form, "MRUModel")->item(1, 0)->text(), QString("Alpha"));
         QCOMPARE(alpha->ConnectCount, 3);
-        QCOMPARE(form.ElementList->FindByName("Charlie")->ConnectCount, 0);
+        QCOMPARE(form.catalogue().Elements().FindByName("Charlie")->ConnectCount, 0);
         finish();
 
         const TIniFile file(ini());
@@ -309,7 +317,7 @@ private slots:
     {
         writeFile(ini(), "[OVERVIEW]\n0=33\n1=0\n2=wide\n");
         TFormMain& form = start();
-        QHeaderView* header = form.FrameOverview->ListViewOverviewFilter->header();
+        QHeaderView* header = child<TFrameOverview>(form, "FrameOverview")->ListViewOverviewFilter->header();
         const int before = header->sectionSize(3);
         form.FormActivate();
         QCOMPARE(header->sectionSize(0), 33);
@@ -361,7 +369,7 @@ private slots:
         TFormMain& form = start();
         form.FormActivate();
         QCOMPARE(settingsBesideServer(form), besideServer);
-        form.DockPanelConnectionSettings->setFloating(floating);
+        child<QDockWidget>(form, "DockPanelConnectionSettings")->setFloating(floating);
         finish();
         QCOMPARE(TIniFile(ini()).ReadString("MAIN", "CSP", {}), written);
     }
@@ -372,9 +380,9 @@ private slots:
                          "[ExportFields]\n0=1\n1=0\n2=1\n");
         TFormMain& form = start();
         form.FormActivate();
-        QCOMPARE(form.ExportOptions.Captions, false);
-        QCOMPARE(form.ExportOptions.Separator, QString(" "));
-        QCOMPARE(form.ExportOptions.Filename, QString("servers.csv"));
+        QCOMPARE(form.settings().Export.Captions, false);
+        QCOMPARE(form.settings().Export.Separator, QString(" "));
+        QCOMPARE(form.settings().Export.Filename, QString("servers.csv"));
         finish(); // the export dialog was not shown
         {
             const TIniFile file(ini());
@@ -384,8 +392,8 @@ private slots:
         }
 
         start().FormActivate();
-        m_form->ExportOptions.Fields = {false, true};
-        m_form->ExportOptions.FieldsFilled = true;
+        m_form->settings().Export.Fields = {false, true};
+        m_form->settings().Export.FieldsFilled = true;
         finish();
         const TIniFile file(ini());
         QCOMPARE(file.ReadSection("ExportFields"), QStringList({"0", "1"}));
@@ -419,8 +427,8 @@ private slots:
         TFormMain& form = start();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(form.PanelFav->height(), 130);
-        QCOMPARE(form.PanelMRU->height(), 110);
+        QTRY_COMPARE(child<QWidget>(form, "PanelFav")->height(), 130);
+        QCOMPARE(child<QWidget>(form, "PanelMRU")->height(), 110);
         finish(); // the "Log" page was never shown
         const TIniFile file(m_startDir + "qvrdps.ini");
         QCOMPARE(file.ReadInteger("FormMain.PanelLog: QWidget", "Height", 0), 170);
@@ -478,7 +486,7 @@ private slots:
         {
             TFormMain& form = start();
             QStringList registered;
-            for (const TPropertiesStore::Entry& entry : form.PropertiesStore->Entries())
+            for (const TPropertiesStore::Entry& entry : form.propertiesStore().Entries())
                 registered.append(controlOf(entry.section) + "." + entry.key);
             QCOMPARE(registered, listed);
 
@@ -486,31 +494,36 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             // The update check option stays off: the next start would go on line.
             for (QCheckBox* box :
-                 {form.CheckBoxAutoFilter, form.CheckBoxAutoFilterFolder, form.CheckBoxAutoSelectServer,
-                  form.CheckBoxConfirmDisconnect, form.CheckBoxFolderCount, form.CheckBoxFoldername,
-                  form.CheckBoxStatusBar, form.CheckBoxTray})
+                 {child<QCheckBox>(form, "CheckBoxAutoFilter"),
+                  child<QCheckBox>(form, "CheckBoxAutoFilterFolder"),
+                  child<QCheckBox>(form, "CheckBoxAutoSelectServer"),
+                  child<QCheckBox>(form, "CheckBoxConfirmDisconnect"),
+                  child<QCheckBox>(form, "CheckBoxFolderCount"), child<QCheckBox>(form, "CheckBoxFoldername"),
+                  child<QCheckBox>(form, "CheckBoxStatusBar"), child<QCheckBox>(form, "CheckBoxTray")})
                 box->setChecked(!box->isChecked());
-            form.RadioButtonSilver->setChecked(true);
-            form.EditConnectionRootFolder->setText(m_startDir + "Other");
-            form.EditFavCaption->setText(" %IP% ");
-            form.EditMRUCaption->setText("%ALIAS%");
-            form.EditPanelCaption->setText("%HOSTNAME% (%IP%)");
-            form.EditServerListCaption->setText("");
-            for (QAction* item : form.RDPPort1->actions()) {
+            child<QRadioButton>(form, "RadioButtonSilver")->setChecked(true);
+            child<QLineEdit>(form, "EditConnectionRootFolder")->setText(m_startDir + "Other");
+            child<QLineEdit>(form, "EditFavCaption")->setText(" %IP% ");
+            child<QLineEdit>(form, "EditMRUCaption")->setText("%ALIAS%");
+            child<QLineEdit>(form, "EditPanelCaption")->setText("%HOSTNAME% (%IP%)");
+            child<QLineEdit>(form, "EditServerListCaption")->setText("");
+            for (QAction* item : child<QMenu>(form, "RDPPort1")->actions()) {
                 item->setChecked(!item->isChecked());
                 item->setProperty("Tag", item->property("Tag").toInt() + 5);
             }
-            form.UpDownMRU->setValue(7);
-            form.addToolBar(Qt::BottomToolBarArea, form.BarManagerBar);
-            form.resizeDocks({form.DockPanelServer, form.DockPanelConnectionSettings}, {260, 300},
-                             Qt::Horizontal);
+            child<QSpinBox>(form, "UpDownMRU")->setValue(7);
+            form.addToolBar(Qt::BottomToolBarArea, child<QToolBar>(form, "BarManagerBar"));
+            form.resizeDocks({child<QDockWidget>(form, "DockPanelServer"),
+                              child<QDockWidget>(form, "DockPanelConnectionSettings")},
+                             {260, 300}, Qt::Horizontal);
             auto* serverSplitter = form.findChild<QSplitter*>("SplitterServer");
             serverSplitter->setSizes({80, 130, serverSplitter->height() - 210});
-            form.TabContainerDockSiteMain->setCurrentWidget(form.DockPanelLog);
+            child<QTabWidget>(form, "TabContainerDockSiteMain")
+                ->setCurrentWidget(child<TDockPanel>(form, "DockPanelLog"));
             auto* logSplitter = form.findChild<QSplitter*>("SplitterLog");
             logSplitter->setSizes({170, logSplitter->height() - 170});
             QTest::qWait(20);
-            for (const TPropertiesStore::Entry& entry : form.PropertiesStore->Entries())
+            for (const TPropertiesStore::Entry& entry : form.propertiesStore().Entries())
                 changed.append(entry.get());
             finish();
         }
@@ -520,17 +533,18 @@ private slots:
         TFormMain& form = start(); // restores before it is shown
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.TabContainerDockSiteMain->setCurrentWidget(form.DockPanelLog);
+        child<QTabWidget>(form, "TabContainerDockSiteMain")
+            ->setCurrentWidget(child<TDockPanel>(form, "DockPanelLog"));
         QTest::qWait(20);
-        const std::vector<TPropertiesStore::Entry>& entries = form.PropertiesStore->Entries();
+        const std::vector<TPropertiesStore::Entry>& entries = form.propertiesStore().Entries();
         for (size_t i = 0; i < entries.size(); ++i) {
             QVERIFY2(entries[i].get() == changed[int(i)],
                      qPrintable(listed[int(i)] + ": " + entries[i].get().toString() + " instead of " +
                                 changed[int(i)].toString()));
         }
-        QVERIFY(form.RadioButtonSilver->isChecked());
-        QCOMPARE(form.EditFavCaption->text(), QString(" %IP% "));
-        QCOMPARE(form.toolBarArea(form.BarManagerBar), Qt::BottomToolBarArea);
+        QVERIFY(child<QRadioButton>(form, "RadioButtonSilver")->isChecked());
+        QCOMPARE(child<QLineEdit>(form, "EditFavCaption")->text(), QString(" %IP% "));
+        QCOMPARE(form.toolBarArea(child<QToolBar>(form, "BarManagerBar")), Qt::BottomToolBarArea);
     }
 };
 

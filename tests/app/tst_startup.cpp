@@ -1,5 +1,6 @@
+#include "Children.h"
+#include "RecordingShell.h"
 #include "ScriptedPrompts.h"
-#include "app/Forms.h"
 #include "app/TFormMain.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
@@ -35,25 +36,22 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         TQVAppInfo::SetStartDirOverride(m_dir->path());
-        CreateDialogs();
     }
-    void cleanup()
-    {
-        DestroyDialogs();
-        TQVAppInfo::SetStartDirOverride(QString());
-    }
+    void cleanup() { TQVAppInfo::SetStartDirOverride(QString()); }
 
     void firstStartCreatesTheRootFolderAndLogsTheStart()
     {
         ScriptedPrompts prompts;
+        RecordingShell shell;
         {
-            TFormMain window;
+            TFormMain window(prompts, shell);
             QVERIFY(QDir(m_dir->filePath("Connections")).exists());
-            QCOMPARE(window.EditConnectionRootFolder->text(), QString("\\Connections"));
-            QCOMPARE(window.TreeViewRDP->topLevelItemCount(), 0);
-            QVERIFY(!window.TreeViewRDP->currentItem());
-            QCOMPARE(window.ListViewLog->topLevelItemCount(), 1);
-            QCOMPARE(window.ListViewLog->topLevelItem(0)->text(2), QString("Application Start"));
+            QCOMPARE(child<QLineEdit>(window, "EditConnectionRootFolder")->text(), QString("\\Connections"));
+            QCOMPARE(child<QTreeWidget>(window, "TreeViewRDP")->topLevelItemCount(), 0);
+            QVERIFY(!child<QTreeWidget>(window, "TreeViewRDP")->currentItem());
+            QCOMPARE(child<QTreeWidget>(window, "ListViewLog")->topLevelItemCount(), 1);
+            QCOMPARE(child<QTreeWidget>(window, "ListViewLog")->topLevelItem(0)->text(2),
+                     QString("Application Start"));
             QVERIFY(window.Initialized);
             QCOMPARE(window.windowTitle(), QString("DIZovudiDaraved"));
             window.close();
@@ -68,19 +66,22 @@ private slots:
         WriteFile(m_dir->filePath("Connections/Alpha/web.rdp"), "full address:s:web.lan\r\n");
         WriteFile(m_dir->filePath("Connections/db.rdp"), "full address:s:db.lan\r\n");
         ScriptedPrompts prompts;
-        TFormMain window;
-        QCOMPARE(window.TreeViewRDP->currentItem(), window.TreeViewRDP->topLevelItem(0));
-        QCOMPARE(window.TreeViewRDP->currentItem()->text(0), QString("Alpha"));
-        QCOMPARE(window.ElementList->Count(), 2);
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        QCOMPARE(child<QTreeWidget>(window, "TreeViewRDP")->currentItem(),
+                 child<QTreeWidget>(window, "TreeViewRDP")->topLevelItem(0));
+        QCOMPARE(child<QTreeWidget>(window, "TreeViewRDP")->currentItem()->text(0), QString("Alpha"));
+        QCOMPARE(window.catalogue().Elements().Count(), 2);
     }
 
     void closeWithAnOpenSessionAsks()
     {
         WriteFile(m_dir->filePath("Connections/db.rdp"), "full address:s:db.lan\r\n");
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         window.show();
-        window.ElementList->Items(0)->Connected = true;
+        window.catalogue().Elements().Items(0)->Connected = true;
 
         prompts.buttonAnswers = {Prompts::No};
         QVERIFY(!window.close());
@@ -93,10 +94,10 @@ private slots:
         QCOMPARE(question.buttons, Prompts::Buttons(Prompts::Yes | Prompts::No));
         QVERIFY(window.isVisible());
         QVERIFY(!window.Closing);
-        QVERIFY(window.ElementList);
+        QVERIFY(window.Initialized);
 
         QFile::remove(m_dir->filePath("qvrd.ini"));
-        window.ElementList->Items(0)->Connected = true;
+        window.catalogue().Elements().Items(0)->Connected = true;
         prompts.buttonAnswers = {Prompts::Yes};
         QVERIFY(window.close());
         QVERIFY(window.Closing);
@@ -108,17 +109,21 @@ private slots:
         // The root folder option names a folder whose parent is a file: it cannot be created.
         WriteFile(m_dir->filePath("blocker"), "not a folder");
         ScriptedPrompts prompts;
+        RecordingShell shell;
         {
-            TFormMain window;
-            window.EditConnectionRootFolder->setText(m_dir->filePath("blocker/Connections"));
+            TFormMain window(prompts, shell);
+            child<QLineEdit>(window, "EditConnectionRootFolder")
+                ->setText(m_dir->filePath("blocker/Connections"));
         }
         WriteFile(m_dir->filePath("qvrd.ini"), "[FAVORITES]\r\nweb=/srv/web.rdp\r\n[MRU]\r\nweb=4\r\n");
         {
-            TFormMain window;
-            QCOMPARE(window.EditConnectionRootFolder->text(), m_dir->filePath("blocker/Connections"));
-            QCOMPARE(window.TreeViewRDP->topLevelItemCount(), 0);
+            TFormMain window(prompts, shell);
+            QCOMPARE(child<QLineEdit>(window, "EditConnectionRootFolder")->text(),
+                     m_dir->filePath("blocker/Connections"));
+            QCOMPARE(child<QTreeWidget>(window, "TreeViewRDP")->topLevelItemCount(), 0);
             QVERIFY(window.Initialized);
-            QCOMPARE(window.ListViewLog->topLevelItem(0)->text(2), QString("Application Start"));
+            QCOMPARE(child<QTreeWidget>(window, "ListViewLog")->topLevelItem(0)->text(2),
+                     QString("Application Start"));
             window.close();
         }
         const auto errors = prompts.messages();

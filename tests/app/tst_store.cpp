@@ -1,5 +1,7 @@
 // The connection store: scanning the root folder into the server tree and the element list,
 // refreshing it, and the tree's keys and mouse.
+#include "Children.h"
+#include "RecordingShell.h"
 #include "ScriptedPrompts.h"
 #include "StoreFixture.h"
 #include "app/TFormMain.h"
@@ -55,18 +57,20 @@ private slots:
         // A pipe would block the reading for good: only regular files are servers.
         QCOMPARE(::mkfifo(QFile::encodeName(fx->path("Docs/pipe.rdp")).constData(), 0600), 0);
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
 
         QCOMPARE(
-            StoreFixture::outline(window.TreeViewRDP),
+            StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
             QString(".ops{jump};berlin{};Customers{Sub{};a;b};Docs{};Zoo{};alpha;Beta;Legacy;web.lan;Zeta"));
-        QCOMPARE(window.ElementList->Count(), 8);
-        QTreeWidgetItem* server = StoreFixture::node(window.TreeViewRDP, "Customers/a");
+        QCOMPARE(window.catalogue().Elements().Count(), 8);
+        QTreeWidgetItem* server =
+            StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Customers/a");
         QVERIFY(server);
         QVERIFY(!TreeNode::IsFolder(server));
         QCOMPARE(TreeNode::Element(server)->FileName, fx->path("Customers/a.rdp"));
         QVERIFY(StoreFixture::showsImages(server, 0, 4));
-        QTreeWidgetItem* folder = StoreFixture::node(window.TreeViewRDP, "Customers");
+        QTreeWidgetItem* folder = StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Customers");
         QVERIFY(TreeNode::IsFolder(folder));
         QVERIFY(StoreFixture::showsImages(folder, 6, 7));
         QVERIFY(prompts.messages().isEmpty());
@@ -79,8 +83,10 @@ private slots:
         QVERIFY(QFile::link(fx->path("Team"), fx->path("Team/again")));
         QVERIFY(QFile::link(fx->path(""), fx->path("Team/root")));
         ScriptedPrompts prompts;
-        TFormMain window;
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Team{again{};root{};web}"));
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 QString("Team{again{};root{};web}"));
     }
 
     void folderCaptionsCarryCountsWhilePathsKeepRealNames()
@@ -91,27 +97,30 @@ private slots:
         fx->write("Web (old)/w.rdp");
         fx->write("top.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         const QString plain = "Customers{Sub{};a;b};Web (old){w};top";
         const QString counted = "Customers (3){Sub (0){};a;b};Web (old) (1){w};top";
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), plain);
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), plain);
 
-        window.CheckBoxFolderCount->setChecked(true);
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), counted);
-        window.acReadConnections->trigger();
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), counted); // one suffix, not two
+        child<QCheckBox>(window, "CheckBoxFolderCount")->setChecked(true);
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), counted);
+        child<QAction>(window, "acReadConnections")->trigger();
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 counted); // one suffix, not two
 
-        QTreeWidgetItem* web = StoreFixture::node(window.TreeViewRDP, "Web (old)/w");
+        QTreeWidgetItem* web = StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Web (old)/w");
         QVERIFY(web);
         QCOMPARE(window.GetNodePath(web), QString("/Web (old)/w"));
         QCOMPARE(window.GetNodeFolder(web), fx->path("Web (old)"));
         QCOMPARE(window.GetNodeFolder(web->parent()), fx->path("Web (old)"));
-        QCOMPARE(window.GetNodeFolder(StoreFixture::node(window.TreeViewRDP, "top")), fx->root());
+        QCOMPARE(window.GetNodeFolder(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "top")),
+                 fx->root());
         QCOMPARE(window.GetNodeFolder(nullptr), fx->root());
         QCOMPARE(window.GetNodePath(nullptr), QString());
 
-        window.CheckBoxFolderCount->setChecked(false);
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), plain);
+        child<QCheckBox>(window, "CheckBoxFolderCount")->setChecked(false);
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), plain);
     }
 
     void unreadableFileIsLeftOutAndLoggedWhileTheRestLoads()
@@ -120,26 +129,29 @@ private slots:
         fx->write("Customers/bad.rdp", "full address:s:bad.lan\r\nserver port:i:abc\r\n");
         fx->write("Customers/ok.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
 
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Customers{ok};good"));
-        QCOMPARE(window.ElementList->Count(), 2);
-        QVERIFY(!window.ElementList->FindByFileName(fx->path("Customers/bad.rdp")));
-        QTreeWidgetItem* row = LogRow(window.ListViewLog, "Error reading");
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 QString("Customers{ok};good"));
+        QCOMPARE(window.catalogue().Elements().Count(), 2);
+        QVERIFY(!window.catalogue().Elements().FindByFileName(fx->path("Customers/bad.rdp")));
+        QTreeWidgetItem* row = LogRow(child<QTreeWidget>(window, "ListViewLog"), "Error reading");
         QVERIFY(row);
         QCOMPARE(row->text(1), QString());
         QCOMPARE(row->text(2), QString("Error reading \"%1\"").arg(fx->path("Customers/bad.rdp")));
         QVERIFY2(row->text(3).contains("not a valid integer"), qPrintable(row->text(3)));
         QCOMPARE(row->icon(0).pixmap(16).toImage(), ImageLists::icon16(45).pixmap(16).toImage());
         QVERIFY(window.Initialized); // the rest of the start-up ran
-        QVERIFY(LogRow(window.ListViewLog, "Application Start"));
+        QVERIFY(LogRow(child<QTreeWidget>(window, "ListViewLog"), "Application Start"));
         QVERIFY(prompts.messages().isEmpty());
 
         // Once mended, the next refresh takes the file in.
         fx->write("Customers/bad.rdp", "full address:s:bad.lan\r\nserver port:i:3390\r\n");
-        window.acReadConnections->trigger();
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("Customers{bad;ok};good"));
-        QCOMPARE(window.ElementList->Count(), 3);
+        child<QAction>(window, "acReadConnections")->trigger();
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 QString("Customers{bad;ok};good"));
+        QCOMPARE(window.catalogue().Elements().Count(), 3);
     }
 
     void refreshKeepsElementsAndAddsNewOnes()
@@ -147,21 +159,23 @@ private slots:
         fx->write("A/one.rdp");
         fx->write("two.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
-        TQVRDElement* one = window.ElementList->FindByFileName(fx->path("A/one.rdp"));
-        TQVRDElement* two = window.ElementList->FindByFileName(fx->path("two.rdp"));
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        TQVRDElement* one = window.catalogue().Elements().FindByFileName(fx->path("A/one.rdp"));
+        TQVRDElement* two = window.catalogue().Elements().FindByFileName(fx->path("two.rdp"));
         QVERIFY(one && two);
         one->ConnectCount = 7;
 
         fx->write("A/three.rdp");
-        window.acReadConnections->trigger();
+        child<QAction>(window, "acReadConnections")->trigger();
 
-        QCOMPARE(window.ElementList->Count(), 3);
-        QCOMPARE(window.ElementList->FindByFileName(fx->path("A/one.rdp")), one);
-        QCOMPARE(window.ElementList->FindByFileName(fx->path("two.rdp")), two);
+        QCOMPARE(window.catalogue().Elements().Count(), 3);
+        QCOMPARE(window.catalogue().Elements().FindByFileName(fx->path("A/one.rdp")), one);
+        QCOMPARE(window.catalogue().Elements().FindByFileName(fx->path("two.rdp")), two);
         QCOMPARE(one->ConnectCount, 7);
-        QCOMPARE(TreeNode::Element(StoreFixture::node(window.TreeViewRDP, "A/one")), one);
-        QVERIFY(TreeNode::Element(StoreFixture::node(window.TreeViewRDP, "A/three")));
+        QCOMPARE(TreeNode::Element(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/one")),
+                 one);
+        QVERIFY(TreeNode::Element(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/three")));
     }
 
     void refreshKeepsTheSelectionByPosition_data()
@@ -184,30 +198,32 @@ private slots:
         for (const char* file : {"A/a1.rdp", "A/a2.rdp", "B/b1.rdp", "c.rdp", "d.rdp"})
             fx->write(file);
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QTreeWidgetItem* before = nullptr;
         int index = 0;
-        for (QTreeWidgetItemIterator it(window.TreeViewRDP); *it && selectedBefore >= 0; ++it, ++index)
+        for (QTreeWidgetItemIterator it(child<QTreeWidget>(window, "TreeViewRDP"));
+             *it && selectedBefore >= 0; ++it, ++index)
             if (index == selectedBefore)
                 before = *it;
         QCOMPARE(before != nullptr, selectedBefore >= 0);
-        window.TreeViewRDP->setCurrentItem(before);
+        child<QTreeWidget>(window, "TreeViewRDP")->setCurrentItem(before);
         for (const QString& file : removed)
             QVERIFY(QFile::remove(fx->path(file)));
 
-        window.acReadConnections->trigger();
+        child<QAction>(window, "acReadConnections")->trigger();
 
-        QTreeWidgetItem* current = window.TreeViewRDP->currentItem();
+        QTreeWidgetItem* current = child<QTreeWidget>(window, "TreeViewRDP")->currentItem();
         if (selectedAfter.isEmpty()) {
             QVERIFY(!current);
             return;
         }
-        QCOMPARE(current, StoreFixture::node(window.TreeViewRDP, selectedAfter));
+        QCOMPARE(current, StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), selectedAfter));
         // The selection handler ran for the new node.
-        QCOMPARE(window.StatusBarPanel1->text(), TreeNode::Element(current)->FileName);
+        QCOMPARE(child<QLabel>(window, "StatusBarPanel1")->text(), TreeNode::Element(current)->FileName);
     }
 
     void openSessionShowsConnectedAfterRefresh()
@@ -215,17 +231,19 @@ private slots:
         fx->write("open.rdp");
         fx->write("idle.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
-        TQVRDElement* open = window.ElementList->FindByFileName(fx->path("open.rdp"));
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        TQVRDElement* open = window.catalogue().Elements().FindByFileName(fx->path("open.rdp"));
         open->Connected = true;
 
-        window.acReadConnections->trigger();
+        child<QAction>(window, "acReadConnections")->trigger();
 
-        QTreeWidgetItem* node = StoreFixture::node(window.TreeViewRDP, "open");
+        QTreeWidgetItem* node = StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "open");
         QCOMPARE(TreeNode::Element(node), open);
         QVERIFY(open->Connected);
         QVERIFY(StoreFixture::showsImages(node, 12, 12));
-        QVERIFY(StoreFixture::showsImages(StoreFixture::node(window.TreeViewRDP, "idle"), 0, 4));
+        QVERIFY(StoreFixture::showsImages(
+            StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "idle"), 0, 4));
         open->Connected = false;
     }
 
@@ -246,17 +264,18 @@ private slots:
         fx->write("A/gone.rdp");
         fx->write("stays.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
-        TQVRDElement* gone = window.ElementList->FindByFileName(fx->path("A/gone.rdp"));
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        TQVRDElement* gone = window.catalogue().Elements().FindByFileName(fx->path("A/gone.rdp"));
         gone->Connected = connected;
         gone->Connecting = connecting;
         QVERIFY(QFile::remove(fx->path("A/gone.rdp")));
 
-        window.acReadConnections->trigger();
+        child<QAction>(window, "acReadConnections")->trigger();
 
-        QCOMPARE(StoreFixture::outline(window.TreeViewRDP), QString("A{};stays"));
-        QCOMPARE(window.ElementList->FindByFileName(fx->path("A/gone.rdp")), kept ? gone : nullptr);
-        QCOMPARE(window.ElementList->Count(), kept ? 2 : 1);
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), QString("A{};stays"));
+        QCOMPARE(window.catalogue().Elements().FindByFileName(fx->path("A/gone.rdp")), kept ? gone : nullptr);
+        QCOMPARE(window.catalogue().Elements().Count(), kept ? 2 : 1);
         if (kept)
             gone->Connected = gone->Connecting = false;
     }
@@ -283,14 +302,17 @@ private slots:
         fx->write("A/a.rdp");
         fx->write("srv.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "srv"));
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "srv"));
 
         // Only the routing is under test here: the commands themselves stay out.
-        const QList<QAction*> actions = {window.acServerDel, window.acServerAdd, window.acServerConnect,
-                                         window.acServerEdit};
+        const QList<QAction*> actions = {
+            child<QAction>(window, "acServerDel"), child<QAction>(window, "acServerAdd"),
+            child<QAction>(window, "acServerConnect"), child<QAction>(window, "acServerEdit")};
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (QAction* each : actions) {
             QVERIFY2(each->isEnabled(), qPrintable(each->objectName()));
@@ -298,7 +320,8 @@ private slots:
             spies.push_back(std::make_unique<QSignalSpy>(each, &QAction::triggered));
         }
 
-        QTest::keyClick(window.TreeViewRDP, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(child<QTreeWidget>(window, "TreeViewRDP"), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
 
         for (size_t i = 0; i < spies.size(); ++i)
             QCOMPARE(spies[i]->count(), actions[i]->objectName() == action ? 1 : 0);
@@ -309,16 +332,17 @@ private slots:
         fx->write("A/a.rdp");
         fx->write("srv.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTreeWidget* tree = window.TreeViewRDP;
+        QTreeWidget* tree = child<QTreeWidget>(window, "TreeViewRDP");
         QTreeWidgetItem* server = StoreFixture::node(tree, "srv");
         QVERIFY(tree->currentItem() != server);
 
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(server).center());
         QCOMPARE(tree->currentItem(), server);
-        QCOMPARE(window.StatusBarPanel1->text(), fx->path("srv.rdp"));
+        QCOMPARE(child<QLabel>(window, "StatusBarPanel1")->text(), fx->path("srv.rdp"));
 
         const QPoint blank(tree->viewport()->width() / 2, tree->viewport()->height() - 2);
         QVERIFY(!tree->itemAt(blank));

@@ -1,15 +1,11 @@
 #include "model/TQVRDElementList.h"
 
-#include "app/TDockPanel.h"
+#include "core/Catalogue.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
-#include "platform/ImageLists.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,11 +87,6 @@ private slots:
         QCOMPARE(list.FindByAddress(u"MAIL"_s), nullptr);
         QCOMPARE(list.FindByAddress(u"mail"_s), mail);
 
-        // Elements that never connected have no panel; they must not match a missing one.
-        QCOMPARE(list.FindByDockPanel(nullptr), nullptr);
-        b->DockPanel = new TDockPanel;
-        QCOMPARE(list.FindByDockPanel(b->DockPanel), b);
-
         a->Connected = mail->Connected = true;
         QCOMPARE(list.ConnectedCount(), 2);
 
@@ -104,7 +95,7 @@ private slots:
         QCOMPARE(list.FindByName(u"web"_s), b);
     }
 
-    void fillMRUList_data()
+    void mruRanking_data()
     {
         QTest::addColumn<QList<int>>("counts");
         QTest::addColumn<int>("maxCount");
@@ -115,87 +106,64 @@ private slots:
         QTest::newRow("maximum 10") << counts << 10 << QStringList{"s3 7", "s0 5", "s2 2", "s4 1"};
         QTest::newRow("maximum 0 still shows the top") << counts << 0 << QStringList{"s3 7"};
         QTest::newRow("all counts 0") << QList<int>{0, 0, 0} << 3 << QStringList{};
+        QTest::newRow("equal counts: the later first")
+            << QList<int>{2, 3, 2} << 3 << QStringList{"s1 3", "s2 2", "s0 2"};
     }
-    void fillMRUList()
+    void mruRanking()
     {
         QFETCH(QList<int>, counts);
         QFETCH(int, maxCount);
         QFETCH(QStringList, rows);
 
-        TQVRDElementList list;
-        addCounted(list, counts);
-        QStandardItemModel view;
-        view.appendRow(new QStandardItem(u"stale"_s));
-        QStandardItem stale;
-        for (int i = 0; i < list.Count(); ++i)
-            list.Items(i)->MRUItem = &stale;
-
-        QVERIFY(list.FillMRUList(&view, maxCount));
+        Catalogue catalogue;
+        for (int i = 0; i < counts.size(); ++i)
+            catalogue.Add(u"/nowhere/s%1.rdp"_s.arg(i))->ConnectCount = counts[i];
 
         QStringList shown;
-        for (int row = 0; row < view.rowCount(); ++row) {
-            const QString name = view.item(row, 0)->text();
-            shown << name + u' ' + view.item(row, 1)->text();
-            QCOMPARE(view.item(row, 2)->text(), name);
-            QCOMPARE(list.FindByName(name)->MRUItem, view.item(row, 0));
-        }
+        for (const TQVRDElement* element : catalogue.MRURanking(maxCount))
+            shown << element->Name + u' ' + QString::number(element->ConnectCount);
         QCOMPARE(shown, rows);
-        for (int i = 0; i < list.Count(); ++i)
-            QVERIFY(list.Items(i)->MRUItem != &stale);
+        for (int i = 0; i < counts.size(); ++i) // ranking leaves the list in its order
+            QCOMPARE(catalogue.Elements().Items(i)->Name, u"s%1"_s.arg(i));
     }
 
-    void fillMRUListWithoutView()
+    void resetConnectCounts()
     {
         TQVRDElementList list;
         addCounted(list, {3, 1});
-        QStandardItem row;
-        list.Items(0)->MRUItem = &row;
-        QVERIFY(!list.FillMRUList(nullptr, 5));
-        QCOMPARE(list.Items(0)->MRUItem, &row);
-        QCOMPARE(list.Items(0)->ConnectCount, 3); // not sorted either
+        list.ResetConnectCounts();
+        QCOMPARE(list.Items(0)->ConnectCount, 0);
+        QCOMPARE(list.Items(1)->ConnectCount, 0);
     }
 
-    void clearMRUItemsWithReset()
+    // Every element the catalogue makes reports its session events through the catalogue.
+    void catalogueRoutesSessionEvents()
     {
-        TQVRDElementList list;
-        addCounted(list, {3, 1});
-        QStandardItemModel view;
-        QVERIFY(list.FillMRUList(&view, 5));
-        QCOMPARE(view.rowCount(), 2);
-        list.ClearMRUItems(true);
-        QVERIFY(list.FillMRUList(&view, 5));
-        QCOMPARE(view.rowCount(), 0);
+        Catalogue catalogue;
+        QList<std::tuple<TQVRDElement*, SessionEvent, int>> events;
+        connect(&catalogue, &Catalogue::sessionEvent, this,
+                [&](TQVRDElement* element, SessionEvent event, int value) {
+                    events.append({element, event, value});
+                });
+        TQVRDElement* element = catalogue.Add(u"/nowhere/web.rdp"_s);
+        element->NotifySessionEvent(SessionEvent::Disconnected, 264);
+        QCOMPARE(events.size(), 1);
+        QVERIFY(events[0] == std::make_tuple(element, SessionEvent::Disconnected, 264));
     }
 
-    void statusImageAndDestruction()
+    void sessionEventNames()
     {
-        TQVRDElementList list;
-        TQVRDElement* element = list.Add(u"/nowhere/srv.rdp"_s);
-        QPointer<TDockPanel> panel = new TDockPanel;
-        QPointer<QWidget> frame = new QWidget(panel); // stands in for the session frame
-        element->DockPanel = panel;
-        QStandardItemModel rows;
-        const QList<QStandardItem*> items = {new QStandardItem, new QStandardItem};
-        rows.appendRow(items);
-        element->FavoriteItem = items[0];
-        element->MRUItem = items[1];
-        QAction trayEntry;
-        element->TrayMenuItem = &trayEntry;
-
-        element->SetStatusImage(12);
-
-        QCOMPARE(element->StatusImageIndex, 12);
-        QCOMPARE(panel->imageIndex(), 12);
-        const QImage expected = ImageLists::icon16(12).pixmap(16).toImage();
-        for (QStandardItem* item : items)
-            QCOMPARE(item->icon().pixmap(16).toImage(), expected);
-        QCOMPARE(trayEntry.icon().pixmap(16).toImage(), expected);
-
-        list.Delete(0);
-        QVERIFY(panel.isNull());
-        QVERIFY(frame.isNull());
-        QCOMPARE(rows.rowCount(), 1); // rows belong to their lists
-        QVERIFY(!trayEntry.icon().isNull());
+        QCOMPARE(int(AllSessionEvents().size()), 26);
+        QSet<QString> names;
+        for (SessionEvent event : AllSessionEvents()) {
+            const QString name = SessionEventName(event);
+            names.insert(name.toLower());
+            QCOMPARE(SessionEventFromName(name.toUpper()), event);
+        }
+        QCOMPARE(names.size(), 26);
+        QCOMPARE(SessionEventName(SessionEvent::LogonError), u"Logon Error"_s);
+        QCOMPARE(SessionEventFromName(u"LogonError"_s), std::nullopt);
+        QCOMPARE(SessionEventFromName(QString()), std::nullopt);
     }
 };
 

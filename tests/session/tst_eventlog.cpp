@@ -1,5 +1,6 @@
+#include "RecordingShell.h"
+#include "Children.h"
 #include "ScriptedPrompts.h"
-#include "app/Forms.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
 #include "core/TQVAppInfo.h"
@@ -21,8 +22,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         TQVAppInfo::SetStartDirOverride(m_dir->path());
-        CreateDialogs();
-        m_window = std::make_unique<TFormMain>();
+        m_window = std::make_unique<TFormMain>(m_prompts, m_shell);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QTRY_VERIFY(m_window->Activated); // the filter list is filled at the first activation
@@ -30,25 +30,25 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        DestroyDialogs();
         TQVAppInfo::SetStartDirOverride(QString());
     }
 
     void newestEntryFirst()
     {
-        m_window->AddLogEntry("web", "first", 0, QString());
-        m_window->AddLogEntry("web", "second", 2, "42");
-        QTreeWidgetItem* top = m_window->ListViewLog->topLevelItem(0);
+        m_window->AddLogEntry("web", "first", LogType::Information, QString());
+        m_window->AddLogEntry("web", "second", LogType::Error, "42");
+        QTreeWidgetItem* top = child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItem(0);
         QCOMPARE(top->text(1), QString("web"));
         QCOMPARE(top->text(2), QString("second"));
         QCOMPARE(top->text(3), QString("42"));
-        QCOMPARE(m_window->ListViewLog->topLevelItem(1)->text(2), QString("first"));
-        QCOMPARE(m_window->ListViewLog->topLevelItem(2)->text(2), QString("Application Start"));
+        QCOMPARE(child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItem(1)->text(2), QString("first"));
+        QCOMPARE(child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItem(2)->text(2),
+                 QString("Application Start"));
     }
 
     void ticksAllNoneAndReverse()
     {
-        QListWidget* list = m_window->CheckListBoxLogEvents;
+        QListWidget* list = child<QListWidget>(*m_window, "CheckListBoxLogEvents");
         QCOMPARE(list->count(), 26);
         list->item(3)->setCheckState(Qt::Unchecked);
         const auto ticks = [list] {
@@ -58,27 +58,27 @@ private slots:
             return result;
         };
         const QList<bool> before = ticks();
-        m_window->Selectreverse1->trigger();
+        child<QAction>(*m_window, "Selectreverse1")->trigger();
         QCOMPARE(ticks().count(true), 1);
-        m_window->Selectreverse1->trigger();
+        child<QAction>(*m_window, "Selectreverse1")->trigger();
         QCOMPARE(ticks(), before);
-        m_window->Selectnone1->trigger();
+        child<QAction>(*m_window, "Selectnone1")->trigger();
         QCOMPARE(ticks().count(true), 0);
-        QVERIFY(!m_window->IsLogEventTicked("connected"));
-        m_window->Selectall1->trigger();
+        QVERIFY(!m_window->settings().Logs(SessionEvent::Connected));
+        child<QAction>(*m_window, "Selectall1")->trigger();
         QCOMPARE(ticks().count(false), 0);
-        QVERIFY(m_window->IsLogEventTicked("logon error"));
+        QVERIFY(m_window->settings().Logs(SessionEvent::LogonError));
     }
 
     void foldingReturnsTo140()
     {
-        m_window->SetActionImage(m_window->acLogEvent, 53);
-        m_window->acLogEvent->trigger();
-        QCOMPARE(m_window->PanelLog->height(), 25);
-        QCOMPARE(m_window->acLogEvent->property("ImageIndex").toInt(), 52);
-        m_window->acLogEvent->trigger();
-        QCOMPARE(m_window->PanelLog->height(), 140);
-        QCOMPARE(m_window->acLogEvent->property("ImageIndex").toInt(), 53);
+        m_window->SetActionImage(child<QAction>(*m_window, "acLogEvent"), 53);
+        child<QAction>(*m_window, "acLogEvent")->trigger();
+        QCOMPARE(child<QWidget>(*m_window, "PanelLog")->height(), 25);
+        QCOMPARE(child<QAction>(*m_window, "acLogEvent")->property("ImageIndex").toInt(), 52);
+        child<QAction>(*m_window, "acLogEvent")->trigger();
+        QCOMPARE(child<QWidget>(*m_window, "PanelLog")->height(), 140);
+        QCOMPARE(child<QAction>(*m_window, "acLogEvent")->property("ImageIndex").toInt(), 53);
     }
 
     void oneColumnPer200Pixels_data()
@@ -93,8 +93,9 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(int, columns);
-        m_window->TabContainerDockSiteMain->setCurrentWidget(m_window->DockPanelLog);
-        QListWidget* list = m_window->CheckListBoxLogEvents;
+        child<QTabWidget>(*m_window, "TabContainerDockSiteMain")
+            ->setCurrentWidget(child<TDockPanel>(*m_window, "DockPanelLog"));
+        QListWidget* list = child<QListWidget>(*m_window, "CheckListBoxLogEvents");
         list->setFixedWidth(width);
         QTRY_COMPARE(list->width(), width);
         QCOMPARE(list->contentsRect().width() / list->gridSize().width(), columns);
@@ -103,6 +104,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     ScriptedPrompts m_prompts;
+    RecordingShell m_shell;
     std::unique_ptr<TFormMain> m_window;
 };
 

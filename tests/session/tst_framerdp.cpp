@@ -1,5 +1,6 @@
 #include "FakeRdpClientControl.h"
-#include "app/TDockPanel.h"
+#include "ScriptedPrompts.h"
+#include "session/SessionManager.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 #include "session/TFrameRDP.h"
@@ -48,8 +49,11 @@ private slots:
     void configureTakesTheFileInOrder()
     {
         FakeRdpClientControl::Installation fakes;
+        ScriptedPrompts prompts;
+        SessionManager sessions(prompts, fakes.factory());
+        TQVRDElement element(QStringLiteral("/nonexistent/web01.rdp"));
         QWidget panel;
-        TFrameRDP* frame = TFrameRDP::Create(&panel);
+        TFrameRDP* frame = sessions.Open(&element, &panel);
         QVERIFY(frame);
         TRDPFile file(QStringLiteral("/nonexistent/web01.rdp"));
         file.AlternateShell = "notepad.exe";
@@ -163,10 +167,14 @@ private slots:
     void frameFillsItsPanel()
     {
         FakeRdpClientControl::Installation fakes;
+        ScriptedPrompts prompts;
+        SessionManager sessions(prompts, fakes.factory());
+        TQVRDElement element(QStringLiteral("/nonexistent/web01.rdp"));
         QWidget panel;
         panel.resize(400, 300);
-        TFrameRDP* frame = TFrameRDP::Create(&panel);
+        TFrameRDP* frame = sessions.Open(&element, &panel);
         QVERIFY(frame);
+        QCOMPARE(sessions.Frame(&element), frame);
         QCOMPARE(frame->objectName(), "FrameRDP");
         QCOMPARE(fakes.created.size(), 1);
         QCOMPARE(frame->MsRdpClient(), fakes.created.first().data());
@@ -181,8 +189,12 @@ private slots:
     {
         FakeRdpClientControl::Installation fakes;
         fakes.failCreation = true;
+        ScriptedPrompts prompts;
+        SessionManager sessions(prompts, fakes.factory());
+        TQVRDElement element(QStringLiteral("/nonexistent/web01.rdp"));
         QWidget panel;
-        QVERIFY(!TFrameRDP::Create(&panel));
+        QVERIFY(!sessions.Open(&element, &panel));
+        QVERIFY(!sessions.Frame(&element));
         QVERIFY(panel.findChildren<QWidget*>().isEmpty());
         QVERIFY(!panel.layout());
     }
@@ -196,16 +208,16 @@ private slots:
         TQVRDElement element(dir.filePath("web.rdp"));
         QStringList received;
         QList<int> values;
-        element.OnSessionEvent = [&](TQVRDElement* sender, const QString& event, const QString& server,
-                                     int value) {
+        element.OnSessionEvent = [&](TQVRDElement* sender, SessionEvent event, int value) {
             QCOMPARE(sender, &element);
-            QCOMPARE(server, QString("web"));
-            received << event;
+            received << SessionEventName(event);
             values << value;
         };
-        auto* panel = new TDockPanel("web", 0);
-        QVERIFY(element.CreateSessionFrame(panel));
-        TRdpClientControl* control = element.FrameRDP->MsRdpClient();
+        ScriptedPrompts prompts;
+        SessionManager sessions(prompts, fakes.factory());
+        QWidget panel;
+        QVERIFY(sessions.Open(&element, &panel));
+        TRdpClientControl* control = sessions.Frame(&element)->MsRdpClient();
 
         const QMetaObject& meta = TRdpClientControl::staticMetaObject;
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {

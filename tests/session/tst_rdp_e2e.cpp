@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -40,7 +41,7 @@ bool similar(const QColor& a, const QColor& b)
 // A control in its own window with the events it reported, in order.
 struct Session
 {
-    explicit Session(const QString& configPath, quint16 port)
+    Session(SessionPrompts& prompts, const QString& configPath, quint16 port) : control(prompts)
     {
         control.resize(1024, 768);
         TRdpClientSettings& s = control.Settings();
@@ -118,7 +119,7 @@ private slots:
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
         {
-            Session session(config.path(), m_server.port());
+            Session session(prompts, config.path(), m_server.port());
             QVERIFY(session.control.Connect());
             QCOMPARE(session.control.state(), TRdpClientControl::State::Connecting);
             QTRY_VERIFY_WITH_TIMEOUT(session.connected() || session.disconnected(), ConnectTimeout);
@@ -141,7 +142,7 @@ private slots:
         QCOMPARE(prompts.records.size(), 1);
         QCOMPARE(prompts.records.first().kind, "certificate");
 
-        Session again(config.path(), m_server.port());
+        Session again(prompts, config.path(), m_server.port());
         QVERIFY(again.control.Connect());
         QTRY_VERIFY_WITH_TIMEOUT(again.connected() || again.disconnected(), ConnectTimeout);
         QVERIFY2(again.connected(), qPrintable(again.events.join(' ')));
@@ -154,7 +155,7 @@ private slots:
         QTemporaryDir config;
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::Reject;
-        Session session(config.path(), m_server.port());
+        Session session(prompts, config.path(), m_server.port());
         QVERIFY(session.control.Connect());
         QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), ConnectTimeout);
         QCOMPARE(session.events, (QStringList{"Connecting", "AuthenticationWarningDisplayed",
@@ -168,7 +169,7 @@ private slots:
         QTemporaryDir config;
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
-        Session session(config.path(), m_server.port());
+        Session session(prompts, config.path(), m_server.port());
         session.control.Settings().DesktopWidth = 800;
         session.control.Settings().DesktopHeight = 600;
         QVERIFY(session.control.Connect());
@@ -181,7 +182,7 @@ private slots:
     {
         QTemporaryDir config;
         ScriptedPrompts prompts;
-        Session session(config.path(), RdpTestServer::closedPort());
+        Session session(prompts, config.path(), RdpTestServer::closedPort());
         QVERIFY(session.control.Connect());
         QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), ConnectTimeout);
         QCOMPARE(session.events, (QStringList{"Connecting", "Disconnected(516)"}));
@@ -194,7 +195,7 @@ private slots:
         QTemporaryDir config;
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
-        Session session(config.path(), m_server.port());
+        Session session(prompts, config.path(), m_server.port());
         session.control.Settings().SmartSizing = true;
         session.control.resize(512, 384);
         QVERIFY(connectAndWait(session));
@@ -212,8 +213,8 @@ private slots:
         prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
         QWidget panel;
         panel.resize(800, 600);
-        TFrameRDP* frame = TFrameRDP::Create(&panel);
-        QVERIFY(frame);
+        auto* frame = new TFrameRDP(FreeRdpClientControl::create(prompts), &panel);
+        (new QVBoxLayout(&panel))->addWidget(frame);
         auto* control = qobject_cast<FreeRdpClientControl*>(frame->MsRdpClient());
         QVERIFY(control);
         control->Settings().Server = QStringLiteral("127.0.0.1");
@@ -248,7 +249,7 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         QTemporaryDir config;
         ScriptedPrompts prompts;
-        Session session(config.path(), silent.serverPort());
+        Session session(prompts, config.path(), silent.serverPort());
         session.control.Settings().overallConnectionTimeout = 2;
         QElapsedTimer elapsed;
         elapsed.start();
@@ -266,8 +267,8 @@ private slots:
         QTemporaryDir config;
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
-        auto first = std::make_unique<Session>(config.path(), m_server.port());
-        Session second(config.path(), m_server.port());
+        auto first = std::make_unique<Session>(prompts, config.path(), m_server.port());
+        Session second(prompts, config.path(), m_server.port());
         QVERIFY(connectAndWait(*first));
         QVERIFY(connectAndWait(second));
         QTRY_VERIFY_WITH_TIMEOUT(second.shows(768, 576, BottomRight), 10000);
@@ -292,7 +293,7 @@ private slots:
         QTemporaryDir config;
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
-        Session session(config.path(), m_server.port());
+        Session session(prompts, config.path(), m_server.port());
         for (int round = 0; round < 20; ++round) {
             session.events.clear();
             const bool early = round % 5 == 4;
@@ -311,7 +312,7 @@ private slots:
         QTemporaryDir config;
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
-        Session session(config.path(), m_server.port());
+        Session session(prompts, config.path(), m_server.port());
         QVERIFY(connectAndWait(session));
         m_server.killServer();
         QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 10000);
@@ -326,7 +327,7 @@ private slots:
         QTemporaryDir config;
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
-        Session session(config.path(), m_server.port());
+        Session session(prompts, config.path(), m_server.port());
         session.control.Settings().EnableAutoReconnect = true;
         session.control.Settings().AutoReconnectMaxRetries = 5;
         QVERIFY(connectAndWait(session));

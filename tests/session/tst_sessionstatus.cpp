@@ -1,7 +1,7 @@
+#include "Children.h"
 #include "FakeRdpClientControl.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
-#include "app/Forms.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
 #include "core/TQVAppInfo.h"
@@ -56,10 +56,9 @@ private slots:
         WriteRdp(m_dir->filePath("Connections/Prod/web.rdp"), "full address:s:10.0.0.5\r\nalias:s:Web\r\n");
         WriteRdp(m_dir->filePath("Connections/db.rdp"),
                  "full address:s:db.lan\r\nconnect to console:i:1\r\n");
-        CreateDialogs();
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_controls = std::make_unique<FakeRdpClientControl::Installation>();
-        m_window = std::make_unique<TFormMain>();
+        m_window = std::make_unique<TFormMain>(*m_prompts, m_shell, m_controls->factory());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -68,68 +67,71 @@ private slots:
         m_window.reset();
         m_controls.reset();
         m_prompts.reset();
-        DestroyDialogs();
         TQVAppInfo::SetStartDirOverride(QString());
     }
 
     void nothingSelectedDisablesConnectAndHidesTheTime()
     {
-        m_window->TreeViewRDP->setCurrentItem(nullptr);
+        child<QTreeWidget>(*m_window, "TreeViewRDP")->setCurrentItem(nullptr);
         m_window->UpdateStatus();
-        QVERIFY(!m_window->acServerConnect->isEnabled());
-        QVERIFY(!m_window->acServerDisconnect->isEnabled());
-        QVERIFY(m_window->StatusBarPanel0->isHidden());
+        QVERIFY(!child<QAction>(*m_window, "acServerConnect")->isEnabled());
+        QVERIFY(!child<QAction>(*m_window, "acServerDisconnect")->isEnabled());
+        QVERIFY(child<QLabel>(*m_window, "StatusBarPanel0")->isHidden());
     }
 
     void connectBuildsTheTabOnceAndFollowsTheEvents()
     {
         TQVRDElement* web = Select("web");
-        QVERIFY(m_window->acServerConnect->isEnabled());
-        const int tabs = m_window->TabContainerDockSiteMain->count();
-        m_window->acServerConnect->trigger();
+        QVERIFY(child<QAction>(*m_window, "acServerConnect")->isEnabled());
+        const int tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         QCOMPARE(m_controls->created.size(), 1);
         FakeRdpClientControl* control = m_controls->created.first();
         QVERIFY(web->Connecting);
         QCOMPARE(m_window->AnimatedElement, web);
-        QVERIFY(m_window->TimerAnimation->isActive());
-        QVERIFY(!m_window->acServerConnect->isEnabled());
-        QCOMPARE(m_window->TabContainerDockSiteMain->count(), tabs + 1);
-        QCOMPARE(m_window->TabContainerDockSiteMain->currentWidget(), web->DockPanel);
-        QCOMPARE(web->DockPanel->caption(), QString("web"));
-        QVERIFY(web->TrayMenuItem);
-        QVERIFY(m_window->PopupMenuTray->actions().contains(web->TrayMenuItem));
+        QVERIFY(child<QTimer>(*m_window, "TimerAnimation")->isActive());
+        QVERIFY(!child<QAction>(*m_window, "acServerConnect")->isEnabled());
+        QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count(), tabs + 1);
+        QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->currentWidget(),
+                 m_window->SessionPanel(web));
+        QCOMPARE(m_window->SessionPanel(web)->caption(), QString("web"));
+        QVERIFY(m_window->TrayEntry(web));
+        QVERIFY(child<QMenu>(*m_window, "PopupMenuTray")->actions().contains(m_window->TrayEntry(web)));
         // "Auto Expand" hands the tab's own size to the control.
-        QCOMPARE(control->settingsAtConnect.first().DesktopWidth, web->DockPanel->width());
+        QCOMPARE(control->settingsAtConnect.first().DesktopWidth, m_window->SessionPanel(web)->width());
 
         control->reportConnected();
         QVERIFY(web->Connected);
         QCOMPARE(web->StatusImageIndex, 12);
         QCOMPARE(web->ConnectCount, 1);
-        QVERIFY(!m_window->TimerAnimation->isActive());
-        QCOMPARE(m_window->ElementList->LastUsed, QStringList{web->FileName});
-        QCOMPARE(m_window->MRUModel->rowCount(), 1);
-        QCOMPARE(m_window->MRUModel->item(0, 1)->text(), QString("1"));
-        QVERIFY(m_window->acServerDisconnect->isEnabled());
-        QVERIFY(m_window->StatusBarPanel0->text().startsWith("Connect time: "));
-        QCOMPARE(m_window->CoolTrayIcon->toolTip(), QString("DIZovudiDaraved (1 active connection)"));
+        QVERIFY(!child<QTimer>(*m_window, "TimerAnimation")->isActive());
+        QCOMPARE(m_window->settings().LastUsed, QStringList{web->FileName});
+        QCOMPARE(child<QStandardItemModel>(*m_window, "MRUModel")->rowCount(), 1);
+        QCOMPARE(child<QStandardItemModel>(*m_window, "MRUModel")->item(0, 1)->text(), QString("1"));
+        QVERIFY(child<QAction>(*m_window, "acServerDisconnect")->isEnabled());
+        QVERIFY(child<QLabel>(*m_window, "StatusBarPanel0")->text().startsWith("Connect time: "));
+        QCOMPARE(child<QSystemTrayIcon>(*m_window, "CoolTrayIcon")->toolTip(),
+                 QString("DIZovudiDaraved (1 active connection)"));
         QCOMPARE(LogMessage(0), QString("Connected"));
 
-        m_window->acServerDisconnect->trigger();
+        child<QAction>(*m_window, "acServerDisconnect")->trigger();
         QTRY_VERIFY(!web->Connected);
         QCOMPARE(LogMessage(0), QString("Disconnected (Local disconnection. (Not an error code.))"));
-        QVERIFY(!web->TrayMenuItem);
-        QCOMPARE(m_window->TabContainerDockSiteMain->indexOf(web->DockPanel), -1);
-        QCOMPARE(m_window->CoolTrayIcon->toolTip(), QString("DIZovudiDaraved"));
+        QVERIFY(!m_window->TrayEntry(web));
+        QCOMPARE(
+            child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->indexOf(m_window->SessionPanel(web)),
+            -1);
+        QCOMPARE(child<QSystemTrayIcon>(*m_window, "CoolTrayIcon")->toolTip(), QString("DIZovudiDaraved"));
 
         // A second connect reuses the panel at its old place and counts up.
-        TDockPanel* panel = web->DockPanel;
-        m_window->acServerConnect->trigger();
+        TDockPanel* panel = m_window->SessionPanel(web);
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         QCOMPARE(m_controls->created.size(), 1);
-        QCOMPARE(web->DockPanel, panel);
-        QCOMPARE(m_window->TabContainerDockSiteMain->count(), tabs + 1);
+        QCOMPARE(m_window->SessionPanel(web), panel);
+        QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count(), tabs + 1);
         control->reportConnected();
         QCOMPARE(web->ConnectCount, 2);
-        QCOMPARE(m_window->MRUModel->item(0, 1)->text(), QString("2"));
+        QCOMPARE(child<QStandardItemModel>(*m_window, "MRUModel")->item(0, 1)->text(), QString("2"));
     }
 
     void disconnectReasonsInTheLog_data()
@@ -150,33 +152,33 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, details);
         Select("web");
-        m_window->acServerConnect->trigger();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         m_controls->created.first()->reportConnected();
         m_controls->created.first()->reportDisconnected(reason);
         QCOMPARE(LogMessage(0), message);
-        QCOMPARE(m_window->ListViewLog->topLevelItem(0)->text(3), details);
+        QCOMPARE(child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItem(0)->text(3), details);
     }
 
     void untickedConnectingIsNotLogged()
     {
         SetTicked("Connecting", false);
         Select("web");
-        const int rows = m_window->ListViewLog->topLevelItemCount();
-        m_window->acServerConnect->trigger();
-        QCOMPARE(m_window->ListViewLog->topLevelItemCount(), rows);
+        const int rows = child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItemCount();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        QCOMPARE(child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItemCount(), rows);
         emit m_controls->created.first()->OnLogonError(-5);
         QCOMPARE(LogMessage(0), QString("Logon Error"));
-        QCOMPARE(m_window->ListViewLog->topLevelItem(0)->text(3), QString("-5"));
+        QCOMPARE(child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItem(0)->text(3), QString("-5"));
     }
 
     void onlyTheLastConnectingElementIsAnimated()
     {
         TQVRDElement* web = Select("web");
-        m_window->acServerConnect->trigger();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         TQVRDElement* db = Select("db");
-        m_window->acServerConnect->trigger();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         QCOMPARE(m_window->AnimatedElement, db);
-        QCOMPARE(db->DockPanel->caption(), QString("db (Console)"));
+        QCOMPARE(m_window->SessionPanel(db)->caption(), QString("db (Console)"));
         m_window->TimerAnimationTimer();
         QCOMPARE(db->StatusImageIndex, 2);
         QCOMPARE(web->StatusImageIndex, 0);
@@ -185,29 +187,29 @@ private slots:
     void aKnownPathKeepsItsPlaceInLastUsed()
     {
         TQVRDElement* web = Select("web");
-        TQVRDElement* db = m_window->ElementList->FindByName("db");
-        m_window->ElementList->LastUsed = {db->FileName, web->FileName.toUpper(), "/elsewhere/x.rdp"};
-        m_window->acServerConnect->trigger();
+        TQVRDElement* db = m_window->catalogue().Elements().FindByName("db");
+        m_window->settings().LastUsed = {db->FileName, web->FileName.toUpper(), "/elsewhere/x.rdp"};
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         m_controls->created.first()->reportConnected();
-        QCOMPARE(m_window->ElementList->LastUsed.size(), 3);
-        QCOMPARE(m_window->ElementList->LastUsed.first(), db->FileName);
+        QCOMPARE(m_window->settings().LastUsed.size(), 3);
+        QCOMPARE(m_window->settings().LastUsed.first(), db->FileName);
     }
 
     void confirmDisconnectAsks()
     {
         TQVRDElement* web = Select("web");
-        m_window->acServerConnect->trigger();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         FakeRdpClientControl* control = m_controls->created.first();
         control->reportConnected();
-        m_window->CheckBoxConfirmDisconnect->setChecked(true);
+        child<QCheckBox>(*m_window, "CheckBoxConfirmDisconnect")->setChecked(true);
         m_prompts->buttonAnswers = {Prompts::No};
-        m_window->acServerDisconnect->trigger();
+        child<QAction>(*m_window, "acServerDisconnect")->trigger();
         QCOMPARE(control->disconnectCalls, 0);
         const auto question = m_prompts->messages().last();
         QCOMPARE(question.caption, QString("Confirm Disconnect"));
         QCOMPARE(question.text, QString("Do you realy want to close the connection \"web\"?"));
         m_prompts->buttonAnswers = {Prompts::Yes};
-        m_window->acServerDisconnect->trigger();
+        child<QAction>(*m_window, "acServerDisconnect")->trigger();
         QCOMPARE(control->disconnectCalls, 1);
         QTRY_VERIFY(!web->Connected);
     }
@@ -216,10 +218,10 @@ private slots:
     {
         m_controls->failCreation = true;
         TQVRDElement* web = Select("web");
-        const int tabs = m_window->TabContainerDockSiteMain->count();
-        m_window->acServerConnect->trigger();
-        QVERIFY(!web->DockPanel);
-        QCOMPARE(m_window->TabContainerDockSiteMain->count(), tabs);
+        const int tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        QVERIFY(!m_window->SessionPanel(web));
+        QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count(), tabs);
         QVERIFY(m_prompts->messages().last().text.startsWith(
             "Remote Desktop Connection (Terminal Services Client 6.0) not found!\r\rFor more informations "
             "see "));
@@ -228,28 +230,33 @@ private slots:
     void closeHidesTheTabButKeepsTheSession()
     {
         TQVRDElement* web = Select("web");
-        m_window->acServerConnect->trigger();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         m_controls->created.first()->reportConnected();
-        m_window->DockClose->trigger();
-        QCOMPARE(m_window->TabContainerDockSiteMain->indexOf(web->DockPanel), -1);
+        child<QAction>(*m_window, "DockClose")->trigger();
+        QCOMPARE(
+            child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->indexOf(m_window->SessionPanel(web)),
+            -1);
         QVERIFY(web->Connected);
-        QVERIFY(web->TrayMenuItem);
-        QVERIFY(m_window->acServerDisconnect->isEnabled());
+        QVERIFY(m_window->TrayEntry(web));
+        QVERIFY(child<QAction>(*m_window, "acServerDisconnect")->isEnabled());
         // The tray entry brings it back.
-        web->TrayMenuItem->trigger();
-        QCOMPARE(m_window->TabContainerDockSiteMain->currentWidget(), web->DockPanel);
+        m_window->TrayEntry(web)->trigger();
+        QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->currentWidget(),
+                 m_window->SessionPanel(web));
     }
 
     void workSizeGivesEveryTabThatSize()
     {
         Select("web");
-        m_window->acServerConnect->trigger();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         m_window->resize(1400, 1100);
         QTest::qWait(50);
-        m_window->ac768_1024->trigger();
-        QTRY_COMPARE(m_window->TabContainerDockSiteMain->currentWidget()->size(), QSize(1024, 768));
-        m_window->TabContainerDockSiteMain->setCurrentWidget(m_window->DockPanelOverview);
-        QTRY_COMPARE(m_window->DockPanelOverview->size(), QSize(1024, 768));
+        child<QAction>(*m_window, "ac768_1024")->trigger();
+        QTRY_COMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->currentWidget()->size(),
+                     QSize(1024, 768));
+        child<QTabWidget>(*m_window, "TabContainerDockSiteMain")
+            ->setCurrentWidget(child<TDockPanel>(*m_window, "DockPanelOverview"));
+        QTRY_COMPARE(child<TDockPanel>(*m_window, "DockPanelOverview")->size(), QSize(1024, 768));
     }
 
     void ajustClientArea_data()
@@ -268,28 +275,32 @@ private slots:
         QFETCH(int, heightChange);
         QFETCH(int, widthChange);
         TQVRDElement* web = Select("web");
-        m_window->acServerConnect->trigger();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
         m_window->resize(1200, 900);
         QTest::qWait(50);
-        const QSize frame = web->FrameRDP->size();
+        const QSize frame = m_window->sessions().Frame(web)->size();
         web->RDPFile->DesktopHeight = frame.height() - frameExtraHeight;
         web->RDPFile->DesktopWidth = frame.width() - frameExtraWidth;
         const QSize before = m_window->size();
-        m_window->acAjustClientArea->trigger();
+        child<QAction>(*m_window, "acAjustClientArea")->trigger();
         QTRY_COMPARE(m_window->size(), QSize(before.width() + widthChange, before.height() + heightChange));
     }
 
 private:
     TQVRDElement* Select(const QString& caption)
     {
-        QTreeWidgetItem* node = FindNode(m_window->TreeViewRDP, caption);
-        m_window->TreeViewRDP->setCurrentItem(node);
+        QTreeWidgetItem* node = FindNode(child<QTreeWidget>(*m_window, "TreeViewRDP"), caption);
+        child<QTreeWidget>(*m_window, "TreeViewRDP")->setCurrentItem(node);
         return m_window->GetSelectedElement();
     }
-    QString LogMessage(int row) const { return m_window->ListViewLog->topLevelItem(row)->text(2); }
+    QString LogMessage(int row) const
+    {
+        return child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItem(row)->text(2);
+    }
     void SetTicked(const QString& event, bool ticked)
     {
-        const auto items = m_window->CheckListBoxLogEvents->findItems(event, Qt::MatchExactly);
+        const auto items =
+            child<QListWidget>(*m_window, "CheckListBoxLogEvents")->findItems(event, Qt::MatchExactly);
         QVERIFY(!items.isEmpty());
         items.first()->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
@@ -297,6 +308,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<FakeRdpClientControl::Installation> m_controls;
+    RecordingShell m_shell;
     std::unique_ptr<TFormMain> m_window;
 };
 

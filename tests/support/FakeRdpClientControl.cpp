@@ -1,23 +1,16 @@
 #include "FakeRdpClientControl.h"
 
-#include "session/TFrameRDP.h"
-
 #include <QTimer>
 
-FakeRdpClientControl::Installation::Installation()
+SessionManager::ControlFactory FakeRdpClientControl::Installation::factory()
 {
-    TFrameRDP::SetControlFactory([this](QWidget* parent) -> std::unique_ptr<TRdpClientControl> {
+    return [this](QWidget* parent) -> std::unique_ptr<TRdpClientControl> {
         if (failCreation)
             return nullptr;
         auto control = std::make_unique<FakeRdpClientControl>(parent);
         created.append(control.get());
         return control;
-    });
-}
-
-FakeRdpClientControl::Installation::~Installation()
-{
-    TFrameRDP::SetControlFactory({});
+    };
 }
 
 bool FakeRdpClientControl::Connect(QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/SessionManager.h"
 #include "session/TRdpClientControl.h"
 
 #include <QList>
@@ -15,14 +16,14 @@ class FakeRdpClientControl : public TRdpClientControl
 public:
     explicit FakeRdpClientControl(QWidget* parent = nullptr) : TRdpClientControl(parent) {}
 
-    // Makes TFrameRDP build fakes from now on, until the returned guard goes out of scope; each
-    // new fake is appended to created. With failCreation the factory makes no control at all.
+    // Makes fakes for a session manager: factory() hands them out while the installation lives;
+    // each new fake is appended to created. With failCreation the factory makes no control at all.
     struct Installation
     {
-        Installation();
-        ~Installation();
+        Installation() = default;
         Installation(const Installation&) = delete;
         Installation& operator=(const Installation&) = delete;
+        SessionManager::ControlFactory factory();
         QList<QPointer<FakeRdpClientControl>> created;
         bool failCreation = false;
     };

@@ -15,9 +15,6 @@ public:
         QStringList arguments;
     };
 
-    RecordingShell() { setShell(this); }
-    ~RecordingShell() override { setShell(nullptr); }
-
     QList<Call> calls;
     bool succeed = true;
 

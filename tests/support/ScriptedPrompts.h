@@ -19,9 +19,6 @@ public:
         Buttons buttons = NoButton;
     };
 
-    ScriptedPrompts() { setPrompts(this); }
-    ~ScriptedPrompts() override { setPrompts(nullptr); }
-
     QList<Record> records;
     QList<Button> buttonAnswers;
     QStringList pathAnswers;

@@ -1,3 +1,5 @@
+#include "Children.h"
+#include "RecordingShell.h"
 #include "ScriptedPrompts.h"
 #include "../app/StoreFixture.h"
 #include "app/TFormMain.h"
@@ -56,7 +58,7 @@ QImage HeaderPicture(const TOverviewModel& model, int column)
     return model.headerData(column, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
 }
 
-QImage Picture(int index)
+QImage PictureAt(int index)
 {
     return ImageLists::icon16(index).pixmap(16).toImage();
 }
@@ -211,13 +213,12 @@ private slots:
         for (int i = 0; i < list.Count(); ++i) {
             const TQVRDElement* element = list.Items(i);
             const int row = int(names.indexOf(element->Name));
-            QCOMPARE(element->OverviewItem, row);
             QCOMPARE(model.Row(element), row);
         }
 
         model.Clear();
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(model.Row(list.Items(0)), -1); // a stale OverviewItem names no row
+        QCOMPARE(model.Row(list.Items(0)), -1); // a cleared model has no rows
     }
 
     void sorting_data()
@@ -256,7 +257,7 @@ private slots:
 
         QCOMPARE(Names(model), names);
         for (int row = 0; row < model.rowCount(); ++row)
-            QCOMPARE(model.Element(row)->OverviewItem, row);
+            QCOMPARE(model.Row(model.Element(row)), row);
         QCOMPARE(selection.selectedRows(), QModelIndexList{model.index(int(names.indexOf("delta")), 0)});
 
         model.Rebuild(list, QString(), Root); // a rebuild lists in list order again
@@ -282,16 +283,16 @@ private slots:
 
         click(TOverviewModel::ColRDPPort);
         QCOMPARE(Names(model), (QStringList{"alpha", "gamma"})); // first click: descending
-        QCOMPARE(HeaderPicture(model, TOverviewModel::ColRDPPort), Picture(19));
+        QCOMPARE(HeaderPicture(model, TOverviewModel::ColRDPPort), PictureAt(19));
 
         click(TOverviewModel::ColName);
         QCOMPARE(Names(model), (QStringList{"gamma", "alpha"}));
         QVERIFY(model.headerData(TOverviewModel::ColRDPPort, Qt::Horizontal, Qt::DecorationRole).isNull());
-        QCOMPARE(HeaderPicture(model, TOverviewModel::ColName), Picture(19));
+        QCOMPARE(HeaderPicture(model, TOverviewModel::ColName), PictureAt(19));
 
         click(TOverviewModel::ColRDPPort);
         QCOMPARE(Names(model), (QStringList{"gamma", "alpha"})); // second click on it: ascending
-        QCOMPARE(HeaderPicture(model, TOverviewModel::ColRDPPort), Picture(18));
+        QCOMPARE(HeaderPicture(model, TOverviewModel::ColRDPPort), PictureAt(18));
 
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Name (2)"_s);
     }
@@ -302,15 +303,15 @@ private slots:
         TQVRDElement* element = AddServer(list, Root + "/db.rdp");
         TOverviewModel model;
         model.Rebuild(list, QString(), Root);
-        element->SetStatusImage(12);
+        element->StatusImageIndex = 12;
         QVERIFY(model.data(model.index(0, 0), Qt::DecorationRole).isNull()); // the main window's list
 
         model.SetShowPictures(true);
         QCOMPARE(model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
-                 Picture(12));
-        element->SetStatusImage(0);
+                 PictureAt(12));
+        element->StatusImageIndex = 0;
         QCOMPARE(model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
-                 Picture(0));
+                 PictureAt(0));
     }
 
     void typingIntoTheFilterEditRebuildsTheTable()
@@ -320,20 +321,21 @@ private slots:
         fx.write("Customers/hamburg.rdp");
         fx.write("top.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
-        const TOverviewModel& model = *window.FrameOverview->OverviewModel;
-        QCOMPARE(window.FrameOverview->ListViewOverviewFilter->model(), &model);
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        const TOverviewModel& model = *child<TFrameOverview>(window, "FrameOverview")->OverviewModel;
+        QCOMPARE(child<TFrameOverview>(window, "FrameOverview")->ListViewOverviewFilter->model(), &model);
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Name (3)"_s);
 
-        QTest::keyClicks(window.EditFilter, "BERL");
+        QTest::keyClicks(child<QLineEdit>(window, "EditFilter"), "BERL");
         QCOMPARE(Names(model), QStringList{"web"});
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Name (1)"_s);
-        QCOMPARE(window.ElementList->FindByName(u"top"_s)->OverviewItem, -1);
+        QCOMPARE(model.Row(window.catalogue().Elements().FindByName(u"top"_s)), -1);
         QCOMPARE(model.CellText(0, TOverviewModel::ColFolder), u"/Customers/Berlin/"_s);
 
         // A file gone since start keeps its row until the next refresh of the tree.
         QVERIFY(QFile::remove(fx.path("top.rdp")));
-        window.EditFilter->clear();
+        child<QLineEdit>(window, "EditFilter")->clear();
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Name (3)"_s);
 
@@ -346,12 +348,14 @@ private slots:
         StoreFixture fx;
         fx.write("db.rdp");
         ScriptedPrompts prompts;
-        TFormMain window;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.TreeViewRDP->setCurrentItem(StoreFixture::node(window.TreeViewRDP, "db"));
-        TQVRDElement* element = window.ElementList->FindByName(u"db"_s);
-        const TOverviewModel& model = *window.FrameOverview->OverviewModel;
+        child<QTreeWidget>(window, "TreeViewRDP")
+            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "db"));
+        TQVRDElement* element = window.catalogue().Elements().FindByName(u"db"_s);
+        const TOverviewModel& model = *child<TFrameOverview>(window, "FrameOverview")->OverviewModel;
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         element->ConnectTime = u"00:00:42"_s;
 

@@ -1,0 +1,116 @@
+#include "core/AppSettings.h"
+#include "core/TIniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// What qvrd.ini holds besides the window's place: read and written without a window.
+class TestAppSettings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(u"qvrd.ini"_s);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void emptyFileGivesTheDefaults()
+    {
+        AppSettings settings;
+        settings.load(TIniFile(write({})));
+        QCOMPARE(settings.ServerTasks, AppSettings::DefaultServerTasks());
+        QCOMPARE(settings.LogEvents.size(), 26);
+        for (SessionEvent event : AllSessionEvents())
+            QVERIFY(settings.Logs(event));
+        QCOMPARE(settings.Export.Separator, u";"_s);
+        QCOMPARE(settings.Export.Filename, u"DUDuraviRezuzizAvidez.csv"_s);
+        QCOMPARE(settings.SettingsPanelPlace, u"R"_s);
+        QVERIFY(settings.Favorites.isEmpty() && settings.Mru.isEmpty() && settings.LastUsed.isEmpty());
+    }
+
+    void logFilterReadsTheOldSpellingAndKeepsUnknownNames()
+    {
+        AppSettings settings;
+        settings.load(TIniFile(write("[LOG EVENTS]\nWarning=0\nLogonError=0\nlogon error=1\nMyOwn=0\n")));
+        QStringList names;
+        for (const AppSettings::LogEventFilter& entry : settings.LogEvents)
+            names << entry.name;
+        QCOMPARE(names, (QStringList{"Logon Error", "MyOwn", "Warning"}));
+        QVERIFY(!settings.Logs(SessionEvent::LogonError)); // the first spelling wins
+        QVERIFY(!settings.Logs(SessionEvent::Warning));
+        QVERIFY(settings.Logs(SessionEvent::Connected)); // missing from the file: logged
+        settings.SetLogged(u"WARNING"_s, true);
+        QVERIFY(settings.Logs(SessionEvent::Warning));
+    }
+
+    // Everything it holds survives a save and a load; what it does not hold stays in the file.
+    void roundTrip()
+    {
+        const QString path = write("[MAIN]\nHEIGHT=500\n[ExportFields]\n0=1\n1=0\n");
+        AppSettings settings;
+        settings.load(TIniFile(path));
+        settings.ServerTasks = {{u"Ping"_s, u"ping %IP%"_s}, {QString(), u"nameless"_s}};
+        settings.ServerTaskColumnWidths[1] = 200;
+        settings.LastUsed = QStringList{u"/srv/a.rdp"_s};
+        for (int i = 0; i < 12; ++i)
+            settings.LastUsed << u"/srv/%1.rdp"_s.arg(i);
+        settings.Favorites = {{u"b"_s, u"/srv/b.rdp"_s}, {u"a"_s, u"/srv/a.rdp"_s}};
+        settings.Mru = {{u"a"_s, 7}, {u"b"_s, 2}};
+        settings.OverviewColumnWidths = {10, 20, 30};
+        settings.SettingsPanelPlace = u"L"_s;
+        settings.Export.Captions = false;
+        settings.Export.Separator = u" , "_s;
+        settings.SetLogged(u"Exit"_s, false);
+        {
+            TIniFile ini(path);
+            settings.save(ini);
+            QVERIFY(ini.UpdateFile());
+        }
+
+        const TIniFile ini(path);
+        QCOMPARE(ini.ReadInteger(u"MAIN"_s, u"HEIGHT"_s, 0), 500);
+        QCOMPARE(ini.ReadSection(u"ExportFields"_s), (QStringList{"0", "1"})); // the dialog was not shown
+        AppSettings again;
+        again.load(ini);
+        QCOMPARE(again.ServerTasks, (QList<AppSettings::ServerTask>{{u"Ping"_s, u"ping %IP%"_s}}));
+        QCOMPARE(again.ServerTaskColumnWidths[1], 200);
+        QCOMPARE(again.LastUsed, settings.LastUsed.mid(0, AppSettings::LastUsedStored));
+        QCOMPARE(again.Favorites, settings.Favorites);
+        QCOMPARE(again.Mru.size(), 2);
+        QCOMPARE(again.Mru[0].name, u"a"_s);
+        QCOMPARE(again.Mru[0].count, 7);
+        QCOMPARE(again.OverviewColumnWidths, (QList<int>{10, 20, 30}));
+        QCOMPARE(again.SettingsPanelPlace, u"L"_s);
+        QCOMPARE(again.Export.Captions, false);
+        QCOMPARE(again.Export.Separator, u" , "_s);
+        QVERIFY(!again.Logs(SessionEvent::Exit));
+        QVERIFY(again.Logs(SessionEvent::Enter));
+    }
+
+    void unseenServersLeaveTheirListsAlone()
+    {
+        const QString path = write("[FAVORITES]\nweb=/srv/web.rdp\n[MRU]\nweb=4\n");
+        AppSettings settings;
+        settings.load(TIniFile(path));
+        settings.StoreFavoritesAndMru = false;
+        settings.Favorites.clear();
+        settings.Mru.clear();
+        TIniFile ini(path);
+        settings.save(ini);
+        QCOMPARE(ini.ReadString(u"FAVORITES"_s, u"web"_s, {}), u"/srv/web.rdp"_s);
+        QCOMPARE(ini.ReadInteger(u"MRU"_s, u"web"_s, 0), 4);
+    }
+};
+
+QTEST_MAIN(TestAppSettings)
+#include "tst_appsettings.moc"

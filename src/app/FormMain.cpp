@@ -34,10 +34,11 @@ TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFact
     m_catalogue = std::make_unique<Catalogue>();
     connect(m_catalogue.get(), &Catalogue::sessionEvent, this, &TFormMain::HandleSessionEvent);
     connect(m_catalogue.get(), &Catalogue::elementRemoving, this, &TFormMain::ElementRemoving);
-    connect(m_catalogue.get(), &Catalogue::fileSkipped, this, [this](const QString& file, const QString& reason) {
-        AddLogEntry(QString(), tr("Error reading \"%1\"").arg(QDir::toNativeSeparators(file)), LogType::Error,
-                    reason);
-    });
+    connect(m_catalogue.get(), &Catalogue::fileSkipped, this,
+            [this](const QString& file, const QString& reason) {
+                AddLogEntry(QString(), tr("Error reading \"%1\"").arg(QDir::toNativeSeparators(file)),
+                            LogType::Error, reason);
+            });
     CreateUi();
     WireUi();
     // The stored control properties are in place before the creation steps read them.

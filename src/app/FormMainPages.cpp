@@ -2,6 +2,8 @@
 #include "app/TFormMain.h"
 
 #include "app/UiBuilders.h"
+#include "views/LogEventList.h"
+#include "views/ServerTaskGrid.h"
 
 using namespace UiBuilders;
 
@@ -157,8 +159,7 @@ void TFormMain::CreateOptionsPage()
     group("Panel Captions")->addLayout(panelRow);
 
     // Server tasks.
-    StringGrid = named(new QTableWidget(0, 2, content), "StringGrid");
-    StringGrid->setHorizontalHeaderLabels({"Name", "Command"});
+    StringGrid = named(new ServerTaskGrid(content), "StringGrid");
     StringGrid->verticalHeader()->hide();
     StringGrid->verticalHeader()->setDefaultSectionSize(18);
     StringGrid->horizontalHeader()->setDefaultSectionSize(80);
@@ -308,12 +309,7 @@ void TFormMain::CreateLogPage()
     title->addWidget(LabelLogEvents);
     title->addStretch(1);
     title->addWidget(SpeedButtonLogEvent);
-    CheckListBoxLogEvents = named(new QListWidget(PanelLog), "CheckListBoxLogEvents");
-    CheckListBoxLogEvents->setSortingEnabled(true);
-    CheckListBoxLogEvents->setFlow(QListView::TopToBottom);
-    CheckListBoxLogEvents->setWrapping(true); // the entries run in columns
-    CheckListBoxLogEvents->setResizeMode(QListView::Adjust);
-    CheckListBoxLogEvents->setUniformItemSizes(true);
+    CheckListBoxLogEvents = named(new LogEventList(PanelLog), "CheckListBoxLogEvents");
     CheckListBoxLogEvents->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* panelLayout = qobject_cast<QVBoxLayout*>(PanelLog->layout());
     panelLayout->addLayout(title);

@@ -10,6 +10,8 @@
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
 #include "platform/Prompts.h"
+#include "views/LogEventList.h"
+#include "views/ServerTaskGrid.h"
 #include "views/TFrameOverview.h"
 
 #include <QAction>
@@ -131,8 +133,8 @@ void TFormMain::LoadMRU()
         element->ConnectCount = entry.count;
         auto* caption = new QStandardItem(ImageLists::icon16(Picture::Disconnected), entry.name);
         caption->setData(element->FileName, PathRole);
-        MRUModel->appendRow(
-            {caption, new QStandardItem(QString::number(element->ConnectCount)), new QStandardItem(entry.name)});
+        MRUModel->appendRow({caption, new QStandardItem(QString::number(element->ConnectCount)),
+                             new QStandardItem(entry.name)});
     }
 }
 
@@ -158,7 +160,7 @@ void TFormMain::LoadSettings()
     if (SettingsFile->ValueExists(Main, "LEFT"))
         move(SettingsFile->ReadInteger(Main, "LEFT", 0), y());
 
-    FillServerTaskGrid();
+    StringGrid->Bind(m_settings);
 
     // Overview column widths; columns without a key keep their widths.
     QHeaderView* overviewHeader = FrameOverview->ListViewOverviewFilter->header();
@@ -166,7 +168,7 @@ void TFormMain::LoadSettings()
          ++column)
         overviewHeader->resizeSection(column, m_settings.OverviewColumnWidths[column]);
 
-    FillLogEventList();
+    CheckListBoxLogEvents->Bind(m_settings);
     FillLastUsedMenu();
 
     // Place of the connection settings panel: its own dock area, or a tab beside the "Server" panel.
@@ -177,21 +179,6 @@ void TFormMain::LoadSettings()
         tabifyDockWidget(DockPanelServer, DockPanelConnectionSettings);
         DockPanelServer->raise();
     }
-}
-
-void TFormMain::FillServerTaskGrid()
-{
-    // The tasks, one spare empty row below them.
-    const QSignalBlocker blocker(StringGrid);
-    StringGrid->setRowCount(0);
-    StringGrid->setRowCount(int(m_settings.ServerTasks.size()) + 1);
-    for (int row = 0; row < m_settings.ServerTasks.size(); ++row) {
-        StringGrid->setItem(row, 0, new QTableWidgetItem(m_settings.ServerTasks[row].name));
-        StringGrid->setItem(row, 1, new QTableWidgetItem(m_settings.ServerTasks[row].command));
-    }
-    QHeaderView* taskHeader = StringGrid->horizontalHeader();
-    taskHeader->resizeSection(0, m_settings.ServerTaskColumnWidths[0]);
-    taskHeader->resizeSection(1, m_settings.ServerTaskColumnWidths[1]);
 }
 
 bool TFormMain::SaveSettings()
@@ -208,9 +195,7 @@ bool TFormMain::SaveSettings()
     for (const TQVRDElement* element : m_catalogue->MRURanking(UpDownMRU->value()))
         m_settings.Mru.append({element->Name, element->ConnectCount});
 
-    QHeaderView* taskHeader = StringGrid->horizontalHeader();
-    m_settings.ServerTaskColumnWidths[0] = taskHeader->sectionSize(0);
-    m_settings.ServerTaskColumnWidths[1] = taskHeader->sectionSize(1);
+    StringGrid->StoreColumnWidths();
     m_settings.OverviewColumnWidths.clear();
     const QHeaderView* overviewHeader = FrameOverview->ListViewOverviewFilter->header();
     for (int column = 0; column < overviewHeader->count(); ++column)

@@ -87,8 +87,9 @@ void TFormMain::TimerAnimationTimer()
     TimerAnimation->stop();
     if (!AnimatedElement)
         return;
-    const int picture = AnimatedElement->StatusImageIndex == Picture::ConnectingSecond ? Picture::ConnectingFirst
-                                                                                        : Picture::ConnectingSecond;
+    const int picture = AnimatedElement->StatusImageIndex == Picture::ConnectingSecond
+                            ? Picture::ConnectingFirst
+                            : Picture::ConnectingSecond;
     SetElementPicture(AnimatedElement, picture);
     UpdateServerNode(AnimatedElement, false, nullptr, picture, picture);
     TimerAnimation->start();

@@ -7,6 +7,7 @@
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
+#include "views/LogEventList.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTableWidget>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -65,17 +65,6 @@ void TFormMain::WireUi()
 
     connect(EditFilter, &QLineEdit::textChanged, this, &TFormMain::RebuildOverview);
 
-    // Server tasks: the grid edits the settings' list; rows without a name are not kept.
-    connect(StringGrid, &QTableWidget::itemChanged, this, [this] {
-        m_settings.ServerTasks.clear();
-        for (int row = 0; row < StringGrid->rowCount(); ++row) {
-            const QTableWidgetItem* name = StringGrid->item(row, 0);
-            const QTableWidgetItem* command = StringGrid->item(row, 1);
-            if (name && !name->text().isEmpty())
-                m_settings.ServerTasks.append({name->text(), command ? command->text() : QString()});
-        }
-    });
-
     // Folders.
     connect(acGroupAdd, &QAction::triggered, this, &TFormMain::acGroupAddExecute);
     connect(acGroupRen, &QAction::triggered, this, &TFormMain::acGroupRenExecute);
@@ -92,9 +81,6 @@ void TFormMain::WireUi()
 
     // Log.
     connect(acLogEvent, &QAction::triggered, this, &TFormMain::acLogEventExecute);
-    connect(CheckListBoxLogEvents, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        m_settings.SetLogged(item->text(), item->checkState() == Qt::Checked);
-    });
     connect(Selectall1, &QAction::triggered, this, [this] { SetLogEventTicks(LogTickMode::All); });
     connect(Selectnone1, &QAction::triggered, this, [this] { SetLogEventTicks(LogTickMode::None); });
     connect(Selectreverse1, &QAction::triggered, this, [this] { SetLogEventTicks(LogTickMode::Invert); });

@@ -39,6 +39,8 @@ class QTreeWidgetItem;
 class Catalogue;
 class Prompts;
 class Shell;
+class LogEventList;
+class ServerTaskGrid;
 class TDockPanel;
 class TFormFolder;
 class TFormSplash;
@@ -191,8 +193,6 @@ public:
     void acLogEventExecute();
     void SetLogEventTicks(LogTickMode mode);
     void PanelLogResize();
-    void FillLogEventList(); // from the settings
-    void FillServerTaskGrid(); // from the settings
     void SetActionImage(QAction* action, int index);
 
 private:
@@ -327,7 +327,7 @@ private:
     QAction* FOLDER1 = nullptr;
     QAction* HOSTNAME1 = nullptr;
     QAction* IP1 = nullptr;
-    QTableWidget* StringGrid = nullptr; // server tasks
+    ServerTaskGrid* StringGrid = nullptr;
     QToolButton* spbServerTaskUp = nullptr;
     QToolButton* spbServerTaskDown = nullptr;
     QCheckBox* CheckBoxConfirmDisconnect = nullptr;
@@ -352,7 +352,7 @@ private:
     QWidget* PanelLog = nullptr;
     QLabel* LabelLogEvents = nullptr;
     QToolButton* SpeedButtonLogEvent = nullptr; // bound to acLogEvent
-    QListWidget* CheckListBoxLogEvents = nullptr;
+    LogEventList* CheckListBoxLogEvents = nullptr;
     QMenu* pomLogEvents = nullptr;
     QAction* Selectall1 = nullptr;
     QAction* Selectnone1 = nullptr;

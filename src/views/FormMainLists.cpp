@@ -64,7 +64,8 @@ void TFormMain::ClearOverview()
 
 void TFormMain::RebuildOverview()
 {
-    FrameOverview->OverviewModel->Rebuild(m_catalogue->Elements(), EditFilter->text(), GetConnectionRootFolder());
+    FrameOverview->OverviewModel->Rebuild(m_catalogue->Elements(), EditFilter->text(),
+                                          GetConnectionRootFolder());
 }
 
 void TFormMain::ScrollOverviewTo(TQVRDElement* element)
@@ -87,7 +88,7 @@ void TFormMain::SetOverviewConnectTime(TQVRDElement* element)
 
 void TFormMain::PrepareServerTaskGrid()
 {
-    StringGrid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Command")});
+    // The grid brings its own column captions.
 }
 
 void TFormMain::RunQuietUpdateCheck()

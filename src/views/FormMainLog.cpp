@@ -3,6 +3,7 @@
 
 #include "core/Pictures.h"
 #include "platform/ImageLists.h"
+#include "views/LogEventList.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,7 +31,8 @@ const LogKind LogKinds[] = {
 
 } // namespace
 
-void TFormMain::AddLogEntry(const QString& server, const QString& message, LogType type, const QString& details)
+void TFormMain::AddLogEntry(const QString& server, const QString& message, LogType type,
+                            const QString& details)
 {
     auto* row = new QTreeWidgetItem;
     row->setText(0, QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
@@ -42,17 +44,6 @@ void TFormMain::AddLogEntry(const QString& server, const QString& message, LogTy
     row->setIcon(0, ImageLists::icon16(kind.picture));
     if (kind.balloon && chbLogEventsBH->isChecked() && QSystemTrayIcon::isSystemTrayAvailable())
         CoolTrayIcon->showMessage(server, message, kind.icon, 10000);
-}
-
-void TFormMain::FillLogEventList()
-{
-    const QSignalBlocker blocker(CheckListBoxLogEvents);
-    CheckListBoxLogEvents->clear();
-    for (const AppSettings::LogEventFilter& entry : std::as_const(m_settings.LogEvents)) {
-        auto* item = new QListWidgetItem(entry.name, CheckListBoxLogEvents);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
-    }
 }
 
 void TFormMain::acLogEventExecute()
@@ -68,24 +59,16 @@ void TFormMain::acLogEventExecute()
 
 void TFormMain::SetLogEventTicks(LogTickMode mode)
 {
-    for (int i = 0; i < CheckListBoxLogEvents->count(); ++i) {
-        QListWidgetItem* entry = CheckListBoxLogEvents->item(i);
-        const bool ticked = entry->checkState() == Qt::Checked;
-        const bool tick = mode == LogTickMode::All ? true : mode == LogTickMode::None ? false : !ticked;
-        entry->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
-    }
+    CheckListBoxLogEvents->SetTicks(mode == LogTickMode::All    ? LogEventList::Ticks::All
+                                    : mode == LogTickMode::None ? LogEventList::Ticks::None
+                                                                : LogEventList::Ticks::Invert);
 }
 
 void TFormMain::PanelLogResize()
 {
     if (!Initialized)
         return;
-    // The list runs its entries in columns of equal width: one column per 200 pixels. Measured on
-    // the list itself: its viewport follows only after the resize has been handled.
-    const int columns = std::max(1, CheckListBoxLogEvents->width() / 200);
-    const int rowHeight = std::max(CheckListBoxLogEvents->fontMetrics().height() + 4, 18);
-    CheckListBoxLogEvents->setGridSize(
-        QSize(std::max(1, (CheckListBoxLogEvents->contentsRect().width() - 1) / columns), rowHeight));
+    CheckListBoxLogEvents->FitColumns();
 }
 
 void TFormMain::SetActionImage(QAction* action, int index)

@@ -65,9 +65,6 @@ WorkerReaper& reaper()
     return instance;
 }
 
-// How long an ended session may take to let go of its connection before we stop waiting for it.
-constexpr int AbandonAfter = 3000;
-
 QSize clampDesktop(QSize size)
 {
     const int width = std::clamp(size.width(), MinDesktop, MaxDesktop) & ~1;
@@ -90,13 +87,6 @@ FreeRdpClientControl::FreeRdpClientControl(SessionPrompts& prompts, QWidget* par
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    m_connectTimer.setSingleShot(true);
-    m_idleTimer.setSingleShot(true);
-    m_abandonTimer.setSingleShot(true);
-    m_abandonTimer.setInterval(AbandonAfter);
-    connect(&m_abandonTimer, &QTimer::timeout, this, &FreeRdpClientControl::connectionAbandoned);
-    connect(&m_connectTimer, &QTimer::timeout, this, &FreeRdpClientControl::connectionTimedOut);
-    connect(&m_idleTimer, &QTimer::timeout, this, &FreeRdpClientControl::OnIdleTimeoutNotification);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &FreeRdpClientControl::localClipboardChanged);
 }
@@ -146,8 +136,6 @@ bool FreeRdpClientControl::Connect(QString* error)
     m_state = State::Connecting;
     m_clipboardReady = false;
     m_remoteSize = {};
-    if (settings.overallConnectionTimeout > 0)
-        m_connectTimer.start(settings.overallConnectionTimeout * 1000);
     emit OnConnecting();
     return true;
 }
@@ -159,28 +147,24 @@ void FreeRdpClientControl::Disconnect()
     m_state = State::Disconnecting;
     releaseHeldKeys();
     m_connection->disconnect();
-    m_abandonedReason = 1;
-    m_abandonTimer.start();
 }
 
-void FreeRdpClientControl::connectionTimedOut()
+void FreeRdpClientControl::CancelTimedOut()
 {
     if (!m_connection || m_state != State::Connecting)
         return;
     m_state = State::Disconnecting;
     m_connection->abortTimedOut();
-    m_abandonedReason = 264;
-    m_abandonTimer.start();
 }
 
-void FreeRdpClientControl::connectionAbandoned()
+void FreeRdpClientControl::Abandon(int reason)
 {
     // The engine is stuck in a blocking read (a server that accepted and went silent): end the
     // session here and let the worker go whenever the network lets it.
     if (!m_connection)
         return;
     abandonConnection();
-    connectionFinished(m_abandonedReason, false);
+    connectionFinished(reason, false);
 }
 
 QSize FreeRdpClientControl::desktopSizeToRequest() const
@@ -301,7 +285,6 @@ void FreeRdpClientControl::connectionFrameChanged()
 
 void FreeRdpClientControl::connectionConnected(QSize desktop)
 {
-    m_connectTimer.stop();
     m_state = State::Connected;
     m_remoteSize = desktop;
     update();
@@ -312,8 +295,6 @@ void FreeRdpClientControl::connectionConnected(QSize desktop)
         emit OnRemoteDesktopSizeChange(desktop.width(), desktop.height());
     if (!isVisible())
         m_connection->setOutputSuppressed(true);
-    if (Settings().MinutesToIdleTimeout > 0)
-        m_idleTimer.start(Settings().MinutesToIdleTimeout * 60 * 1000);
     if (Settings().FullScreen)
         SetFullScreen(true);
 }
@@ -360,9 +341,6 @@ void FreeRdpClientControl::connectionFinished(int reason, bool fatal)
     if (m_worker.joinable())
         m_worker.join(); // it has posted its last event and is returning
     m_connection.reset();
-    m_abandonTimer.stop();
-    m_connectTimer.stop();
-    m_idleTimer.stop();
     m_held.clear();
     m_swallowed.clear();
     m_buttons = {};

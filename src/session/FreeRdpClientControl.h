@@ -5,7 +5,6 @@
 #include "session/TRdpClientControl.h"
 
 #include <QSet>
-#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -31,6 +30,8 @@ public:
 
     bool Connect(QString* error = nullptr) override;
     void Disconnect() override;
+    void CancelTimedOut() override;
+    void Abandon(int reason) override;
     State state() const override { return m_state; }
     bool FullScreen() const override { return m_fullScreen; }
     void SetFullScreen(bool fullScreen) override;
@@ -70,19 +71,18 @@ private:
     void connectionClipboardReady() override;
     void connectionLocalTextRequested() override;
     void connectionFinished(int reason, bool fatal) override;
-    SessionPrompts::CertificateAnswer connectionCertificate(const SessionPrompts::Certificate& certificate) override;
-    std::optional<SessionPrompts::Credentials> connectionCredentials(const SessionPrompts::Credentials& preset,
-                                                              bool retry) override;
+    SessionPrompts::CertificateAnswer
+    connectionCertificate(const SessionPrompts::Certificate& certificate) override;
+    std::optional<SessionPrompts::Credentials>
+    connectionCredentials(const SessionPrompts::Credentials& preset, bool retry) override;
 
     QSize desktopSizeToRequest() const;
     QPoint toRemote(QPointF local) const;
     QRegion toWidget(const QRegion& remote) const;
     void sendKey(quint16 scancode, bool down);
     void releaseHeldKeys();
-    void userInput();
+    void userInput() { emit UserInput(); }
     void localClipboardChanged();
-    void connectionTimedOut();
-    void connectionAbandoned();
     void abandonConnection();
 
     SessionPrompts& m_prompts;
@@ -98,8 +98,4 @@ private:
     QSet<quint16> m_swallowed; // hot keys whose release stays local
     Qt::MouseButtons m_buttons;
     RdpWheel m_wheel;
-    QTimer m_connectTimer;
-    QTimer m_idleTimer;
-    QTimer m_abandonTimer;
-    int m_abandonedReason = 1;
 };

@@ -185,9 +185,3 @@ void FreeRdpClientControl::wheelEvent(QWheelEvent* event)
         m_connection->sendMouse(flags, position);
     event->accept();
 }
-
-void FreeRdpClientControl::userInput()
-{
-    if (m_idleTimer.isActive() || (m_state == State::Connected && Settings().MinutesToIdleTimeout > 0))
-        m_idleTimer.start(Settings().MinutesToIdleTimeout * 60 * 1000);
-}

@@ -407,7 +407,7 @@ void RdpConnection::forgetPassword()
 bool RdpConnection::onAuthenticate(char** username, char** password, char** domain)
 {
     SessionPrompts::Credentials preset{QString::fromUtf8(*username ? *username : ""),
-                                QString::fromUtf8(*domain ? *domain : ""), QString()};
+                                       QString::fromUtf8(*domain ? *domain : ""), QString()};
     if (preset.user.isEmpty())
         preset.user = m_config.settings.UserName;
     if (preset.domain.isEmpty())

@@ -44,9 +44,10 @@ public:
     virtual void connectionLocalTextRequested() = 0; // answer with sendLocalText()
     virtual void connectionFinished(int reason, bool fatal) = 0;
     // Modal questions; the worker waits for the answer or for the end of the connection.
-    virtual SessionPrompts::CertificateAnswer connectionCertificate(const SessionPrompts::Certificate& certificate) = 0;
-    virtual std::optional<SessionPrompts::Credentials> connectionCredentials(const SessionPrompts::Credentials& preset,
-                                                                      bool retry) = 0;
+    virtual SessionPrompts::CertificateAnswer
+    connectionCertificate(const SessionPrompts::Certificate& certificate) = 0;
+    virtual std::optional<SessionPrompts::Credentials>
+    connectionCredentials(const SessionPrompts::Credentials& preset, bool retry) = 0;
 };
 
 // One FreeRDP connection and the worker thread that runs it.

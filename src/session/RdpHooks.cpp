@@ -113,13 +113,13 @@ struct RdpHooks
         if (!c)
             return 0;
         const SessionPrompts::Certificate certificate{QString::fromUtf8(host),
-                                               port,
-                                               QString::fromUtf8(fingerprint),
-                                               QString::fromUtf8(subject),
-                                               QString::fromUtf8(issuer),
-                                               (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
-                                               (flags & VERIFY_CERT_FLAG_CHANGED) != 0,
-                                               QString::fromUtf8(oldFingerprint)};
+                                                      port,
+                                                      QString::fromUtf8(fingerprint),
+                                                      QString::fromUtf8(subject),
+                                                      QString::fromUtf8(issuer),
+                                                      (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
+                                                      (flags & VERIFY_CERT_FLAG_CHANGED) != 0,
+                                                      QString::fromUtf8(oldFingerprint)};
         return guarded([&] { return c->onVerifyCertificate(certificate); }, 0u);
     }
     static int LogonErrorInfo(freerdp* instance, UINT32 data, UINT32 type)

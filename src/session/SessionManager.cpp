@@ -1,5 +1,6 @@
 #include "session/SessionManager.h"
 
+#include "core/DisconnectReason.h"
 #include "core/Pictures.h"
 #include "core/SessionEvent.h"
 #include "model/TQVRDElement.h"
@@ -10,13 +11,37 @@
 #include <QDateTime>
 #include <QLayout>
 #include <QLocale>
+#include <QTimer>
 #include <QVBoxLayout>
+
+// One opened element's session: its frame and its clocks. A child of the frame, so it goes with
+// the frame's page.
+class SessionManager::Session : public QObject
+{
+public:
+    explicit Session(TFrameRDP* frame) : QObject(frame), frame(frame)
+    {
+        for (QTimer* timer : {&connectTimer, &idleTimer, &abandonTimer})
+            timer->setSingleShot(true);
+    }
+
+    TFrameRDP* frame;
+    QTimer connectTimer;
+    QTimer idleTimer;
+    QTimer abandonTimer;
+    int abandonReason = DisconnectReasonLocal;
+};
 
 SessionManager::SessionManager(SessionPrompts& prompts, ControlFactory factory, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_factory(std::move(factory))
 {}
 
-SessionManager::~SessionManager() = default;
+SessionManager::~SessionManager()
+{
+    // Sessions still open belong to their pages; their clocks must not outlive the manager.
+    for (const QPointer<Session>& session : std::as_const(m_sessions))
+        delete session.data();
+}
 
 TFrameRDP* SessionManager::Open(TQVRDElement* element, QWidget* page)
 {
@@ -32,14 +57,17 @@ TFrameRDP* SessionManager::Open(TQVRDElement* element, QWidget* page)
         }
         page->layout()->addWidget(frame);
     }
-    m_frames.insert(element, frame);
+    auto* session = new Session(frame);
+    m_sessions.insert(element, session);
     Route(element, frame->MsRdpClient(), frame);
+    Watch(session, frame->MsRdpClient());
     return frame;
 }
 
 TFrameRDP* SessionManager::Frame(const TQVRDElement* element) const
 {
-    return m_frames.value(element);
+    const Session* session = m_sessions.value(element);
+    return session ? session->frame : nullptr;
 }
 
 bool SessionManager::Connect(TQVRDElement* element, QString* error)
@@ -58,13 +86,56 @@ bool SessionManager::Connect(TQVRDElement* element, QString* error)
 
 void SessionManager::Disconnect(TQVRDElement* element)
 {
-    if (TFrameRDP* frame = Frame(element))
-        frame->Disconnect();
+    Session* session = m_sessions.value(element);
+    if (!session)
+        return;
+    TRdpClientControl* control = session->frame->MsRdpClient();
+    control->Disconnect();
+    if (control->state() == TRdpClientControl::State::Disconnecting && !session->abandonTimer.isActive()) {
+        session->abandonReason = DisconnectReasonLocal;
+        session->abandonTimer.start(m_abandonAfter);
+    }
 }
 
 void SessionManager::Forget(const TQVRDElement* element)
 {
-    m_frames.remove(element);
+    m_sessions.remove(element);
+}
+
+void SessionManager::Watch(Session* session, TRdpClientControl* control)
+{
+    using State = TRdpClientControl::State;
+    QObject::connect(control, &TRdpClientControl::OnConnecting, session, [session, control] {
+        if (control->Settings().overallConnectionTimeout > 0)
+            session->connectTimer.start(control->Settings().overallConnectionTimeout * 1000);
+    });
+    QObject::connect(control, &TRdpClientControl::OnConnected, session, [session, control] {
+        session->connectTimer.stop();
+        if (control->Settings().MinutesToIdleTimeout > 0)
+            session->idleTimer.start(control->Settings().MinutesToIdleTimeout * 60 * 1000);
+    });
+    QObject::connect(control, &TRdpClientControl::UserInput, session, [session, control] {
+        if (control->state() == State::Connected && control->Settings().MinutesToIdleTimeout > 0)
+            session->idleTimer.start(control->Settings().MinutesToIdleTimeout * 60 * 1000);
+    });
+    QObject::connect(control, &TRdpClientControl::OnDisconnected, session, [session] {
+        session->connectTimer.stop();
+        session->idleTimer.stop();
+        session->abandonTimer.stop();
+    });
+    QObject::connect(&session->connectTimer, &QTimer::timeout, session, [this, session, control] {
+        if (control->state() != State::Connecting)
+            return;
+        control->CancelTimedOut();
+        session->abandonReason = 264; // "Connection timed out."
+        session->abandonTimer.start(m_abandonAfter);
+    });
+    QObject::connect(&session->idleTimer, &QTimer::timeout, control,
+                     &TRdpClientControl::OnIdleTimeoutNotification);
+    // The engine is stuck (a server that took the connection and went silent): the session ends
+    // here, and the engine whenever the network lets it.
+    QObject::connect(&session->abandonTimer, &QTimer::timeout, session,
+                     [session, control] { control->Abandon(session->abandonReason); });
 }
 
 void SessionManager::Route(TQVRDElement* element, TRdpClientControl* control, TFrameRDP* frame)
@@ -73,8 +144,10 @@ void SessionManager::Route(TQVRDElement* element, TRdpClientControl* control, TF
     const auto simple = [control, element, frame](auto signal, SessionEvent event) {
         QObject::connect(control, signal, frame, [element, event] { element->NotifySessionEvent(event); });
     };
-    simple(&TRdpClientControl::OnAuthenticationWarningDismissed, SessionEvent::AuthenticationWarningDismissed);
-    simple(&TRdpClientControl::OnAuthenticationWarningDisplayed, SessionEvent::AuthenticationWarningDisplayed);
+    simple(&TRdpClientControl::OnAuthenticationWarningDismissed,
+           SessionEvent::AuthenticationWarningDismissed);
+    simple(&TRdpClientControl::OnAuthenticationWarningDisplayed,
+           SessionEvent::AuthenticationWarningDisplayed);
     simple(&TRdpClientControl::OnChannelReceivedData, SessionEvent::ChannelReceivedData);
     simple(&TRdpClientControl::OnConfirmClose, SessionEvent::ConfirmClose);
     simple(&TRdpClientControl::OnEnter, SessionEvent::Enter);

@@ -13,9 +13,12 @@ class TQVRDElement;
 class TRdpClientControl;
 
 // The sessions of the program: one per element that was opened, holding the element's frame and
-// client control. Every event of a control first changes its element's status (connecting,
-// connected, status picture, connect time), then reaches the element's receiver as a
-// SessionEvent. A frame belongs to the page it fills; closing that page ends its session here.
+// client control and the session's clocks. Every event of a control first changes its element's
+// status (connecting, connected, status picture, connect time), then reaches the element's
+// receiver as a SessionEvent. The manager ends an attempt that takes longer than the control's
+// overallConnectionTimeout, reports IdleTimeoutNotification after MinutesToIdleTimeout without
+// input, and gives up on an engine that has not let go AbandonAfter() after a disconnect or a
+// timeout. A frame belongs to the page it fills; closing that page ends its session here.
 // GUI thread only.
 class SessionManager : public QObject
 {
@@ -41,10 +44,19 @@ public:
     // Forgets the element's session, as when the element leaves the catalogue.
     void Forget(const TQVRDElement* element);
 
+    // How long a disconnect may take before the manager stops waiting for the engine; tests
+    // shorten it.
+    int AbandonAfter() const { return m_abandonAfter; }
+    void SetAbandonAfter(int milliseconds) { m_abandonAfter = milliseconds; }
+
 private:
+    class Session;
+
     void Route(TQVRDElement* element, TRdpClientControl* control, TFrameRDP* frame);
+    void Watch(Session* session, TRdpClientControl* control);
 
     SessionPrompts& m_prompts;
     ControlFactory m_factory;
-    QHash<const TQVRDElement*, QPointer<TFrameRDP>> m_frames;
+    QHash<const TQVRDElement*, QPointer<Session>> m_sessions;
+    int m_abandonAfter = 3000;
 };

@@ -6,7 +6,8 @@
 
 // The Remote Desktop client control: one session, drawn inside the widget itself. The program talks
 // to it only through the settings, Connect, Disconnect and FullScreen; everything that happens comes
-// back as one of the 26 events below.
+// back as one of the 26 events below. Timeouts (connecting, idle, giving up on a stuck engine) are
+// kept by the session manager, which calls CancelTimedOut and Abandon.
 //
 // Threads: every member is called on the GUI thread, and every signal is emitted on the GUI thread,
 // one at a time. Connect emits OnConnecting before it returns and SetFullScreen its full-screen
@@ -47,6 +48,11 @@ public:
     virtual bool Connect(QString* error = nullptr) = 0;
     // Ends the session or the attempt; OnDisconnected follows (reason 1) unless nothing was open.
     virtual void Disconnect() = 0;
+    // Ends an attempt that took too long; OnDisconnected follows with "Connection timed out." (264).
+    virtual void CancelTimedOut() = 0;
+    // Gives up on a session whose engine does not let go after Disconnect or CancelTimedOut:
+    // OnDisconnected(reason) is emitted before it returns, and the engine ends on its own later.
+    virtual void Abandon(int reason) = 0;
     virtual State state() const = 0;
 
     // Full-screen state of a connected session; before connecting it sets Settings().FullScreen.
@@ -85,6 +91,8 @@ signals:
     void OnUserNameAcquired(const QString& userName);
     void OnEnter();
     void OnExit();
+    // Not one of the control's events: the user pressed a key or used the mouse in the session.
+    void UserInput();
 
 private:
     TRdpClientSettings m_settings;

@@ -2,6 +2,9 @@
 #include "RdpTestServer.h"
 #include "ScriptedPrompts.h"
 #include "session/FreeRdpClientControl.h"
+#include "model/TRDPFile.h"
+#include "model/TQVRDElement.h"
+#include "session/SessionManager.h"
 #include "session/TFrameRDP.h"
 
 #include <QApplication>
@@ -249,15 +252,27 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         QTemporaryDir config;
         ScriptedPrompts prompts;
-        Session session(prompts, config.path(), silent.serverPort());
-        session.control.Settings().overallConnectionTimeout = 2;
+        SessionManager sessions(prompts);
+        TQVRDElement element(config.filePath("silent.rdp"));
+        element.RDPFile->FullAddress = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+        QStringList events;
+        element.OnSessionEvent = [&](TQVRDElement*, SessionEvent event, int value) {
+            events << SessionEventName(event) + (value == -1 ? QString() : QStringLiteral("(%1)").arg(value));
+        };
+        QWidget page;
+        TFrameRDP* frame = sessions.Open(&element, &page);
+        QVERIFY(frame);
+        TRdpClientControl* control = frame->MsRdpClient();
+        control->Settings().ConfigPath = config.path();
+        control->Settings().overallConnectionTimeout = 2;
         QElapsedTimer elapsed;
         elapsed.start();
-        QVERIFY(session.control.Connect());
-        QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 20000);
-        QCOMPARE(session.events, (QStringList{"Connecting", "Disconnected(264)"}));
+        QVERIFY(sessions.Connect(&element));
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("Disconnected(264)"), 20000);
+        QCOMPARE(events.first(), QString("Connecting"));
+        QCOMPARE(events.filter("Disconnected").size(), 1);
         QVERIFY(elapsed.elapsed() >= 1900);
-        QCOMPARE(session.control.state(), TRdpClientControl::State::Idle);
+        QCOMPARE(control->state(), TRdpClientControl::State::Idle);
     }
 
     // Two sessions at once; one is closed (its control destroyed while connected) at the moment

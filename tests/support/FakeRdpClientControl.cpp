@@ -35,7 +35,25 @@ void FakeRdpClientControl::Disconnect()
     if (m_state == State::Idle || m_state == State::Disconnecting)
         return;
     m_state = State::Disconnecting;
-    QTimer::singleShot(0, this, [this] { reportDisconnected(1); });
+    if (!stuck)
+        QTimer::singleShot(0, this, [this] { reportDisconnected(1); });
+}
+
+void FakeRdpClientControl::CancelTimedOut()
+{
+    ++cancelTimedOutCalls;
+    if (m_state != State::Connecting)
+        return;
+    m_state = State::Disconnecting;
+    if (!stuck)
+        QTimer::singleShot(0, this, [this] { reportDisconnected(264); });
+}
+
+void FakeRdpClientControl::Abandon(int reason)
+{
+    abandonReasons.append(reason);
+    if (m_state != State::Idle)
+        reportDisconnected(reason);
 }
 
 void FakeRdpClientControl::SetFullScreen(bool fullScreen)

@@ -28,18 +28,24 @@ public:
         bool failCreation = false;
     };
 
-    // Script: whether Connect succeeds; whether Connect also reports Connected at once.
+    // Script: whether Connect succeeds; whether Connect also reports Connected at once; whether
+    // the engine hangs, so that Disconnect and CancelTimedOut report nothing until Abandon.
     bool connectSucceeds = true;
     bool connectsImmediately = false;
+    bool stuck = false;
 
     // Record.
     int connectCalls = 0;
     int disconnectCalls = 0;
+    int cancelTimedOutCalls = 0;
+    QList<int> abandonReasons;
     QList<TRdpClientSettings> settingsAtConnect;
 
     bool Connect(QString* error = nullptr) override;
     // Reports OnDisconnected(1) from the event loop, as the real control does.
     void Disconnect() override;
+    void CancelTimedOut() override;
+    void Abandon(int reason) override;
     State state() const override { return m_state; }
     bool FullScreen() const override { return m_fullScreen; }
     void SetFullScreen(bool fullScreen) override;

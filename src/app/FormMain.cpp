@@ -7,6 +7,7 @@
 #include "core/Catalogue.h"
 #include "core/FileOps.h"
 #include "core/Pictures.h"
+#include "core/RootFolder.h"
 #include "core/TIniFile.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
@@ -81,7 +82,14 @@ void TFormMain::FormCreate()
         EditConnectionRootFolder->setText("\\Connections");
     const QString root = GetConnectionRootFolder();
     QString error;
-    if (!QDir(root).exists() && !FileOps::CreateFolder(root, &error)) {
+    if (RootFolder::IsWindowsForm(EditConnectionRootFolder->text())) {
+        // Creating it would make a folder of that literal name in the working folder.
+        m_settings.StoreFavoritesAndMru = false;
+        prompts().error(QVAppInfo->ProductName(),
+                        tr("The connection root folder \"%1\" is a Windows path; choose a folder of this "
+                           "computer on the Options page.")
+                            .arg(EditConnectionRootFolder->text()));
+    } else if (!QDir(root).exists() && !FileOps::CreateFolder(root, &error)) {
         // Go on with an empty tree; the stored favourites and MRU lists stay as they are.
         m_settings.StoreFavoritesAndMru = false;
         prompts().error(QVAppInfo->ProductName(),

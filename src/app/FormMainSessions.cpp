@@ -126,7 +126,8 @@ void TFormMain::acServerConnectToggleExecute()
     TQVRDElement* element = GetSelectedElement();
     if (!element)
         return;
-    if (m_sessions->Frame(element) && element->Connected) {
+    // A session that is connecting is shown like a connected one; connecting it again would fail.
+    if (m_sessions->Frame(element) && (element->Connected || element->Connecting)) {
         SetMainTabVisible(m_sessionPages.value(element), true);
         TabContainerDockSiteMain->setCurrentWidget(m_sessionPages.value(element));
         return;
@@ -230,7 +231,9 @@ void TFormMain::TabContainerDockSiteMainActiveChildChanged()
 {
     auto* panel = qobject_cast<TDockPanel*>(TabContainerDockSiteMain->currentWidget());
     const bool session = FindByDockPanel(panel);
-    TabContainerDockSiteMain->setContextMenuPolicy(session ? Qt::CustomContextMenu : Qt::NoContextMenu);
+    // The session menu opens from the tab bar only: a right-click in the session is the server's.
+    TabContainerDockSiteMain->tabBar()->setContextMenuPolicy(session ? Qt::CustomContextMenu
+                                                                     : Qt::NoContextMenu);
     if (session)
         SessionPanelActivate(panel);
     TabContainerDockSiteMain->update();

@@ -191,9 +191,17 @@ bool TFormMain::SaveSettings()
 
     // Only the ranked servers keep their counts.
     m_settings.Favorites = m_catalogue->FavoritesToStore();
-    m_settings.Mru.clear();
+    QList<AppSettings::MruCount> mru;
     for (const TQVRDElement* element : m_catalogue->MRURanking(UpDownMRU->value()))
-        m_settings.Mru.append({element->Name, element->ConnectCount});
+        mru.append({element->Name, element->ConnectCount});
+    // A server that is there but could not be read this run keeps its stored count.
+    QSet<QString> unreadable;
+    for (const QString& file : m_catalogue->SkippedFiles())
+        unreadable.insert(FileNameWithoutExt(file));
+    for (const AppSettings::MruCount& stored : std::as_const(m_settings.Mru))
+        if (unreadable.contains(stored.name) && !m_catalogue->Elements().FindByName(stored.name))
+            mru.append(stored);
+    m_settings.Mru = mru;
 
     StringGrid->StoreColumnWidths();
     m_settings.OverviewColumnWidths.clear();

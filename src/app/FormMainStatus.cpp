@@ -140,7 +140,8 @@ void TFormMain::UpdateStatus()
     const int connected = m_catalogue->Elements().ConnectedCount();
 
     acServerConnect->setEnabled(selected && !selected->Connected && !selected->Connecting);
-    acServerDisconnect->setEnabled(selected && selected->Connected && !selected->Connecting);
+    // A connect that hangs can be ended like a session.
+    acServerDisconnect->setEnabled(selected && (selected->Connected || selected->Connecting));
     acServerDel->setEnabled(selected);
     acServerEdit->setEnabled(selected);
     acServerDuplicate->setEnabled(selected);
@@ -154,8 +155,10 @@ void TFormMain::UpdateStatus()
     StatusBarPanel0->setVisible(selected);
     if (selected) {
         SetOverviewConnectTime(selected);
-        StatusBarPanel0->setText(selected->ConnectTime.isEmpty() ? QStringLiteral("Not connected")
-                                                                 : "Connect time: " + selected->ConnectTime);
+        StatusBarPanel0->setText(selected->Connecting ? QStringLiteral("Connecting")
+                                 : selected->ConnectTime.isEmpty()
+                                     ? QStringLiteral("Not connected")
+                                     : "Connect time: " + selected->ConnectTime);
     }
 
     const QString product = QVAppInfo->ProductName();

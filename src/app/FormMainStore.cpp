@@ -25,10 +25,10 @@
 namespace {
 
 // A node not yet in the tree: filling it then costs no change notifications.
-QTreeWidgetItem* NewNode(const QString& caption, int image, int selectedImage)
+QTreeWidgetItem* NewNode(const QString& caption, int image, int selectedImage,
+                         TQVRDElement* element = nullptr)
 {
-    auto* node = new QTreeWidgetItem(QStringList{caption});
-    TreeNode::SetName(node, caption);
+    QTreeWidgetItem* node = TreeNode::Create(caption, element);
     TreeNode::SetImages(node, image, selectedImage);
     return node;
 }
@@ -69,11 +69,10 @@ void AddNodes(const CatalogueNode& folder, QList<QTreeWidgetItem*>& nodes)
             node->addChildren(children); // filled before it joins the tree: no change notifications
             nodes.append(node);
         } else {
-            QTreeWidgetItem* node = child.element->Connected
-                                        ? NewNode(child.name, Picture::Connected, Picture::Connected)
-                                        : NewNode(child.name, Picture::Disconnected, Picture::ServerSelected);
-            TreeNode::SetElement(node, child.element);
-            nodes.append(node);
+            nodes.append(
+                child.element->Connected
+                    ? NewNode(child.name, Picture::Connected, Picture::Connected, child.element)
+                    : NewNode(child.name, Picture::Disconnected, Picture::ServerSelected, child.element));
         }
     }
 }
@@ -117,7 +116,12 @@ void TFormMain::acReadConnectionsExecute()
         const QSignalBlocker blocker(TreeViewRDP);
         TreeViewRDP->clear();
     }
-    m_catalogue->Scan(GetConnectionRootFolder());
+    const QString root = GetConnectionRootFolder();
+    const bool usable = !RootFolder::IsWindowsForm(EditConnectionRootFolder->text());
+    m_catalogue->Scan(usable ? root : QString());
+    // Once the servers can be seen, this run's favourites and counts are worth keeping.
+    if (usable && QFileInfo(root).isDir() && QFileInfo(root).isReadable())
+        m_settings.StoreFavoritesAndMru = true;
     FillServerTree();
     RebuildOverview();
 

@@ -52,7 +52,8 @@ void TFormMain::CreateUi()
     // ---- central tab container ----------------------------------------------------------------
     TabContainerDockSiteMain = named(new QTabWidget(this), "TabContainerDockSiteMain");
     TabContainerDockSiteMain->setDocumentMode(true);
-    TabContainerDockSiteMain->setContextMenuPolicy(Qt::CustomContextMenu); // PopupMenuDock on sessions
+    TabContainerDockSiteMain->tabBar()->setContextMenuPolicy(
+        Qt::CustomContextMenu); // PopupMenuDock on sessions
     setCentralWidget(TabContainerDockSiteMain);
     DockPanelOverview = named(new TDockPanel("Overview", 24, this), "DockPanelOverview");
     DockPanelOptions = named(new TDockPanel("Options", 25, this), "DockPanelOptions");
@@ -235,8 +236,9 @@ void TFormMain::CreateServerPanel()
     FavModel->setHorizontalHeaderLabels({QString(), QString()});
     PanelFav = vbox(named(new QWidget(splitter), "PanelFav"));
     ListViewFav = listView(PanelFav, "ListViewFav", FavModel, {190, 50});
-    ListViewFav->setAcceptDrops(true); // servers dragged from the tree
-    ListViewFav->setDragDropMode(QAbstractItemView::DropOnly);
+    // Takes no drops: its model would decode whatever is dropped on it.
+    ListViewFav->setAcceptDrops(false);
+    ListViewFav->setDragDropMode(QAbstractItemView::NoDragDrop);
     QFrame* favHeader = headerStrip(PanelFav, "PanelFavHeader", 32, "&Favorites", ListViewFav);
     foldArrows(favHeader, ImageUp, "ImageUp", ImageDown, "ImageDown");
     PanelFavHeader = favHeader;

@@ -106,9 +106,9 @@ void TFormMain::WireUi()
     connect(acExplorer, &QAction::triggered, this, &TFormMain::acExplorerExecute);
     connect(TabContainerDockSiteMain, &QTabWidget::currentChanged, this,
             &TFormMain::TabContainerDockSiteMainActiveChildChanged);
-    connect(TabContainerDockSiteMain, &QWidget::customContextMenuRequested, this,
+    connect(TabContainerDockSiteMain->tabBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) {
-                PopupMenuDock->popup(TabContainerDockSiteMain->mapToGlobal(position));
+                PopupMenuDock->popup(TabContainerDockSiteMain->tabBar()->mapToGlobal(position));
             });
 
     // Tray.

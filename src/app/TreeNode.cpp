@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int ElementRole = Qt::UserRole;
 constexpr int NameRole = Qt::UserRole + 1;
 constexpr int ImagesRole = Qt::UserRole + 2; // picture * 100 + selected picture, one value per node
 
@@ -35,18 +34,30 @@ QIcon NodeIcon(int image, int selectedImage)
     return icon;
 }
 
+class ServerNode : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+    ServerNode(const QString& caption, TQVRDElement* element)
+        : QTreeWidgetItem(QStringList{caption}, Type), element(element)
+    {}
+    TQVRDElement* const element;
+};
+
 } // namespace
 
 namespace TreeNode {
 
-TQVRDElement* Element(const QTreeWidgetItem* node)
+QTreeWidgetItem* Create(const QString& name, TQVRDElement* element)
 {
-    return node ? static_cast<TQVRDElement*>(node->data(0, ElementRole).value<void*>()) : nullptr;
+    QTreeWidgetItem* node = element ? new ServerNode(name, element) : new QTreeWidgetItem(QStringList{name});
+    SetName(node, name);
+    return node;
 }
 
-void SetElement(QTreeWidgetItem* node, TQVRDElement* element)
+TQVRDElement* Element(const QTreeWidgetItem* node)
 {
-    node->setData(0, ElementRole, QVariant::fromValue(static_cast<void*>(element)));
+    return node && node->type() == ServerNode::Type ? static_cast<const ServerNode*>(node)->element : nullptr;
 }
 
 QString Name(const QTreeWidgetItem* node)

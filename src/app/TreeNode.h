@@ -6,11 +6,13 @@ class QTreeWidgetItem;
 class TQVRDElement;
 
 // What a server-tree node carries: its element (none for a folder) and its real name on disk,
-// kept apart from the caption so that counts and caption templates never change a path.
+// kept apart from the caption so that counts and caption templates never change a path. The
+// element is a member of the node, never item data, so dragging a node never serialises a pointer.
 namespace TreeNode {
 
+// A node not yet in a tree: a server's when element is given, else a folder's.
+QTreeWidgetItem* Create(const QString& name, TQVRDElement* element = nullptr);
 TQVRDElement* Element(const QTreeWidgetItem* node);
-void SetElement(QTreeWidgetItem* node, TQVRDElement* element);
 QString Name(const QTreeWidgetItem* node);
 void SetName(QTreeWidgetItem* node, const QString& name);
 bool IsFolder(const QTreeWidgetItem* node);

@@ -16,15 +16,6 @@ const QString Export_ = QStringLiteral("EXPORT");
 const QString ExportFields = QStringLiteral("ExportFields");
 const QString LogEvents_ = QStringLiteral("LOG EVENTS");
 
-// The logon error event is named with a blank. A filter entry spelled without it would never match
-// an event, so such a stored key is read as the real event's entry.
-QString logEventName(const QString& key)
-{
-    return key.compare(QLatin1String("LogonError"), Qt::CaseInsensitive) == 0
-               ? SessionEventName(SessionEvent::LogonError)
-               : key;
-}
-
 } // namespace
 
 QList<AppSettings::ServerTask> AppSettings::DefaultServerTasks()
@@ -89,7 +80,7 @@ void AppSettings::load(const TIniFile& ini)
             LogEvents.append({SessionEventName(event), true});
     } else {
         for (const QString& key : events) {
-            const QString name = logEventName(key);
+            const QString& name = key; // kept as read, also a name no event has
             if (std::ranges::any_of(LogEvents, [&](const LogEventFilter& e) {
                     return e.name.compare(name, Qt::CaseInsensitive) == 0;
                 }))

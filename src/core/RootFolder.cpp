@@ -25,6 +25,11 @@ QString Resolve(const QString& option, const QString& startDir)
     return WithoutTrailingSeparator(base + relative);
 }
 
+bool IsWindowsForm(const QString& option)
+{
+    return !option.startsWith('/') && (option.contains(':') || option.contains("\\\\"));
+}
+
 QString StripFolderCount(const QString& caption)
 {
     const int at = caption.indexOf(" (");

@@ -70,6 +70,12 @@ void RdpConnection::detach()
     disconnect();
 }
 
+bool RdpConnection::attached() const
+{
+    std::lock_guard lock(m_receiverMutex);
+    return m_listener != nullptr;
+}
+
 void RdpConnection::disconnect()
 {
     m_stopRequested = true;
@@ -98,8 +104,16 @@ bool RdpConnection::post(std::function<void(RdpConnectionListener&)> fn)
     if (!m_receiver)
         return false;
     RdpConnectionListener* listener = m_listener;
+    // An event still queued when its session is given up is dropped: the control may have a new
+    // connection by then, or none.
     return QMetaObject::invokeMethod(
-        m_receiver, [listener, fn = std::move(fn)] { fn(*listener); }, Qt::QueuedConnection);
+        m_receiver,
+        [weak = weak_from_this(), listener, fn = std::move(fn)] {
+            const std::shared_ptr<RdpConnection> self = weak.lock();
+            if (self && self->attached())
+                fn(*listener);
+        },
+        Qt::QueuedConnection);
 }
 
 void RdpConnection::queue(std::function<void()> fn)

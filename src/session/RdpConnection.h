@@ -78,6 +78,8 @@ public:
     std::thread start();
     // The owner goes away: no further events; the worker ends the connection on its own.
     void detach();
+    // False once detached.
+    bool attached() const;
     // Ends the session (reason 1), or the attempt while connecting.
     void disconnect();
     // Ends the attempt because a connection timeout of ours ran out (reason 264).
@@ -156,7 +158,7 @@ private:
     mutable std::mutex m_contextMutex;
     HANDLE m_wakeEvent = nullptr;
 
-    std::mutex m_receiverMutex;
+    mutable std::mutex m_receiverMutex;
     QObject* m_receiver;
     RdpConnectionListener* m_listener;
 

@@ -90,7 +90,13 @@ void SessionManager::Disconnect(TQVRDElement* element)
     if (!session)
         return;
     TRdpClientControl* control = session->frame->MsRdpClient();
+    const bool connecting = control->state() == TRdpClientControl::State::Connecting;
     control->Disconnect();
+    if (connecting && control->state() == TRdpClientControl::State::Disconnecting) {
+        // An attempt the user cancels ends at once, however long the engine takes to notice.
+        control->Abandon(DisconnectReasonLocal);
+        return;
+    }
     if (control->state() == TRdpClientControl::State::Disconnecting && !session->abandonTimer.isActive()) {
         session->abandonReason = DisconnectReasonLocal;
         session->abandonTimer.start(m_abandonAfter);

@@ -2,6 +2,7 @@
 
 #include "session/TRdpClientSettings.h"
 
+#include <QContextMenuEvent>
 #include <QWidget>
 
 // The Remote Desktop client control: one session, drawn inside the widget itself. The program talks
@@ -93,6 +94,10 @@ signals:
     void OnExit();
     // Not one of the control's events: the user pressed a key or used the mouse in the session.
     void UserInput();
+
+protected:
+    // Every mouse button belongs to the remote desktop: a right-click never opens a local menu.
+    void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
 
 private:
     TRdpClientSettings m_settings;

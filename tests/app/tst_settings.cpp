@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -226,6 +227,52 @@ private slots:
         QCOMPARE(file.ReadString("MRU", "Alpha", {}), QString("4"));
     }
 
+    // Once a refresh finds the root folder, this run's favourites and counts are stored again.
+    void listsAreStoredAgainOnceTheRootCanBeSeen()
+    {
+        writeFile(m_startDir + "blocker", "a file");
+        writeFile(m_startDir + "qvrdps.ini", "[FormMain.EditConnectionRootFolder: QLineEdit]\nText=" +
+                                                 (m_startDir + "blocker/sub").toUtf8() + "\n");
+        writeFile(ini(), "[FAVORITES]\nAlpha=/srv/Alpha.rdp\n[MRU]\nAlpha=4\n");
+        TFormMain& form = start();
+        form.FormActivate();
+        QVERIFY(!form.settings().StoreFavoritesAndMru);
+        addServer("Bravo");
+        child<QLineEdit>(form, "EditConnectionRootFolder")->setText(m_startDir + "Connections");
+        form.acReadConnectionsExecute();
+        QVERIFY(form.settings().StoreFavoritesAndMru);
+        form.catalogue().SetFavorites({{"Bravo", rdp("Bravo")}});
+        finish();
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("FAVORITES"), QStringList{"Bravo"});
+    }
+
+    // A root option in a Windows form names no folder here: it is refused, and nothing is created
+    // in the working folder.
+    void windowsRootFormIsRefused_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("drive") << "D:\\RDP";
+        QTest::newRow("share") << "\\\\srv\\share";
+    }
+    void windowsRootFormIsRefused()
+    {
+        QFETCH(QString, option);
+        QTemporaryDir work;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        writeFile(m_startDir + "qvrdps.ini",
+                  "[FormMain.EditConnectionRootFolder: QLineEdit]\nText=" + option.toUtf8() + "\n");
+        TFormMain& form = start();
+        QDir::setCurrent(previous);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(child<QTreeWidget>(form, "TreeViewRDP")->topLevelItemCount(), 0);
+        const auto errors = m_prompts->messages();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].text.contains("\"" + option + "\""), qPrintable(errors[0].text));
+        QVERIFY(!form.settings().StoreFavoritesAndMru);
+    }
+
     void lastUsedReadsAllAndWritesTen()
     {
         QByteArray section = "[LAST USED]\n";
@@ -313,6 +360,19 @@ private slots:
         QCOMPARE(file.ReadString("MRU", "Alpha", {}), QString("3"));
     }
 
+    // A server that is there but cannot be read keeps its count, as it keeps its favourite.
+    void unreadableServerKeepsItsCount()
+    {
+        addServer("Alpha");
+        addServer("Broken", "screen mode id:i:wide\r\n");
+        writeFile(ini(), "[MRU]\nBroken=5\nAlpha=2\nGhost=9\n");
+        start().FormActivate();
+        finish();
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha", "Broken"}));
+        QCOMPARE(file.ReadInteger("MRU", "Broken", 0), 5);
+    }
+
     void overviewWidthsFromFewerKeys()
     {
         writeFile(ini(), "[OVERVIEW]\n0=33\n1=0\n2=wide\n");
@@ -338,14 +398,14 @@ private slots:
         writeFile(ini(), "[LOG EVENTS]\nWarning=1\nConnected=0\nLogonError=0\nExit=\n");
         TFormMain& form = start();
         form.FormActivate();
-        QCOMPARE(logEvents(form), QStringList({"Connected", "Exit", "Logon Error", "Warning"}));
+        // "LogonError" names no event (the event is "Logon Error"): kept as read.
+        QCOMPARE(logEvents(form), QStringList({"Connected", "Exit", "LogonError", "Warning"}));
         QCOMPARE(logEvents(form, true), QStringList({"Exit", "Warning"})); // an empty value reads as ticked
         finish();
 
         const TIniFile file(ini());
-        QCOMPARE(file.ReadSection("LOG EVENTS"),
-                 QStringList({"Connected", "Exit", "Logon Error", "Warning"}));
-        QCOMPARE(file.ReadString("LOG EVENTS", "Logon Error", {}), QString("0"));
+        QCOMPARE(file.ReadSection("LOG EVENTS"), QStringList({"Connected", "Exit", "LogonError", "Warning"}));
+        QCOMPARE(file.ReadString("LOG EVENTS", "LogonError", {}), QString("0"));
     }
 
     void settingsPanelPlace_data()

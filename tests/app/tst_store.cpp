@@ -11,6 +11,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -74,6 +78,29 @@ private slots:
         QVERIFY(TreeNode::IsFolder(folder));
         QVERIFY(StoreFixture::showsImages(folder, 6, 7));
         QVERIFY(prompts.messages().isEmpty());
+    }
+
+    // Dragging a server out of the tree carries no pointer, and the favourites list takes no drop
+    // it could not handle (dropping a tree node there used to crash the program).
+    void draggedServersCarryNoPointer()
+    {
+        fx->write("Customers/a.rdp");
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        QTreeWidget* tree = child<QTreeWidget>(window, "TreeViewRDP");
+        QTreeWidgetItem* server = StoreFixture::node(tree, "Customers/a");
+        QVERIFY(server);
+        QTest::failOnWarning(QRegularExpression("QVariant"));
+        const QModelIndex index = tree->model()->index(0, 0, tree->model()->index(0, 0));
+        std::unique_ptr<QMimeData> data(tree->model()->mimeData({index}));
+        QVERIFY(data);
+        QStandardItemModel scratch;
+        QVERIFY(scratch.dropMimeData(data.get(), Qt::CopyAction, 0, 0, {}));
+        QCOMPARE(scratch.item(0)->text(), QString("a"));
+        QVERIFY(!child<QTreeView>(window, "ListViewFav")->acceptDrops());
+        QCOMPARE(child<QTreeView>(window, "ListViewFav")->dragDropMode(), QAbstractItemView::NoDragDrop);
+        QCOMPARE(TreeNode::Element(server)->FileName, fx->path("Customers/a.rdp"));
     }
 
     // A linked folder that leads back up is shown but never entered, so the scan ends.

@@ -38,15 +38,17 @@ private slots:
         QVERIFY(settings.Favorites.isEmpty() && settings.Mru.isEmpty() && settings.LastUsed.isEmpty());
     }
 
-    void logFilterReadsTheOldSpellingAndKeepsUnknownNames()
+    void logFilterKeepsNamesAsRead()
     {
         AppSettings settings;
-        settings.load(TIniFile(write("[LOG EVENTS]\nWarning=0\nLogonError=0\nlogon error=1\nMyOwn=0\n")));
+        settings.load(TIniFile(
+            write("[LOG EVENTS]\nWarning=0\nLogonError=0\nLogon Error=0\nlogon error=1\nMyOwn=0\n")));
         QStringList names;
         for (const AppSettings::LogEventFilter& entry : settings.LogEvents)
             names << entry.name;
-        QCOMPARE(names, (QStringList{"Logon Error", "MyOwn", "Warning"}));
-        QVERIFY(!settings.Logs(SessionEvent::LogonError)); // the first spelling wins
+        // "LogonError" and "MyOwn" name no event; they stay as read. Of two spellings the first wins.
+        QCOMPARE(names, (QStringList{"Logon Error", "LogonError", "MyOwn", "Warning"}));
+        QVERIFY(!settings.Logs(SessionEvent::LogonError));
         QVERIFY(!settings.Logs(SessionEvent::Warning));
         QVERIFY(settings.Logs(SessionEvent::Connected)); // missing from the file: logged
         settings.SetLogged(u"WARNING"_s, true);

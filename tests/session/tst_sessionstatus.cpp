@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QTabBar>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -132,6 +134,53 @@ private slots:
         control->reportConnected();
         QCOMPARE(web->ConnectCount, 2);
         QCOMPARE(child<QStandardItemModel>(*m_window, "MRUModel")->item(0, 1)->text(), QString("2"));
+    }
+
+    // While a server connects, a toggle (double-click, Last Used) shows its tab, and Disconnect
+    // ends the attempt at once; the session never gets a second tray entry.
+    void aConnectingServerCanBeShownAndCancelled()
+    {
+        TQVRDElement* web = Select("web");
+        auto* tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain");
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        FakeRdpClientControl* control = m_controls->created.first();
+        QVERIFY(web->Connecting);
+        QCOMPARE(child<QLabel>(*m_window, "StatusBarPanel0")->text(), QString("Connecting"));
+        QVERIFY(child<QAction>(*m_window, "acServerDisconnect")->isEnabled());
+        const int trayEntries = child<QMenu>(*m_window, "PopupMenuTray")->actions().size();
+
+        tabs->setCurrentWidget(child<TDockPanel>(*m_window, "DockPanelOverview"));
+        m_window->LastUsedItemClick(web->FileName);
+        QCOMPARE(tabs->currentWidget(), m_window->SessionPanel(web));
+        QCOMPARE(control->connectCalls, 1);
+        QCOMPARE(child<QMenu>(*m_window, "PopupMenuTray")->actions().size(), trayEntries);
+        QVERIFY(m_prompts->messages().isEmpty()); // no "Error connect!"
+
+        control->stuck = true; // the engine would take its time: the user does not wait for it
+        child<QAction>(*m_window, "acServerDisconnect")->trigger();
+        QVERIFY(!web->Connecting && !web->Connected);
+        QCOMPARE(control->abandonReasons, QList<int>{1});
+        QCOMPARE(LogMessage(0), QString("Disconnected (Local disconnection. (Not an error code.))"));
+        QVERIFY(!m_window->TrayEntry(web));
+        QCOMPARE(child<QMenu>(*m_window, "PopupMenuTray")->actions().size(), trayEntries - 1);
+    }
+
+    // A right-click in a session is the remote desktop's; the session menu opens from the tab bar.
+    void rightClickInASessionStaysInTheSession()
+    {
+        Select("web");
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        FakeRdpClientControl* control = m_controls->created.first();
+        control->reportConnected();
+        auto* tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain");
+        QCOMPARE(tabs->contextMenuPolicy(), Qt::DefaultContextMenu);
+        QCOMPARE(tabs->tabBar()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+        click.ignore();
+        QCoreApplication::sendEvent(control, &click);
+        QVERIFY(click.isAccepted());
+        tabs->setCurrentWidget(child<TDockPanel>(*m_window, "DockPanelOverview"));
+        QCOMPARE(tabs->tabBar()->contextMenuPolicy(), Qt::NoContextMenu);
     }
 
     void disconnectReasonsInTheLog_data()

@@ -1,5 +1,6 @@
 #include "core/Catalogue.h"
 
+#include "core/FileOps.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 
@@ -85,7 +86,7 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     // (a pipe or device named *.rdp would block or fail the reading).
     const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);
     QStringList folders;
-    QStringList files;
+    QList<QFileInfo> files;
     QSet<QString> loops; // linked folders that lead back up: shown, never entered
     const QString here = QFileInfo(dir.path()).canonicalFilePath();
     QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -99,12 +100,13 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
                     loops.insert(entry.fileName());
             }
         } else if (entry.isFile() && matches(entry.fileName())) {
-            files.append(entry.fileName());
+            files.append(entry);
         }
     }
     // A directory listing has no useful order here: each group is sorted by name.
     std::sort(folders.begin(), folders.end(), ByName);
-    std::sort(files.begin(), files.end(), ByName);
+    std::sort(files.begin(), files.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return ByName(a.fileName(), b.fileName()); });
 
     parent.children.reserve(folders.size() + files.size());
     for (const QString& name : std::as_const(folders)) {
@@ -112,9 +114,20 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
         if (!loops.contains(name))
             ScanFolder(dir.filePath(name), parent.children.back(), mask);
     }
-    for (const QString& name : std::as_const(files)) {
+    for (const QFileInfo& file : std::as_const(files)) {
+        const QString name = file.fileName();
         const QString fileName = dir.filePath(name);
         TQVRDElement* element = m_elementsByFile.value(fileName);
+        bool read = !element;
+        if (element && (file.size() != element->FileSize || file.lastModified() != element->FileModified) &&
+            !element->Connected && !element->Connecting) {
+            // Changed outside the program: read again. An open session keeps what it was started
+            // with; the file is read at the first refresh after it ends.
+            QString error;
+            if (!element->Reload(&error))
+                emit fileSkipped(fileName, error); // shown with what was read before
+            read = true;
+        }
         if (!element) {
             QString error;
             element = Add(fileName, &error);
@@ -124,6 +137,10 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
                 emit fileSkipped(fileName, error);
                 continue;
             }
+        }
+        if (read) {
+            element->FileSize = file.size();
+            element->FileModified = file.lastModified();
         }
         m_seenFiles.insert(fileName);
         parent.children.push_back(CatalogueNode{FileNameWithoutExt(name), element, {}});
@@ -136,8 +153,10 @@ void Catalogue::DropVanishedElements()
         TQVRDElement* element = m_elements.Items(i);
         if (m_seenFiles.contains(element->FileName) || element->Connected || element->Connecting)
             continue;
-        if (QFileInfo::exists(element->FileName))
-            continue; // a file outside the current root folder that still exists keeps its element
+        // A file outside the current root folder that still exists keeps its element, and so does
+        // one in a folder that could not be read this time.
+        if (!FileOps::IsGone(element->FileName))
+            continue;
         emit elementRemoving(element);
         m_elements.Delete(i);
     }
@@ -151,7 +170,8 @@ QList<TQVRDElement*> Catalogue::MRURanking(int maxCount) const
             counted.append(m_elements.Items(i));
     // Highest counts first; of equal counts the one later in the list first.
     std::ranges::reverse(counted);
-    std::ranges::stable_sort(counted, std::greater<>(), [](const TQVRDElement* e) { return e->ConnectCount; });
+    std::ranges::stable_sort(counted, std::greater<>(),
+                             [](const TQVRDElement* e) { return e->ConnectCount; });
     if (counted.size() > std::max(1, maxCount))
         counted.resize(std::max(1, maxCount));
     return counted;
@@ -164,8 +184,9 @@ void Catalogue::SetFavorites(const QList<FavoriteEntry>& favorites)
 
 bool Catalogue::IsFavorite(const TQVRDElement* element) const
 {
-    return element &&
-           std::ranges::any_of(m_favorites, [element](const FavoriteEntry& f) { return f.path == element->FileName; });
+    return element && std::ranges::any_of(m_favorites, [element](const FavoriteEntry& f) {
+               return f.path == element->FileName;
+           });
 }
 
 QList<FavoriteEntry> Catalogue::FavoritesToStore() const

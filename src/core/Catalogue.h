@@ -53,7 +53,8 @@ public:
 
     // Reads the folder tree below rootFolder again. Elements are kept by file path, new files get
     // new elements; an element whose file is gone is removed unless its session is open or
-    // opening, or its file still exists outside the root. A file that cannot be read is left out
+    // opening. A file that still exists outside the root, or that cannot be looked at, keeps its
+    // element. A file that cannot be read is left out
     // and reported through fileSkipped.
     void Scan(const QString& rootFolder);
     // The last scan's tree; the root node stands for the root folder itself.

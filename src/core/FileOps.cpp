@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -77,6 +78,33 @@ bool Move(const QString& sourcePath, const QString& targetPath, QString* error)
     return fail(error,
                 QObject::tr("\"%1\" cannot be moved to \"%2\": %3")
                     .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), reason(code)));
+}
+
+bool IsGone(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool WriteAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // Write on after a short write, so that the failing call reports its reason (a full disk, a size
+    // limit). An uncommitted QSaveFile discards its temporary file and the old file stays whole.
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        written = n > 0;
+        done += n;
+    }
+    if (written && permissions)
+        file.setPermissions(permissions);
+    written = written && file.commit();
+    if (!written && error)
+        *error =
+            QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    return written;
 }
 
 } // namespace FileOps

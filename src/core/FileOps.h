@@ -14,4 +14,13 @@ bool RemoveFolder(const QString& path, QString* error = nullptr);
 // into one of its own sub-folders.
 bool Move(const QString& source, const QString& target, QString* error = nullptr);
 
+// True when the path surely names nothing: it or a folder on its way does not exist. A path that
+// cannot be looked at (a folder without access, a link loop, an I/O error) is not gone.
+bool IsGone(const QString& path);
+
+// Replaces the file's content atomically: written beside it with checked, unbuffered writes, then
+// renamed over it, keeping its permission bits. On failure (a full disk, a size limit, a refused
+// folder) returns false with a text naming the file and the reason; the old file stays whole.
+bool WriteAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 } // namespace FileOps

@@ -1,9 +1,10 @@
 #include "core/TIniFile.h"
 
+#include "core/FileOps.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <limits>
 #include <optional>
@@ -295,19 +296,5 @@ void TIniFile::Clear()
 
 bool TIniFile::UpdateFile(QString* error)
 {
-    const QByteArray bytes = d->serialize();
-    QSaveFile file(d->fileName);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // Write on after a short write, so that the failing call reports its reason (a full disk, a size
-    // limit). An uncommitted QSaveFile discards its temporary file and the old file stays whole.
-    for (qint64 done = 0; written && done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        written = n > 0;
-        done += n;
-    }
-    written = written && file.commit();
-    if (!written && error)
-        *error = QStringLiteral("Cannot write \"%1\": %2")
-                     .arg(QDir::toNativeSeparators(d->fileName), file.errorString());
-    return written;
+    return FileOps::WriteAtomically(d->fileName, d->serialize(), error);
 }

@@ -8,6 +8,18 @@ TQVRDElement::TQVRDElement(const QString& fileName)
 
 TQVRDElement::~TQVRDElement() = default;
 
+bool TQVRDElement::Reload(QString* error)
+{
+    try {
+        RDPFile = std::make_unique<TRDPFile>(FileName);
+    } catch (const RDPFileError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
+}
+
 void TQVRDElement::NotifySessionEvent(SessionEvent event, int value)
 {
     if (OnSessionEvent)

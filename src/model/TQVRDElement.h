@@ -3,6 +3,7 @@
 #include "core/Pictures.h"
 #include "core/SessionEvent.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,6 +35,12 @@ public:
     int StatusImageIndex = Picture::Disconnected;
     QString ConnectTime;
     int ConnectCount = 0;
+    // Size and modification time of the file when it was read; a refresh re-reads a changed file.
+    qint64 FileSize = -1;
+    QDateTime FileModified;
+
+    // Reads the file again; false with the reason, keeping what was read before, when it cannot.
+    bool Reload(QString* error = nullptr);
 
     // Hands an event of the element's session to OnSessionEvent.
     void NotifySessionEvent(SessionEvent event, int value = -1);

@@ -1,11 +1,11 @@
 #include "model/TRDPFile.h"
 
 #include "core/CodePage.h"
+#include "core/FileOps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <QtEndian>
 
@@ -420,13 +420,8 @@ bool TRDPFile::SaveAs(const QString& fileName, QString* error)
         m_text = CodePage::toWindows1252(text);
     }
 
-    // Written beside the old file and renamed over it, so a failed write leaves the old file whole.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_text) != m_text.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(displayPath(FileName), file.errorString());
+    if (!FileOps::WriteAtomically(FileName, m_text, error))
         return false;
-    }
     UnicodeFile = unicode;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "app/TFormMain.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
+#include "model/TRDPFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -305,6 +306,56 @@ private slots:
         QCOMPARE(window.catalogue().Elements().Count(), kept ? 2 : 1);
         if (kept)
             gone->Connected = gone->Connecting = false;
+    }
+
+    // A folder that cannot be read this time (here a link loop, which binds root as well) hides its
+    // servers from the tree, but their elements, favourites and counts stay for the next refresh.
+    void unreadableFolderKeepsItsElements()
+    {
+        fx->write("A/web.rdp");
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        TQVRDElement* web = window.catalogue().Elements().FindByFileName(fx->path("A/web.rdp"));
+        QVERIFY(web);
+        web->ConnectCount = 4;
+        QVERIFY(QDir(fx->root()).rename("A", "A.away"));
+        QVERIFY(QFile::link(fx->path("A"), fx->path("A")));
+
+        child<QAction>(window, "acReadConnections")->trigger();
+        QCOMPARE(window.catalogue().Elements().FindByFileName(fx->path("A/web.rdp")), web);
+        QCOMPARE(web->ConnectCount, 4);
+
+        QVERIFY(QFile::remove(fx->path("A")));
+        QVERIFY(QDir(fx->root()).rename("A.away", "A"));
+        child<QAction>(window, "acReadConnections")->trigger();
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), QString("A{web}"));
+        QCOMPARE(window.catalogue().Elements().FindByFileName(fx->path("A/web.rdp")), web);
+    }
+
+    // A refresh reads a file changed outside the program again, keeping its element; an open
+    // session keeps what it started with until it ends.
+    void refreshReadsChangedFiles()
+    {
+        fx->write("web.rdp", "full address:s:old.lan\r\n");
+        fx->write("db.rdp", "full address:s:db-old.lan\r\n");
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        TQVRDElement* web = window.catalogue().Elements().FindByFileName(fx->path("web.rdp"));
+        TQVRDElement* db = window.catalogue().Elements().FindByFileName(fx->path("db.rdp"));
+        db->Connected = true;
+        fx->write("web.rdp", "full address:s:new.example.lan\r\n");
+        fx->write("db.rdp", "full address:s:db-new.example.lan\r\n");
+
+        child<QAction>(window, "acReadConnections")->trigger();
+        QCOMPARE(window.catalogue().Elements().FindByFileName(fx->path("web.rdp")), web);
+        QCOMPARE(web->RDPFile->FullAddress, QString("new.example.lan"));
+        QCOMPARE(db->RDPFile->FullAddress, QString("db-old.lan"));
+
+        db->Connected = false;
+        child<QAction>(window, "acReadConnections")->trigger();
+        QCOMPARE(db->RDPFile->FullAddress, QString("db-new.example.lan"));
     }
 
     void treeKeysRunTheirActions_data()

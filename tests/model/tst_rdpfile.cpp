@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "model/TRDPFile.h"
 
 #include <QDir>
@@ -416,6 +417,35 @@ private slots:
             QVERIFY2(e.message().startsWith(prefix) && e.message().size() > prefix.size(),
                      qPrintable(e.message()));
         }
+    }
+
+    // A full disk or a size limit makes the write fail part way: the save says so, names the file,
+    // and the old file stays whole, with its permission bits.
+    void fullDiskLeavesTheFileWhole()
+    {
+        const QByteArray before = "full address:s:old\r\n";
+        const QString fileName = writeFile(u"server.rdp"_s, before);
+        QVERIFY(QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner));
+        TRDPFile file(fileName);
+        file.Description = QString(8192, u'x');
+        QString error;
+        bool saved = true;
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            saved = file.Save(&error);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(error.startsWith(u"Cannot write \"%1\": "_s.arg(fileName)), qPrintable(error));
+        QCOMPARE(readBytes(fileName), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({u"server.rdp*"_s}, QDir::Files), QStringList{u"server.rdp"_s});
+
+        file.Description = u"short"_s;
+        QVERIFY(file.Save(&error));
+        QVERIFY(readBytes(fileName).contains("description:s:short"));
+        const QFile::Permissions kept = QFile::permissions(fileName);
+        QVERIFY(kept.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(!(kept & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther)));
     }
 
     void refusedWrite_data()

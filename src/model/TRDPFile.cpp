@@ -421,8 +421,11 @@ bool TRDPFile::SaveAs(const QString& fileName, QString* error)
     }
 
     // Written beside the old file and renamed over it, so a failed write leaves the old file whole.
+    // Unbuffered: a buffered write that fails only when commit() flushes it would still be renamed
+    // over the old file.
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_text) != m_text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(m_text) != m_text.size() ||
+        !file.commit()) {
         if (error)
             *error = QStringLiteral("Cannot write \"%1\": %2").arg(displayPath(FileName), file.errorString());
         return false;

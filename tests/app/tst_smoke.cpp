@@ -12,11 +12,16 @@ class TestSmoke : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // A machine without them fails here rather than pass the test unseen.
+        for (const char* program : {"Xvfb", "xwininfo", "xprop"})
+            QVERIFY2(!QStandardPaths::findExecutable(program).isEmpty(),
+                     qPrintable(QString("%1 is missing; scripts/install-deps installs it").arg(program)));
+    }
+
     void startsShowsItsWindowAndSavesOnClose()
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
-            QStandardPaths::findExecutable("xwininfo").isEmpty())
-            QSKIP("Xvfb and xwininfo are needed");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString program = dir.filePath("DIZovudiDaraved");

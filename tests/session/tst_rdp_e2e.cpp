@@ -103,9 +103,10 @@ class TestRdpE2E : public QObject
 private slots:
     void initTestCase()
     {
+        // A machine without the server's programs fails here rather than pass these tests unseen.
         const QString missing = RdpTestServer::missingPrograms();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("the RDP test server needs ") + missing));
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the RDP test server needs ") + missing +
+                                               QStringLiteral("; scripts/install-deps installs them")));
         QString error;
         QVERIFY2(m_server.start(knownPicture(), &error), qPrintable(error));
     }

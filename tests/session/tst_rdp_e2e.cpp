@@ -338,7 +338,9 @@ private slots:
         QTest::qWait(3000);
         QVERIFY2(!session.disconnected(), qPrintable(session.events.join(' ')));
         QCOMPARE(session.control.state(), TRdpClientControl::State::Connected);
-        QTRY_VERIFY_WITH_TIMEOUT(session.shows(256, 576, BottomLeft), 10000);
+        // An attempt that reaches the server while it is still starting fails, and the next one
+        // comes two seconds later: allow a few of them.
+        QTRY_VERIFY_WITH_TIMEOUT(session.shows(256, 576, BottomLeft), ConnectTimeout);
     }
 
 private:

@@ -3,14 +3,16 @@
 // of an idle connected session and the memory each further open session costs.
 //
 // Every X display is an Xvfb of its own: one for the server's desktop (an animated window of this
-// program), one for each client. CPU is user+system time of the client process from
-// /proc/<pid>/stat over the measured window, after a warm-up.
+// program, or a still picture), one for each client. The server is the tests' RdpTestServer. CPU
+// is user+system time of the client process from /proc/<pid>/stat over the measured window, after
+// a warm-up.
 //
 //   bench_session_cpu [seconds]        (30 by default)
 //
 // The program also runs as its own helpers: --animate (the server's desktop) and --client (our
 // control in a window, N sessions).
 
+#include "RdpTestServer.h"
 #include "platform/Prompts.h"
 #include "session/FreeRdpClientControl.h"
 
@@ -21,8 +23,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -31,6 +31,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
@@ -219,45 +220,26 @@ void stop(QProcess& process)
     }
 }
 
-quint16 freePort()
+// The still desktop: a picture that never changes.
+QImage stillPicture()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool waitForPort(quint16 port)
-{
-    const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (socket.waitForConnected(200))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
+    QImage picture(Desktop, QImage::Format_RGB32);
+    picture.fill(QColor(0x2E, 0x4A, 0x6B));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(QPoint(0, 0), Desktop / 2), QColor(0xD0, 0xD0, 0xC8));
+    return picture;
 }
 
 class Bench
 {
 public:
-    bool startDisplay(QProcess& xvfb, QString* display)
+    static bool startDisplay(QProcess& xvfb, QString* display)
     {
-        endWithParent(xvfb);
-        xvfb.setStandardErrorFile(QProcess::nullDevice());
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        QByteArray number;
-        const QDeadlineTimer deadline(10000);
-        while (!number.endsWith('\n') && !deadline.hasExpired()) {
-            xvfb.waitForReadyRead(200);
-            number += xvfb.readAllStandardOutput();
-        }
-        *display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        return number.endsWith('\n');
+        QString error;
+        if (RdpTestServer::startDisplay(xvfb, Desktop, display, &error))
+            return true;
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
     }
 
     QProcessEnvironment environment(const QString& display) const
@@ -270,34 +252,21 @@ public:
         return env;
     }
 
+    // The animated desktop is a window of this program (--animate); the still one a picture.
     bool startServer(bool animated)
     {
-        if (!startDisplay(m_serverX, &m_serverDisplay))
-            return false;
-        endWithParent(m_animation);
-        endWithParent(m_shadow);
-        if (animated) {
-            m_animation.setProcessEnvironment(environment(m_serverDisplay));
-            m_animation.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--animate")});
-            if (!waitForOutput(m_animation, "shown", 20000))
-                return false;
-        }
-        m_port = freePort();
-        m_shadow.setProcessEnvironment(environment(m_serverDisplay));
-        m_shadow.setStandardOutputFile(QProcess::nullDevice());
-        m_shadow.setStandardErrorFile(QProcess::nullDevice());
-        m_shadow.start(QStringLiteral("freerdp-shadow-cli"),
-                       {QStringLiteral("/bind-address:127.0.0.1"), QStringLiteral("/port:%1").arg(m_port),
-                        QStringLiteral("-auth")});
-        return waitForPort(m_port);
+        m_server.emplace();
+        QString error;
+        const bool started = animated ? m_server->start(Desktop, {QStringLiteral("--animate")}, &error)
+                                      : m_server->start(stillPicture(), &error);
+        if (!started)
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(error), qPrintable(m_server->log()));
+        return started;
     }
 
-    void stopServer()
-    {
-        stop(m_shadow);
-        stop(m_animation);
-        stop(m_serverX);
-    }
+    void stopServer() { m_server.reset(); }
+
+    quint16 port() const { return m_server->port(); }
 
     // Starts a client on a display of its own and returns its CPU seconds over the window.
     struct Measurement
@@ -319,7 +288,7 @@ public:
         client.setStandardErrorFile(QProcess::nullDevice());
         client.start(
             QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--client"), QString::number(m_port), QString::number(sessions), m_home.path()});
+            {QStringLiteral("--client"), QString::number(port()), QString::number(sessions), m_home.path()});
         if (!waitForOutput(client, "connected", 30000)) {
             stop(client);
             stop(x);
@@ -342,7 +311,7 @@ public:
         // The reference client with its defaults; it does not say when it is connected, so the
         // warm-up covers the connection too.
         client.start(QStringLiteral("xfreerdp"),
-                     {QStringLiteral("/v:127.0.0.1:%1").arg(m_port), QStringLiteral("/cert:ignore"),
+                     {QStringLiteral("/v:127.0.0.1:%1").arg(port()), QStringLiteral("/cert:ignore"),
                       QStringLiteral("/w:1024"), QStringLiteral("/h:768"), QStringLiteral("-sound")});
         if (!client.waitForStarted(5000))
             return {};
@@ -385,22 +354,22 @@ private:
     }
 
     QTemporaryDir m_home;
-    QProcess m_serverX;
-    QProcess m_animation;
-    QProcess m_shadow;
-    QString m_serverDisplay;
-    quint16 m_port = 0;
+    std::optional<RdpTestServer> m_server;
 };
 
 int runBench(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 30;
-    for (const char* program : {"Xvfb", "freerdp-shadow-cli", "xfreerdp"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
-            std::fprintf(stderr, "%s is missing\n", program);
-            return 2;
-        }
+    QStringList missing;
+    if (const QString server = RdpTestServer::missingPrograms(); !server.isEmpty())
+        missing << server;
+    if (QStandardPaths::findExecutable(QStringLiteral("xfreerdp")).isEmpty())
+        missing << QStringLiteral("xfreerdp");
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "missing: %s\n", qPrintable(missing.join(QStringLiteral(", "))));
+        return 2;
+    }
 
     Bench animated;
     if (!animated.startServer(true)) {
@@ -439,6 +408,8 @@ int runBench(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (const int code = RdpTestServer::runPictureClient(argc, argv); code >= 0)
+        return code;
     if (argc > 1 && qstrcmp(argv[1], "--animate") == 0)
         return runAnimation(argc, argv);
     if (argc > 4 && qstrcmp(argv[1], "--client") == 0)

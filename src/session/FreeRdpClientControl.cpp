@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -22,15 +23,19 @@ constexpr int MaxDesktop = 8192;
 constexpr QSize FallbackDesktop(1024, 768);
 
 // Workers whose control went away while they were still ending their connection. Finished ones
-// are joined; at exit the ones a silent server still holds in a blocking read are left to the end
-// of the process rather than hanging it.
+// are joined; at exit the others get a few seconds to finish, as the libraries they use are torn
+// down right after. Only the ones a silent server still holds in a blocking read are left to the
+// end of the process rather than hanging it.
 class WorkerReaper
 {
 public:
     ~WorkerReaper()
     {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         std::lock_guard lock(m_mutex);
         for (Worker& worker : m_workers) {
+            while (!worker.connection->finished() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (worker.connection->finished())
                 worker.thread.join();
             else

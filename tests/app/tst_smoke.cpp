@@ -12,11 +12,16 @@ class TestSmoke : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // A machine without them fails here rather than pass the test unseen.
+        for (const char* program : {"Xvfb", "xwininfo", "xprop"})
+            QVERIFY2(!QStandardPaths::findExecutable(program).isEmpty(),
+                     qPrintable(QString("%1 is missing; scripts/install-deps installs it").arg(program)));
+    }
+
     void startsShowsItsWindowAndSavesOnClose()
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
-            QStandardPaths::findExecutable("xwininfo").isEmpty())
-            QSKIP("Xvfb and xwininfo are needed");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString program = dir.filePath("DIZovudiDaraved");
@@ -33,21 +38,34 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         app.start(program, {});
         QVERIFY(app.waitForStarted());
 
-        const auto windowShown = [&] {
-            QProcess info;
-            info.setProcessEnvironment(env);
-            info.start("xwininfo", {"-root", "-tree"});
-            info.waitForFinished();
-            return info.readAllStandardOutput().contains("\"DIZovudiDaraved\"");
+        const auto output = [&](const QString& tool, const QStringList& arguments) {
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.start(tool, arguments);
+            process.waitForFinished();
+            return process.readAllStandardOutput();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
+        // The splash screen comes first, so the main window is the program's window whose own
+        // type is the normal one. Only then is the program ready for SIGTERM.
+        const auto mainWindowShown = [&] {
+            const QList<QByteArray> windows = output("xwininfo", {"-root", "-tree"}).split('\n');
+            for (const QByteArray& window : windows) {
+                if (!window.contains("(\"DIZovudiDaraved\" \"DIZovudiDaraved\")"))
+                    continue;
+                const QString id = QString::fromLatin1(window.trimmed().split(' ').value(0));
+                if (output("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"})
+                        .contains("= _NET_WM_WINDOW_TYPE_NORMAL"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindowShown(), 30000);
         QVERIFY(QDir(dir.filePath("Connections")).exists());
 
         app.terminate(); // SIGTERM: the program closes the normal way

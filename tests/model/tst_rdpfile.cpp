@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include <numeric>
-#include <unistd.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -448,35 +448,38 @@ private slots:
         QVERIFY(!(kept & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther)));
     }
 
+    // Each row makes the write fail in a way that binds root as well: CI runs the tests as root.
     void refusedWrite_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::newRow("parent is a file") << u"plain.txt/server.rdp"_s;
-        QTest::newRow("folder in place of the file") << u"taken.rdp"_s;
-        QTest::newRow("missing folder") << u"missing/server.rdp"_s;
-        QTest::newRow("read-only folder") << u"locked/server.rdp"_s;
+        QTest::addColumn<int>("sizeLimit"); // bytes a file may grow to during the write; 0 for no limit
+        QTest::newRow("parent is a file") << u"plain.txt/server.rdp"_s << 0;
+        QTest::newRow("folder in place of the file") << u"taken.rdp"_s << 0;
+        QTest::newRow("missing folder") << u"missing/server.rdp"_s << 0;
+        QTest::newRow("disk full while replacing the file") << u"original.rdp"_s << 8;
     }
     void refusedWrite()
     {
         QFETCH(QString, target);
+        QFETCH(int, sizeLimit);
         writeFile("plain.txt", "text");
         QDir(m_dir.path()).mkpath(u"taken.rdp/keep"_s);
         const QString original = writeFile("original.rdp", "full address:s:old\r\n");
-        if (target.startsWith(u"locked/"_s)) {
-            if (geteuid() == 0)
-                QSKIP("permissions do not bind root");
-            QDir(m_dir.path()).mkpath(u"locked"_s);
-            writeFile(target, "full address:s:old\r\n");
-            QFile::setPermissions(path(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
-        }
         const QString fileName = path(target);
         const QByteArray before = readBytes(fileName);
+        const QStringList entries = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         TRDPFile file(original);
         file.FullAddress = u"new"_s;
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit > 0) {
+            limit.emplace(sizeLimit);
+            QVERIFY(limit->active());
+        }
         QString error;
-        QVERIFY(!file.SaveAs(fileName, &error));
-        QFile::setPermissions(path(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const bool written = file.SaveAs(fileName, &error);
+        limit.reset();
+        QVERIFY2(!written, qPrintable(error));
 
         const QString prefix = u"Cannot write \"%1\": "_s.arg(fileName);
         QVERIFY2(error.startsWith(prefix) && error.size() > prefix.size(), qPrintable(error));
@@ -486,6 +489,8 @@ private slots:
         QCOMPARE(readBytes(fileName), before);
         QCOMPARE(readBytes(original), QByteArray("full address:s:old\r\n"));
         QVERIFY(QFileInfo(path(u"taken.rdp/keep"_s)).isDir());
+        // No temporary file is left beside the target.
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
     }
 
     void fileTimes()

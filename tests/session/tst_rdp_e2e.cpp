@@ -107,9 +107,10 @@ class TestRdpE2E : public QObject
 private slots:
     void initTestCase()
     {
+        // A machine without the server's programs fails here rather than pass these tests unseen.
         const QString missing = RdpTestServer::missingPrograms();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("the RDP test server needs ") + missing));
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the RDP test server needs ") + missing +
+                                               QStringLiteral("; scripts/install-deps installs them")));
         QString error;
         QVERIFY2(m_server.start(knownPicture(), &error), qPrintable(error));
     }
@@ -353,7 +354,9 @@ private slots:
         QTest::qWait(3000);
         QVERIFY2(!session.disconnected(), qPrintable(session.events.join(' ')));
         QCOMPARE(session.control.state(), TRdpClientControl::State::Connected);
-        QTRY_VERIFY_WITH_TIMEOUT(session.shows(256, 576, BottomLeft), 10000);
+        // An attempt that reaches the server while it is still starting fails, and the next one
+        // comes two seconds later: allow a few of them.
+        QTRY_VERIFY_WITH_TIMEOUT(session.shows(256, 576, BottomLeft), ConnectTimeout);
     }
 
 private:

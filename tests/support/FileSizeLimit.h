@@ -3,31 +3,36 @@
 #include <csignal>
 #include <sys/resource.h>
 
-// While it lives, no file of this process may grow past the given size, as on a full disk; a write
-// beyond it fails with EFBIG instead of raising SIGXFSZ. Holds for root as well.
+// Makes every write of this process beyond the given file size fail, as a full disk would, until it
+// goes away. Unlike permission bits this binds root too. SIGXFSZ is ignored meanwhile, so an
+// oversized write fails with EFBIG instead of ending the test.
 class FileSizeLimit
 {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
+        if (getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
+            return;
         m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_saved;
-        small.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &small) == 0;
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
     }
     ~FileSizeLimit()
     {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_saved);
+        if (m_handler != SIG_ERR)
+            std::signal(SIGXFSZ, m_handler);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
+    // False when the limit could not be set; the test must not go on then.
     bool active() const { return m_active; }
 
 private:
     rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
+    void (*m_handler)(int) = SIG_ERR;
     bool m_active = false;
 };

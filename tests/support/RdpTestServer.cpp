@@ -107,47 +107,63 @@ int RdpTestServer::runPictureClient(int argc, char** argv)
     return app.exec();
 }
 
+bool RdpTestServer::startDisplay(QProcess& xvfb, const QSize& size, QString* display, QString* error)
+{
+    // Xvfb picks a free display itself and writes its number to the descriptor we name. Its
+    // chatter is dropped: an unread pipe would fill up and stall the X server.
+    endWithParent(xvfb);
+    xvfb.setStandardErrorFile(QProcess::nullDevice());
+    xvfb.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    QByteArray number;
+    if (!waitForOutput(xvfb, "\n", 10000, &number)) {
+        *error = QStringLiteral("Xvfb did not start: ") + xvfb.errorString();
+        return false;
+    }
+    *display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
 bool RdpTestServer::start(const QImage& picture, QString* error)
 {
     if (!m_home.isValid()) {
         *error = QStringLiteral("no temporary folder");
         return false;
     }
-    // Xvfb picks a free display itself and writes its number to the descriptor we name. Its
-    // chatter goes to a file: an unread pipe would fill up and stall the X server.
-    m_xvfb.setStandardErrorFile(m_home.filePath(QStringLiteral("xvfb.log")));
-    endWithParent(m_xvfb);
+    m_picturePath = m_home.filePath(QStringLiteral("picture.png"));
+    if (!picture.save(m_picturePath)) {
+        *error = QStringLiteral("cannot write ") + m_picturePath;
+        return false;
+    }
+    return start(picture.size(), {}, error);
+}
+
+bool RdpTestServer::start(const QSize& desktop, const QStringList& clientArguments, QString* error)
+{
+    if (!m_home.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
     endWithParent(m_picture);
     endWithParent(m_shadow);
-    m_xvfb.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(picture.width()).arg(picture.height()),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QByteArray number;
-    if (!waitForOutput(m_xvfb, "\n", 10000, &number)) {
-        *error =
-            QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_xvfb.readAllStandardError());
+    if (!startDisplay(m_xvfb, desktop, &m_display, error))
         return false;
-    }
-    m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 
-    const QString picturePath = m_home.filePath(QStringLiteral("picture.png"));
-    if (!picture.save(picturePath)) {
-        *error = QStringLiteral("cannot write ") + picturePath;
-        return false;
-    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QString::fromLatin1(PictureVariable), picturePath);
+    if (!m_picturePath.isEmpty())
+        environment.insert(QString::fromLatin1(PictureVariable), m_picturePath);
     m_picture.setProcessEnvironment(environment);
     m_picture.setStandardErrorFile(m_home.filePath(QStringLiteral("picture.log")));
-    m_picture.start(QCoreApplication::applicationFilePath(), {});
+    m_picture.start(QCoreApplication::applicationFilePath(), clientArguments);
     QByteArray ready;
     if (!waitForOutput(m_picture, "shown", 20000, &ready)) {
         QFile log(m_home.filePath(QStringLiteral("picture.log")));
         log.open(QIODevice::ReadOnly);
-        *error = QStringLiteral("the picture window did not appear: ") + m_picture.errorString() + ' ' +
+        *error = QStringLiteral("the desktop window did not appear: ") + m_picture.errorString() + ' ' +
                  QString::fromLocal8Bit(log.readAll());
         return false;
     }

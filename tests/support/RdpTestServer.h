@@ -4,9 +4,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-// A real RDP server for end-to-end tests: an Xvfb of its own on a free display showing a known
-// picture in a window, served by freerdp-shadow-cli on a free loopback port (TLS, no NLA, no
-// password).
+// A real RDP server for end-to-end tests and benchmarks: an Xvfb of its own on a free display
+// showing a known picture (or whatever window the caller asks for), served by freerdp-shadow-cli on
+// a free loopback port (TLS, no NLA, no password).
 // Everything it starts is stopped when it goes away.
 class RdpTestServer
 {
@@ -20,6 +20,9 @@ public:
     static QString missingPrograms();
     // A loopback port nothing listens on.
     static quint16 closedPort();
+    // Starts an Xvfb of the given size on a free display, ended with this process; false with a
+    // reason.
+    static bool startDisplay(QProcess& xvfb, const QSize& size, QString* display, QString* error);
 
     RdpTestServer() = default;
     ~RdpTestServer();
@@ -28,6 +31,9 @@ public:
 
     // Starts Xvfb with the picture on its root window, then the RDP server; false with a reason.
     bool start(const QImage& picture, QString* error);
+    // The same with a desktop of the given size drawn by this program, started again with
+    // clientArguments on the server's display; that client prints "shown" once it is on the screen.
+    bool start(const QSize& desktop, const QStringList& clientArguments, QString* error);
     // Ends the RDP server process at once, as a crashed or unplugged server would.
     void killServer();
     // Starts the RDP server again on the same port after killServer(); same certificate.
@@ -46,5 +52,6 @@ private:
     QProcess m_picture;
     QProcess m_shadow;
     QString m_display;
+    QString m_picturePath; // set for the picture client
     quint16 m_port = 0;
 };

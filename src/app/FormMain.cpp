@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,9 @@ TFormMain::~TFormMain()
     QString error;
     if (PropertiesStore && !PropertiesStore->StoreTo(&error))
         prompts().error(QVAppInfo->ProductName(), error);
+    // The widgets go after this object: what they signal while they are torn down is not ours.
+    QObject::disconnect(DockPanelServer, nullptr, this, nullptr);
+    QObject::disconnect(TabContainerDockSiteMain, nullptr, this, nullptr);
 }
 
 void TFormMain::FormCreate()

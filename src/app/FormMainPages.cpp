@@ -328,9 +328,10 @@ void TFormMain::CreateLogPage()
     ListViewLog->setAlternatingRowColors(true);
     ListViewLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListViewLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListViewLog->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListViewLog->header()->resizeSection(0, 150);
     ListViewLog->header()->resizeSection(1, 100);
-    ListViewLog->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    ListViewLog->header()->resizeSection(2, 250);
 
     splitter->addWidget(PanelLog);
     splitter->addWidget(ListViewLog);

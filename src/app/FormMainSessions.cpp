@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {
@@ -60,7 +62,7 @@ void TFormMain::acServerConnectExecute()
             delete panel;
             prompts().error(windowTitle(),
                             "Remote Desktop Connection (Terminal Services Client 6.0) not found!"
-                            "\r\rFor more informations see " +
+                            "\n\nFor more informations see " +
                                 EngineHelpLink);
             return;
         }
@@ -230,6 +232,11 @@ void TFormMain::SessionPanelActivate(TDockPanel* panel)
 void TFormMain::TabContainerDockSiteMainActiveChildChanged()
 {
     auto* panel = qobject_cast<TDockPanel*>(TabContainerDockSiteMain->currentWidget());
+    // The session tab that was left runs its activation handler too.
+    if (auto* left = qobject_cast<TDockPanel*>(m_activeTab.data());
+        left && left != panel && FindByDockPanel(left))
+        SessionPanelActivate(left);
+    m_activeTab = panel;
     const bool session = FindByDockPanel(panel);
     // The session menu opens from the tab bar only: a right-click in the session is the server's.
     TabContainerDockSiteMain->tabBar()->setContextMenuPolicy(session ? Qt::CustomContextMenu
@@ -237,6 +244,18 @@ void TFormMain::TabContainerDockSiteMainActiveChildChanged()
     if (session)
         SessionPanelActivate(panel);
     TabContainerDockSiteMain->update();
+}
+
+void TFormMain::DockPanelServerVisibleChanged()
+{
+    if (Initialized)
+        FitListColumns();
+}
+
+void TFormMain::FitListColumns()
+{
+    for (QTreeView* list : {ListViewFav, ListViewMRU})
+        list->header()->resizeSection(0, std::max(0, list->width() - 25));
 }
 
 void TFormMain::acRDSExecute()

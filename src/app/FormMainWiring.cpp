@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDockWidget>
+#include <QLabel>
 #include <QTabBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -89,6 +91,13 @@ void TFormMain::WireUi()
                 pomLogEvents->popup(CheckListBoxLogEvents->viewport()->mapToGlobal(position));
             });
     CheckListBoxLogEvents->installEventFilter(this);
+    LabelLogEvents->installEventFilter(this); // a click folds the filter like its button
+
+    // The favourites' and most-recently-used lists keep their first column fitted.
+    connect(DockPanelServer, &QDockWidget::visibilityChanged, this,
+            &TFormMain::DockPanelServerVisibleChanged);
+    ListViewFav->installEventFilter(this);
+    ListViewMRU->installEventFilter(this);
 
     // Sessions.
     connect(acServerConnect, &QAction::triggered, this, &TFormMain::acServerConnectExecute);
@@ -184,6 +193,12 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
+    if (watched == LabelLogEvents && event->type() == QEvent::MouseButtonRelease) {
+        acLogEvent->trigger();
+        return true;
+    }
+    if ((watched == ListViewFav || watched == ListViewMRU) && event->type() == QEvent::Resize)
+        FitListColumns();
     if (watched == CheckListBoxLogEvents &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         PanelLogResize();

@@ -165,6 +165,9 @@ public:
     void SetWorkSize(int width, int height);
     void SessionPanelActivate(TDockPanel* panel);
     void TabContainerDockSiteMainActiveChildChanged();
+    void DockPanelServerVisibleChanged();
+    // The favourites' and most-recently-used lists' first column: the list's width less 25.
+    void FitListColumns();
     void acRDSExecute();
     void acExplorerExecute();
 
@@ -387,6 +390,7 @@ private:
     void CreateLogPage();
     void CreateDebugPage();
     QList<QPointer<TDockPanel>> m_mainTabPanels; // every page of AddMainTab, in the order added
+    QPointer<QWidget> m_activeTab;               // the current page, to know the one left
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -42,6 +42,10 @@ constexpr ReasonRow reasonTable[] = {
     {2566, "Internal security error.", LogType::Error},
     {2822, "Encryption error.", LogType::Error},
     {3078, "Decryption error.", LogType::Error},
+    {DisconnectReasonCertificateNotVerified,
+     "Internal security error. The server's certificate could not be verified, and the connection's "
+     "authentication level does not allow connecting without it.",
+     LogType::Error},
 };
 
 const ReasonRow* findReason(int code)

@@ -10,6 +10,9 @@ enum : int
     DisconnectReasonLocal = 1, // Disconnect was called or the attempt was cancelled
     // The server or the domain refused the credentials (wrong password, locked account, ...).
     DisconnectReasonLogonFailed = 2055,
+    // The server's certificate could not be verified and authentication level 1 forbids going on.
+    // Outside the control's range, so that it never stands for another reason.
+    DisconnectReasonCertificateNotVerified = 0x10001,
 };
 
 // The text and log type of a discReason: the one place where reason codes become words.

@@ -4,10 +4,10 @@
 // pictures of actions and pages are fixed where those are built.
 namespace Picture {
 
-constexpr int Disconnected = 0;       // a server, not connected; also a session tab's first picture
-constexpr int ConnectingFirst = 1;    // a connecting server blinks between these two
+constexpr int Disconnected = 0;    // a server, not connected; also a session tab's first picture
+constexpr int ConnectingFirst = 1; // a connecting server blinks between these two
 constexpr int ConnectingSecond = 2;
-constexpr int ServerSelected = 4;     // a server node's selected picture
+constexpr int ServerSelected = 4; // a server node's selected picture
 constexpr int Folder = 6;
 constexpr int FolderSelected = 7;
 constexpr int FolderOpen = 9;

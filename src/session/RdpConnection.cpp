@@ -12,6 +12,7 @@
 #include <freerdp/channels/rdpgfx.h>
 #include <freerdp/client.h>
 #include <freerdp/client/cliprdr.h>
+#include <freerdp/crypto/certificate.h>
 #include <freerdp/error.h>
 #include <freerdp/event.h>
 #include <freerdp/freerdp.h>
@@ -293,17 +294,22 @@ bool RdpConnection::connectOnce(TRdpOutcome& outcome)
     applySettings();
     QElapsedTimer elapsed;
     elapsed.start();
-    const bool connected = freerdp_connect(m_context->instance) && !m_stopRequested && !m_timedOut;
-    if (connected)
+    const bool engineConnected = freerdp_connect(m_context->instance);
+    if (engineConnected && !m_stopRequested && !m_timedOut)
         return true;
     outcome.lastError = freerdp_get_last_error(m_context);
     outcome.errorInfo = freerdp_error_info(m_context->instance);
     outcome.userRequested = m_stopRequested;
     outcome.certificateRejected = m_certificateRejected;
+    outcome.certificateUnverified = m_certificateUnverified;
     outcome.authenticationCancelled = m_authenticationCancelled;
     const qint64 tcpTimeout = qint64(m_context->settings->TcpConnectTimeout);
     outcome.timedOut = m_timedOut || (outcome.lastError == FREERDP_ERROR_CONNECT_FAILED &&
                                       elapsed.elapsed() + 100 >= tcpTimeout);
+    // Cancelled just as it connected: the channels and the drawing were set up and end here,
+    // before the context goes.
+    if (engineConnected)
+        freerdp_disconnect(m_context->instance);
     return false;
 }
 
@@ -358,6 +364,12 @@ bool RdpConnection::reconnect(TRdpOutcome& outcome)
             if (const QSize size = desktopSize(); size != before)
                 post([size](RdpConnectionListener& l) { l.connectionDesktopResized(size); });
             return true;
+        }
+        // The user's Cancel or Reject, or a logon the server refused, ends the session here.
+        if (attemptOutcome.certificateRejected || attemptOutcome.authenticationCancelled ||
+            DisconnectReasonFor(attemptOutcome) == DisconnectReasonLogonFailed) {
+            outcome = attemptOutcome;
+            return false;
         }
         if (!waitForWake(RetryPause))
             break;
@@ -451,8 +463,10 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
 
 unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& certificate)
 {
-    if (m_config.settings.AuthenticationLevel == 1)
-        return 0; // "do not connect" to a server we cannot verify
+    if (m_config.settings.AuthenticationLevel == 1) {
+        m_certificateUnverified = true; // "do not connect" to a server we cannot verify
+        return 0;
+    }
     // "This session only" also covers its automatic reconnections.
     if (!m_acceptedOnce.isEmpty() && certificate.fingerprint == m_acceptedOnce)
         return 2;
@@ -460,7 +474,9 @@ unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& c
         [certificate](RdpConnectionListener& l) { return l.connectionCertificate(certificate); });
     switch (answer.value_or(SessionPrompts::CertificateAnswer::Reject)) {
     case SessionPrompts::CertificateAnswer::Trust:
-        return 1;
+        // Stored by us rather than by the engine, so two sessions never write the file at once.
+        storeTrusted(certificate);
+        return 2;
     case SessionPrompts::CertificateAnswer::AcceptOnce:
         m_acceptedOnce = certificate.fingerprint;
         return 2;
@@ -469,6 +485,22 @@ unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& c
     }
     m_certificateRejected = true;
     return 0;
+}
+
+bool RdpConnection::storeTrusted(const SessionPrompts::Certificate& certificate)
+{
+    static std::mutex trustStore;
+    std::lock_guard lock(trustStore);
+    rdpCertificateStore* store = certificate_store_new(m_context->settings);
+    rdpCertificateData* data = certificate_data_new(
+        certificate.host.toUtf8().constData(), certificate.port, certificate.subject.toUtf8().constData(),
+        certificate.issuer.toUtf8().constData(), certificate.fingerprint.toUtf8().constData());
+    const bool stored =
+        store && data &&
+        (certificate.changed ? certificate_data_replace(store, data) : certificate_data_print(store, data));
+    certificate_data_free(data);
+    certificate_store_free(store);
+    return stored;
 }
 
 void RdpConnection::onLogonErrorInfo(quint32, quint32 type)

@@ -119,6 +119,8 @@ private:
     void onPostDisconnect();
     bool onAuthenticate(char** username, char** password, char** domain);
     unsigned onVerifyCertificate(const SessionPrompts::Certificate& certificate);
+    // Adds a certificate the user trusts to known_hosts2, one writer at a time in the program.
+    bool storeTrusted(const SessionPrompts::Certificate& certificate);
     void onLogonErrorInfo(quint32 data, quint32 type);
     void onBeginPaint();
     void onEndPaint(); // also on the graphics pipeline's thread
@@ -174,6 +176,7 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_timedOut{false};
     bool m_certificateRejected = false;
+    bool m_certificateUnverified = false;
     bool m_authenticationCancelled = false;
     bool m_credentialsPrompted = false;
     bool m_retryCredentials = false;

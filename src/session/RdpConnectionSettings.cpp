@@ -2,6 +2,10 @@
 #include "session/RdpConnection.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <freerdp/client/channels.h>
 #include <freerdp/client/cmdline.h>
@@ -74,6 +78,13 @@ void RdpConnection::applySettings()
         freerdp_settings_set_uint32(s, FreeRDP_TcpKeepAliveInterval, seconds);
     }
     setText(s, FreeRDP_ConfigPath, QDir::toNativeSeparators(m_config.configPath));
+    // The trusted certificates are the user's own: the engine would create the file readable by all.
+    if (QDir().mkpath(m_config.configPath)) {
+        const QByteArray knownHosts = QFile::encodeName(QDir(m_config.configPath).filePath("known_hosts2"));
+        const int fd = ::open(knownHosts.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     freerdp_settings_set_uint32(s, FreeRDP_KeyboardLayout, keyboardLayout());
     if (s->ServerAutoReconnectCookie && m_reconnectCookie.size() == sizeof(ARC_SC_PRIVATE_PACKET))
         std::memcpy(s->ServerAutoReconnectCookie, m_reconnectCookie.constData(),

@@ -44,6 +44,8 @@ bool isCredentialFailure(std::uint32_t lastError)
 
 int DisconnectReasonFor(const TRdpOutcome& o)
 {
+    if (o.certificateUnverified && !o.userRequested)
+        return DisconnectReasonCertificateNotVerified;
     if (o.userRequested || o.certificateRejected || o.authenticationCancelled ||
         (o.lastError == FREERDP_ERROR_CONNECT_CANCELLED && !o.timedOut) ||
         o.lastError == FREERDP_ERROR_CONNECT_NO_OR_MISSING_CREDENTIALS)

@@ -7,8 +7,9 @@
 // What the engine knew when a connection ended, gathered by the session worker.
 struct TRdpOutcome
 {
-    bool userRequested = false;       // Disconnect was called, or the attempt was cancelled
-    bool certificateRejected = false; // the user rejected the server's certificate
+    bool userRequested = false;         // Disconnect was called, or the attempt was cancelled
+    bool certificateRejected = false;   // the user rejected the server's certificate
+    bool certificateUnverified = false; // refused unasked: authentication level 1 needs a verified one
     bool authenticationCancelled = false;
     bool reachedConnected = false; // the session had been connected before it ended
     bool timedOut = false;         // a connection timeout of ours ran out

@@ -3,6 +3,7 @@
 #include "core/DisconnectReason.h"
 #include "core/Pictures.h"
 #include "core/SessionEvent.h"
+#include "core/TimeText.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 #include "session/FreeRdpClientControl.h"
@@ -187,7 +188,7 @@ void SessionManager::Route(TQVRDElement* element, TRdpClientControl* control, TF
     QObject::connect(control, &TRdpClientControl::OnConnected, frame, [element] {
         element->Connected = true;
         element->Connecting = false;
-        element->ConnectTime = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+        element->ConnectTime = DateTimeText(QDateTime::currentDateTime());
         element->StatusImageIndex = Picture::Connected;
         element->NotifySessionEvent(SessionEvent::Connected);
     });

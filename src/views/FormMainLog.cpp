@@ -2,12 +2,14 @@
 #include "app/TFormMain.h"
 
 #include "core/Pictures.h"
+#include "core/TimeText.h"
 #include "platform/ImageLists.h"
 #include "views/LogEventList.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QLocale>
 #include <QSystemTrayIcon>
@@ -35,11 +37,24 @@ void TFormMain::AddLogEntry(const QString& server, const QString& message, LogTy
                             const QString& details)
 {
     auto* row = new QTreeWidgetItem;
-    row->setText(0, QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    row->setText(0, DateTimeText(QDateTime::currentDateTime()));
     row->setText(1, server);
     row->setText(2, message);
     row->setText(3, details);
+    // Long texts show whole in their tool tips.
+    row->setToolTip(2, message);
+    row->setToolTip(3, details);
     ListViewLog->insertTopLevelItem(0, row);
+    // A column grows to show what the new row holds (measured on the row alone: the log has no
+    // limit); the user may narrow it again.
+    QHeaderView* header = ListViewLog->header();
+    const QFontMetrics metrics = ListViewLog->fontMetrics();
+    for (int column = 0; column < 3; ++column) {
+        const int picture = column == 0 ? 16 + 8 : 0;
+        const int needed = metrics.horizontalAdvance(row->text(column)) + picture + 16;
+        if (header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
     const LogKind& kind = LogKinds[int(type)];
     row->setIcon(0, ImageLists::icon16(kind.picture));
     if (kind.balloon && chbLogEventsBH->isChecked() && QSystemTrayIcon::isSystemTrayAvailable())

@@ -5,6 +5,7 @@
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
 #include "core/OverviewFilter.h"
+#include "core/TimeText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,20 +61,6 @@ int CompareUpperAscii(QStringView a, QStringView b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// Qt's long time form carries the time zone, which the table does not show.
-QString WithoutTimeZone(const QString& format)
-{
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (quoted || c != u't')
-            result += c;
-    }
-    return result.trimmed();
-}
-
 } // namespace
 
 QString TOverviewModel::Caption(int column)
@@ -105,7 +92,7 @@ void TOverviewModel::Rebuild(const TQVRDElementList& elements, const QString& fi
     m_rootFolder = rootFolder.endsWith(u'/') ? rootFolder.chopped(1) : rootFolder;
     const QLocale locale;
     m_dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    m_dateTimeFormat = m_dateFormat + u' ' + WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    m_dateTimeFormat = DateTimeFormat(locale);
     m_nameCaption = QStringLiteral("Name (%1)").arg(m_rows.size());
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, ColName, ColName);

@@ -50,6 +50,10 @@ private slots:
         TRdpOutcome authCancelled = lastError(0x20009);
         authCancelled.authenticationCancelled = true;
         QTest::newRow("credentials prompt cancelled") << authCancelled << 1 << false;
+        TRdpOutcome unverified = lastError(0x20008);
+        unverified.certificateUnverified = true;
+        QTest::newRow("certificate refused by authentication level 1")
+            << unverified << int(DisconnectReasonCertificateNotVerified) << false;
         QTest::newRow("no credentials (0x2001B)") << lastError(0x2001B) << 1 << false;
 
         QTest::newRow("errinfo 0x0B disconnect by user") << errorInfo(0x0B) << 2 << false;
@@ -127,6 +131,12 @@ private slots:
         QTest::newRow("260") << 260 << "DNS name lookup failure." << 2;
         QTest::newRow("262") << 262 << "Out of memory." << 2;
         QTest::newRow("264") << 264 << "Connection timed out." << 2;
+        QTest::newRow("unverified certificate")
+            << int(DisconnectReasonCertificateNotVerified)
+            << "Internal security error. The server's certificate could not be verified, and the "
+               "connection's "
+               "authentication level does not allow connecting without it."
+            << 2;
         QTest::newRow("516") << 516 << "Winsock socket connect failure." << 2;
         QTest::newRow("518") << 518 << "Out of memory." << 2;
         QTest::newRow("520") << 520 << "\"Host not found\" error." << 2;

@@ -143,6 +143,9 @@ private slots:
         QVERIFY(store.open(QIODevice::ReadOnly));
         const QString stored = QString::fromUtf8(store.readAll());
         QVERIFY2(stored.contains(QStringLiteral("127.0.0.1 %1 ").arg(m_server.port())), qPrintable(stored));
+        QCOMPARE(store.permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
         QCOMPARE(prompts.records.size(), 1);
         QCOMPARE(prompts.records.first().kind, "certificate");
 

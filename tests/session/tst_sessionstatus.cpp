@@ -272,7 +272,7 @@ private slots:
         QVERIFY(!m_window->SessionPanel(web));
         QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count(), tabs);
         QVERIFY(m_prompts->messages().last().text.startsWith(
-            "Remote Desktop Connection (Terminal Services Client 6.0) not found!\r\rFor more informations "
+            "Remote Desktop Connection (Terminal Services Client 6.0) not found!\n\nFor more informations "
             "see "));
     }
 

@@ -33,9 +33,44 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+FileOps::NoReplaceRename& noReplaceRename()
+{
+    static FileOps::NoReplaceRename rename;
+    return rename;
+}
+
+int renameNoReplace(const char* from, const char* to)
+{
+    if (const FileOps::NoReplaceRename& seam = noReplaceRename())
+        return seam(from, to);
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// For file systems without RENAME_NOREPLACE: still never replaces what is there.
+int moveWithoutReplacing(const char* from, const char* to, bool folder)
+{
+    if (!folder) {
+        if (::link(from, to) == 0)
+            return ::unlink(from) == 0 || errno == ENOENT ? 0 : -1;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            return -1; // EEXIST among them
+    }
+    struct stat info;
+    if (::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
 } // namespace
 
 namespace FileOps {
+
+void SetNoReplaceRename(NoReplaceRename rename)
+{
+    noReplaceRename() = std::move(rename);
+}
 
 bool CreateFolder(const QString& path, QString* error)
 {
@@ -70,11 +105,18 @@ bool Move(const QString& sourcePath, const QString& targetPath, QString* error)
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
     // RENAME_NOREPLACE makes the check and the move one step: nothing is ever overwritten.
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    int result = renameNoReplace(from.constData(), to.constData());
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+        result = moveWithoutReplacing(from.constData(), to.constData(), sourceInfo.isDir());
+    if (result == 0)
         return true;
     const int code = errno;
     if (code == EEXIST || code == ENOTEMPTY)
         return fail(error, QObject::tr("\"%1\" is in the way.").arg(QDir::toNativeSeparators(target)));
+    if (code == EXDEV)
+        return fail(error,
+                    QObject::tr("\"%1\" cannot be moved to \"%2\": they are on different file systems.")
+                        .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)));
     return fail(error,
                 QObject::tr("\"%1\" cannot be moved to \"%2\": %3")
                     .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), reason(code)));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Folder and move operations that report why they failed. Paths use '/'.
 namespace FileOps {
 
@@ -12,7 +14,15 @@ bool RemoveFolder(const QString& path, QString* error = nullptr);
 // Moves or renames a file or folder to exactly the target path. Never replaces what is there:
 // an existing target is refused with a text naming it, and so is moving a folder into itself or
 // into one of its own sub-folders.
+// Where the system cannot move without replacing (network shares: NFS, 9p, sshfs), a file is
+// linked to its new name and then unlinked, and a folder is renamed after the target was found
+// free.
 bool Move(const QString& source, const QString& target, QString* error = nullptr);
+
+// The system's move-without-replace (renameat2 with RENAME_NOREPLACE): 0, or -1 with errno set.
+// Tests put in one that fails as a network share's does; an empty one brings the system's back.
+using NoReplaceRename = std::function<int(const char* from, const char* to)>;
+void SetNoReplaceRename(NoReplaceRename rename);
 
 // True when the path surely names nothing: it or a folder on its way does not exist. A path that
 // cannot be looked at (a folder without access, a link loop, an I/O error) is not gone.

@@ -1,10 +1,12 @@
 #include "core/TIniFile.h"
 
+#include "core/CodePage.h"
 #include "core/FileOps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 
 #include <limits>
 #include <optional>
@@ -203,7 +205,12 @@ TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Data>())
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    d->parse(QString::fromUtf8(bytes));
+    // UTF-8, as written here; a file from elsewhere may hold Windows-1252 bytes instead.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = CodePage::fromWindows1252(bytes);
+    d->parse(text);
 }
 
 TIniFile::~TIniFile() = default;

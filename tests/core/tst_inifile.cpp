@@ -225,6 +225,22 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray("[MAIN]\nHEIGHT=1\nLEFT=3\n\n[FAVORITES]\nb=2\n"));
     }
 
+    // A file written elsewhere in Windows-1252 reads as such; what is written back is UTF-8.
+    void windows1252FileReadsAsItsCodePage()
+    {
+        QTemporaryDir dir;
+        const QString path =
+            writeFile(dir, "[FAVORITES]\nB\xFCro \x80=/srv/B\xFCro.rdp\n[MAIN]\nUTF8=\xC3\xBC\n");
+        TIniFile ini(path);
+        QCOMPARE(ini.ReadSection("FAVORITES"), QStringList{QString::fromUtf8("Büro €")});
+        QCOMPARE(ini.ReadString("FAVORITES", QString::fromUtf8("Büro €"), {}),
+                 QString::fromUtf8("/srv/Büro.rdp"));
+        QCOMPARE(ini.ReadString("MAIN", "UTF8", {}), QString::fromUtf8("Ã¼")); // the file is not UTF-8
+        QVERIFY(ini.UpdateFile());
+        QVERIFY(readBytes(path).contains("B\xC3\xBCro \xE2\x82\xAC=/srv/B\xC3\xBCro.rdp"));
+        QCOMPARE(TIniFile(path).ReadSection("FAVORITES"), QStringList{QString::fromUtf8("Büro €")});
+    }
+
     void missingFileReadsEmpty()
     {
         QTemporaryDir dir;

@@ -23,15 +23,16 @@ constexpr int MaxDesktop = 8192;
 constexpr QSize FallbackDesktop(1024, 768);
 
 // Workers whose control went away while they were still ending their connection. Finished ones
-// are joined; at exit the others get a few seconds to finish, as the libraries they use are torn
-// down right after. Only the ones a silent server still holds in a blocking read are left to the
+// are joined; the program joins the others before it returns from main (JoinAll), as the
+// libraries they use are torn down right after. One still running at the very end is left to the
 // end of the process rather than hanging it.
 class WorkerReaper
 {
 public:
-    ~WorkerReaper()
+    ~WorkerReaper() { JoinAll(std::chrono::milliseconds(0)); }
+    bool JoinAll(std::chrono::milliseconds timeLimit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto deadline = std::chrono::steady_clock::now() + timeLimit;
         std::lock_guard lock(m_mutex);
         for (Worker& worker : m_workers) {
             while (!worker.connection->finished() && std::chrono::steady_clock::now() < deadline)
@@ -41,6 +42,10 @@ public:
             else
                 worker.thread.detach();
         }
+        const bool all =
+            std::ranges::all_of(m_workers, [](const Worker& w) { return w.connection->finished(); });
+        m_workers.clear();
+        return all;
     }
     void adopt(std::thread thread, std::shared_ptr<RdpConnection> connection)
     {
@@ -77,6 +82,11 @@ QSize clampDesktop(QSize size)
 }
 
 } // namespace
+
+bool FreeRdpClientControl::JoinEndingSessions(std::chrono::milliseconds timeLimit)
+{
+    return reaper().JoinAll(timeLimit);
+}
 
 std::unique_ptr<TRdpClientControl> FreeRdpClientControl::create(SessionPrompts& prompts, QWidget* parent)
 {

@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -26,6 +27,10 @@ public:
     static std::unique_ptr<TRdpClientControl> create(SessionPrompts& prompts, QWidget* parent = nullptr);
 
     explicit FreeRdpClientControl(SessionPrompts& prompts, QWidget* parent = nullptr);
+
+    // Waits up to timeLimit for the workers of ended sessions; false when one is still running.
+    // The program calls it before it returns from main: the engine's libraries go right after.
+    static bool JoinEndingSessions(std::chrono::milliseconds timeLimit);
     ~FreeRdpClientControl() override;
 
     bool Connect(QString* error = nullptr) override;

@@ -8,6 +8,8 @@
 #include <QObject>
 
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <freerdp/channels/rdpgfx.h>
 #include <freerdp/client.h>
@@ -69,6 +71,19 @@ void RdpConnection::detach()
         m_listener = nullptr;
     }
     disconnect();
+    // The engine waits in a read that never looks at its abort event (a server that took the
+    // connection and went silent): ending the socket ends that read, and the worker with it.
+    std::lock_guard lock(m_contextMutex);
+    if (!m_context)
+        return;
+    HANDLE handles[MAXIMUM_WAIT_OBJECTS] = {};
+    const DWORD count = freerdp_get_event_handles(m_context, handles, MAXIMUM_WAIT_OBJECTS);
+    for (DWORD i = 0; i < count; ++i) {
+        const int fd = GetEventFileDescriptor(handles[i]);
+        struct stat info;
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
+            ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 bool RdpConnection::attached() const

@@ -1,6 +1,10 @@
 // End to end: the FreeRDP control in a real widget against freerdp-shadow-cli on loopback.
 #include "RdpTestServer.h"
+#include "RecordingShell.h"
 #include "ScriptedPrompts.h"
+#include "app/TFormMain.h"
+#include "core/Catalogue.h"
+#include "core/TQVAppInfo.h"
 #include "session/FreeRdpClientControl.h"
 #include "model/TRDPFile.h"
 #include "model/TQVRDElement.h"
@@ -8,10 +12,12 @@
 #include "session/TFrameRDP.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -250,6 +256,51 @@ private slots:
 
     // A server that takes the connection and then says nothing: our connection timeout ends the
     // attempt with "Connection timed out." and the control is free again.
+    // Quitting with a session open or opening: the window goes, and every session worker ends in
+    // time for the engine's libraries to be torn down after main (the program would leave at once
+    // otherwise). Repeated, as a race would not show every time.
+    void quitWithSessionsOpen_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("connecting to a silent server") << true;
+        QTest::newRow("connected to the test server") << false;
+    }
+    void quitWithSessionsOpen()
+    {
+        QFETCH(bool, silent);
+        QTcpServer silentServer;
+        QVERIFY(silentServer.listen(QHostAddress::LocalHost));
+        const quint16 port = silent ? silentServer.serverPort() : m_server.port();
+        for (int round = 0; round < 3; ++round) {
+            QTemporaryDir start;
+            TQVAppInfo::SetStartDirOverride(start.path());
+            QVERIFY(QDir().mkpath(start.filePath("Connections")));
+            QFile file(start.filePath("Connections/web.rdp"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("full address:s:127.0.0.1:%1\r\n").arg(port).toUtf8());
+            file.close();
+            ScriptedPrompts prompts;
+            prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+            RecordingShell shell;
+            {
+                TFormMain window(prompts, shell);
+                window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                TQVRDElement* web = window.catalogue().Elements().Items(0);
+                window.acServerConnectExecute();
+                QVERIFY(web->Connecting);
+                if (silent)
+                    QTRY_VERIFY_WITH_TIMEOUT(silentServer.hasPendingConnections(), 5000);
+                else
+                    QTRY_VERIFY_WITH_TIMEOUT(web->Connected, ConnectTimeout);
+                window.CloseForTermination();
+            }
+            QVERIFY(FreeRdpClientControl::JoinEndingSessions(std::chrono::seconds(3)));
+            TQVAppInfo::SetStartDirOverride(QString());
+            delete silentServer.nextPendingConnection();
+        }
+    }
+
     void silentServerTimesOut()
     {
         QTcpServer silent;
@@ -272,11 +323,15 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         QVERIFY(sessions.Connect(&element));
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 5000);
+        std::unique_ptr<QTcpSocket> peer(silent.nextPendingConnection());
         QTRY_VERIFY_WITH_TIMEOUT(events.contains("Disconnected(264)"), 20000);
         QCOMPARE(events.first(), QString("Connecting"));
         QCOMPARE(events.filter("Disconnected").size(), 1);
         QVERIFY(elapsed.elapsed() >= 1900);
         QCOMPARE(control->state(), TRdpClientControl::State::Idle);
+        // The engine given up on lets go of the connection too, rather than wait on it for good.
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 10000);
     }
 
     // Two sessions at once; one is closed (its control destroyed while connected) at the moment

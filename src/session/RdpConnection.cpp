@@ -321,6 +321,12 @@ bool RdpConnection::connectOnce(TRdpOutcome& outcome)
     const qint64 tcpTimeout = qint64(m_context->settings->TcpConnectTimeout);
     outcome.timedOut = m_timedOut || (outcome.lastError == FREERDP_ERROR_CONNECT_FAILED &&
                                       elapsed.elapsed() + 100 >= tcpTimeout);
+    // A server that refuses the logon during NLA often just closes the connection.
+    constexpr UINT32 ProtocolHybrid = 0x2; // NLA
+    outcome.logonRefused =
+        !engineConnected && m_credentialsPrompted && !m_authenticationCancelled && !m_stopRequested &&
+        outcome.lastError == FREERDP_ERROR_CONNECT_TRANSPORT_FAILED &&
+        (freerdp_settings_get_uint32(m_context->settings, FreeRDP_SelectedProtocol) & ProtocolHybrid) != 0;
     // Cancelled just as it connected: the channels and the drawing were set up and end here,
     // before the context goes.
     if (engineConnected)

@@ -50,6 +50,8 @@ int DisconnectReasonFor(const TRdpOutcome& o)
         (o.lastError == FREERDP_ERROR_CONNECT_CANCELLED && !o.timedOut) ||
         o.lastError == FREERDP_ERROR_CONNECT_NO_OR_MISSING_CREDENTIALS)
         return DisconnectReasonLocal;
+    if (o.logonRefused)
+        return DisconnectReasonLogonFailed;
     if (o.allocationFailed)
         return 262;
     if (o.timedOut)

@@ -11,6 +11,7 @@ struct TRdpOutcome
     bool certificateRejected = false;   // the user rejected the server's certificate
     bool certificateUnverified = false; // refused unasked: authentication level 1 needs a verified one
     bool authenticationCancelled = false;
+    bool logonRefused = false;     // the connection ended during NLA right after the user's logon
     bool reachedConnected = false; // the session had been connected before it ended
     bool timedOut = false;         // a connection timeout of ours ran out
     bool allocationFailed = false; // we could not allocate the engine's context or thread

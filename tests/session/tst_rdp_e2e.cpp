@@ -256,6 +256,62 @@ private slots:
 
     // A server that takes the connection and then says nothing: our connection timeout ends the
     // attempt with "Connection timed out." and the control is free again.
+    // A server that speaks NLA and takes one logon: the prompt comes with the domain of the
+    // connection filled in; a wrong password is asked for once more and then ends the session with
+    // "Logon failed."; Cancel ends it at once, also with automatic reconnection on.
+    void nlaLogon_data()
+    {
+        using Answers = QList<std::optional<Prompts::Credentials>>;
+        const Prompts::Credentials right{"alice", "LAB", "s3cret-Pa55"};
+        const Prompts::Credentials wrong{"alice", "LAB", "not-the-one"};
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QString>("end"); // the last event
+        QTest::newRow("right password") << Answers{right} << QStringList{"alice\\LAB"} << "Connected";
+        QTest::newRow("wrong twice") << Answers{wrong, wrong} << QStringList{"alice\\LAB", "alice\\LAB again"}
+                                     << "Disconnected(2055)";
+        QTest::newRow("wrong, then right")
+            << Answers{wrong, right} << QStringList{"alice\\LAB", "alice\\LAB again"} << "Connected";
+        QTest::newRow("cancelled") << Answers{std::nullopt} << QStringList{"alice\\LAB"} << "Disconnected(1)";
+    }
+    void nlaLogon()
+    {
+        QFETCH(QList<std::optional<Prompts::Credentials>>, answers);
+        QFETCH(QStringList, prompts);
+        QFETCH(QString, end);
+        if (!m_nlaServer) {
+            m_nlaServer = std::make_unique<RdpTestServer>();
+            QString error;
+            QVERIFY2(m_nlaServer->requireLogon("alice", "LAB", "s3cret-Pa55", &error), qPrintable(error));
+            QVERIFY2(m_nlaServer->start(knownPicture(), &error), qPrintable(error));
+        }
+        QTemporaryDir config;
+        ScriptedPrompts asked;
+        asked.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+        asked.credentialAnswers = answers;
+        Session session(asked, config.path(), m_nlaServer->port());
+        session.control.Settings().UserName = "alice";
+        session.control.Settings().Domain = "LAB";
+        session.control.Settings().EnableAutoReconnect = true;
+        QVERIFY(session.control.Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(session.connected() || session.disconnected(), ConnectTimeout);
+        QTest::qWait(500); // nothing more may follow
+        QCOMPARE(session.events.last(), end);
+        QStringList shown;
+        for (const ScriptedPrompts::Record& record : asked.records)
+            if (record.kind == "credentials")
+                shown << record.text;
+        QCOMPARE(shown, prompts);
+        // "Accept once" holds for the whole session, its second logon included.
+        QCOMPARE(std::count_if(asked.records.cbegin(), asked.records.cend(),
+                               [](const ScriptedPrompts::Record& r) { return r.kind == "certificate"; }),
+                 1);
+        if (session.connected()) {
+            session.control.Disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 10000);
+        }
+    }
+
     // Quitting with a session open or opening: the window goes, and every session worker ends in
     // time for the engine's libraries to be torn down after main (the program would leave at once
     // otherwise). Repeated, as a race would not show every time.
@@ -419,6 +475,7 @@ private slots:
 
 private:
     RdpTestServer m_server;
+    std::unique_ptr<RdpTestServer> m_nlaServer; // started by the first test that needs it
 };
 
 int main(int argc, char** argv)

@@ -66,7 +66,7 @@ void stop(QProcess& process)
 QString RdpTestServer::missingPrograms()
 {
     QStringList missing;
-    for (const char* program : {"Xvfb", "freerdp-shadow-cli"})
+    for (const char* program : {"Xvfb", "freerdp-shadow-cli", "winpr-hash"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             missing << QString::fromLatin1(program);
     return missing.join(QStringLiteral(", "));
@@ -171,6 +171,27 @@ bool RdpTestServer::start(const QSize& desktop, const QStringList& clientArgumen
     return startShadow(error);
 }
 
+bool RdpTestServer::requireLogon(const QString& user, const QString& domain, const QString& password,
+                                 QString* error)
+{
+    // One line of the SAM file format, made by FreeRDP's own tool.
+    QProcess hash;
+    hash.start(QStringLiteral("winpr-hash"),
+               {QStringLiteral("-u"), user, QStringLiteral("-p"), password, QStringLiteral("-d"), domain,
+                QStringLiteral("-f"), QStringLiteral("sam")});
+    if (!hash.waitForFinished(10000) || hash.exitCode() != 0) {
+        *error = QStringLiteral("winpr-hash failed: ") + hash.errorString();
+        return false;
+    }
+    m_samFile = m_home.filePath(QStringLiteral("sam"));
+    QFile sam(m_samFile);
+    if (!sam.open(QIODevice::WriteOnly) || sam.write(hash.readAllStandardOutput()) <= 0) {
+        *error = QStringLiteral("cannot write ") + m_samFile;
+        return false;
+    }
+    return true;
+}
+
 bool RdpTestServer::startShadow(QString* error)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -181,9 +202,11 @@ bool RdpTestServer::startShadow(QString* error)
     m_shadow.setProcessEnvironment(environment);
     m_shadow.setStandardOutputFile(m_home.filePath(QStringLiteral("shadow.log")), QIODevice::Append);
     m_shadow.setStandardErrorFile(m_home.filePath(QStringLiteral("shadow.log")), QIODevice::Append);
-    m_shadow.start(QStringLiteral("freerdp-shadow-cli"),
-                   {QStringLiteral("/bind-address:127.0.0.1"), QStringLiteral("/port:%1").arg(m_port),
-                    QStringLiteral("-auth")});
+    QStringList arguments = {QStringLiteral("/bind-address:127.0.0.1"),
+                             QStringLiteral("/port:%1").arg(m_port), QStringLiteral("-auth")};
+    if (!m_samFile.isEmpty())
+        arguments << QStringLiteral("/sec:nla") << QStringLiteral("/sam-file:") + m_samFile;
+    m_shadow.start(QStringLiteral("freerdp-shadow-cli"), arguments);
     if (!m_shadow.waitForStarted(5000) || !waitForPort(m_port, 15000)) {
         *error = QStringLiteral("freerdp-shadow-cli does not accept connections on port %1").arg(m_port);
         return false;

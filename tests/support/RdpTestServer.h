@@ -29,6 +29,9 @@ public:
     RdpTestServer(const RdpTestServer&) = delete;
     RdpTestServer& operator=(const RdpTestServer&) = delete;
 
+    // Makes the server speak NLA only and take this one logon; call before start. False with a
+    // reason when the logon cannot be written.
+    bool requireLogon(const QString& user, const QString& domain, const QString& password, QString* error);
     // Starts Xvfb with the picture on its root window, then the RDP server; false with a reason.
     bool start(const QImage& picture, QString* error);
     // The same with a desktop of the given size drawn by this program, started again with
@@ -53,5 +56,6 @@ private:
     QProcess m_shadow;
     QString m_display;
     QString m_picturePath; // set for the picture client
+    QString m_samFile;     // set when the server speaks NLA
     quint16 m_port = 0;
 };

@@ -44,7 +44,8 @@ int ScriptedPrompts::execDialog(QDialog& dialog)
 std::optional<Prompts::Credentials> ScriptedPrompts::credentials(const QString& server,
                                                                  const Credentials& preset, bool retry)
 {
-    records.append({"credentials", server, preset.user + "\\" + preset.domain});
+    // The text holds the preset user and domain, and whether this is the second try.
+    records.append({"credentials", server, preset.user + "\\" + preset.domain + (retry ? " again" : "")});
     return credentialAnswers.isEmpty() ? std::nullopt : credentialAnswers.takeFirst();
 }
 

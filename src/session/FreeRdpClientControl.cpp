@@ -381,8 +381,12 @@ FreeRdpClientControl::connectionCertificate(const SessionPrompts::Certificate& c
     QPointer<FreeRdpClientControl> self(this);
     emit OnReceivedTSPublicKey();
     emit OnAuthenticationWarningDisplayed();
+    if (self)
+        emit AskingUser(true);
     const SessionPrompts::CertificateAnswer answer =
         self ? m_prompts.certificate(certificate) : SessionPrompts::CertificateAnswer::Reject;
+    if (self)
+        emit AskingUser(false);
     if (self)
         emit OnAuthenticationWarningDismissed();
     return answer;
@@ -391,7 +395,13 @@ FreeRdpClientControl::connectionCertificate(const SessionPrompts::Certificate& c
 std::optional<SessionPrompts::Credentials>
 FreeRdpClientControl::connectionCredentials(const SessionPrompts::Credentials& preset, bool retry)
 {
-    return m_prompts.credentials(Settings().Server, preset, retry);
+    QPointer<FreeRdpClientControl> self(this);
+    emit AskingUser(true);
+    std::optional<SessionPrompts::Credentials> answer =
+        m_prompts.credentials(Settings().Server, preset, retry);
+    if (self)
+        emit AskingUser(false);
+    return answer;
 }
 
 // --- clipboard ---

@@ -300,8 +300,12 @@ void RdpConnection::freeContext()
         std::lock_guard lock(m_contextMutex);
         std::swap(context, m_context);
     }
-    if (context)
-        freerdp_client_context_free(context);
+    if (!context)
+        return;
+    // Whatever ended the attempt, the password does not outlive it.
+    if (char* password = context->settings ? context->settings->Password : nullptr)
+        std::memset(password, 0, std::strlen(password));
+    freerdp_client_context_free(context);
 }
 
 bool RdpConnection::connectOnce(TRdpOutcome& outcome)
@@ -439,7 +443,7 @@ template <typename T> std::optional<T> RdpConnection::ask(std::function<T(RdpCon
     std::lock_guard lock(slot->mutex);
     if (m_stopRequested || m_timedOut)
         return std::nullopt;
-    return slot->answer;
+    return std::move(slot->answer); // moved, not copied: a password is held in one place
 }
 
 void RdpConnection::forgetPassword()

@@ -31,6 +31,7 @@ public:
     QTimer idleTimer;
     QTimer abandonTimer;
     int abandonReason = DisconnectReasonLocal;
+    int pausedConnectTime = -1; // what the connect timer had left when a prompt opened
 };
 
 SessionManager::SessionManager(SessionPrompts& prompts, ControlFactory factory, QObject* parent)
@@ -125,7 +126,19 @@ void SessionManager::Watch(Session* session, TRdpClientControl* control)
         if (control->state() == State::Connected && control->Settings().MinutesToIdleTimeout > 0)
             session->idleTimer.start(control->Settings().MinutesToIdleTimeout * 60 * 1000);
     });
+    // The user's time to answer a prompt does not count against the connection timeout.
+    QObject::connect(control, &TRdpClientControl::AskingUser, session, [session, control](bool asking) {
+        if (asking && session->connectTimer.isActive()) {
+            session->pausedConnectTime = std::max(0, session->connectTimer.remainingTime());
+            session->connectTimer.stop();
+        } else if (!asking && session->pausedConnectTime >= 0) {
+            if (control->state() == State::Connecting)
+                session->connectTimer.start(session->pausedConnectTime);
+            session->pausedConnectTime = -1;
+        }
+    });
     QObject::connect(control, &TRdpClientControl::OnDisconnected, session, [session] {
+        session->pausedConnectTime = -1;
         session->connectTimer.stop();
         session->idleTimer.stop();
         session->abandonTimer.stop();

@@ -92,8 +92,10 @@ signals:
     void OnUserNameAcquired(const QString& userName);
     void OnEnter();
     void OnExit();
-    // Not one of the control's events: the user pressed a key or used the mouse in the session.
+    // Not among the control's events: the user pressed a key or used the mouse in the session; a
+    // certificate or logon prompt of the session opened (true) or closed (false).
     void UserInput();
+    void AskingUser(bool asking);
 
 protected:
     // Every mouse button belongs to the remote desktop: a right-click never opens a local menu.

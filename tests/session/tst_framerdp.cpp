@@ -222,7 +222,9 @@ private slots:
         const QMetaObject& meta = TRdpClientControl::staticMetaObject;
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
             const QMetaMethod signal = meta.method(i);
-            if (signal.methodType() != QMetaMethod::Signal)
+            // The control's own notices to its session manager are not session events.
+            if (signal.methodType() != QMetaMethod::Signal || signal.name() == "UserInput" ||
+                signal.name() == "AskingUser")
                 continue;
             QGenericArgument args[3];
             int ints[3] = {640, 480, 9};

@@ -61,6 +61,20 @@ private slots:
         QVERIFY(!f.element.Connecting && !f.element.Connected);
     }
 
+    // A certificate or logon prompt stops the clock: a slow answer is not thrown away behind it.
+    void openPromptPausesTheConnectTimeout()
+    {
+        Fixture f;
+        f.control->Settings().overallConnectionTimeout = 1;
+        QVERIFY(f.sessions.Connect(&f.element));
+        emit f.control->AskingUser(true);
+        QTest::qWait(1300);
+        QCOMPARE(f.control->cancelTimedOutCalls, 0);
+        emit f.control->AskingUser(false);
+        QTRY_COMPARE_WITH_TIMEOUT(f.control->cancelTimedOutCalls, 1, 3000);
+        QTRY_COMPARE(f.events.last(), u"Disconnected(264)"_s);
+    }
+
     void connectedSessionIsNeverCancelled()
     {
         Fixture f;

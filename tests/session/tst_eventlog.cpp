@@ -3,6 +3,7 @@
 #include "ScriptedPrompts.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
+#include "core/TimeText.h"
 #include "core/TQVAppInfo.h"
 
 #include <QAction>
@@ -10,6 +11,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLocale>
+#include <QLabel>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 // The event log: newest first, the filter list's ticks and columns, the fold button.
@@ -44,6 +48,32 @@ private slots:
         QCOMPARE(child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItem(1)->text(2), QString("first"));
         QCOMPARE(child<QTreeWidget>(*m_window, "ListViewLog")->topLevelItem(2)->text(2),
                  QString("Application Start"));
+    }
+
+    // The time stamp shows the seconds and the whole of it; long texts show whole as tool tips;
+    // the user may resize every column.
+    void rowsAreReadable()
+    {
+        const QString details(300, u'd');
+        m_window->AddLogEntry("web", "Disconnected (a long reason)", LogType::Error, details);
+        auto* log = child<QTreeWidget>(*m_window, "ListViewLog");
+        QTreeWidgetItem* top = log->topLevelItem(0);
+        QCOMPARE(top->text(0),
+                 QLocale().toString(QDateTime::fromString(top->text(0), DateTimeFormat()), DateTimeFormat()));
+        QVERIFY(QDateTime::fromString(top->text(0), DateTimeFormat()).isValid());
+        QVERIFY(DateTimeFormat().contains("ss"));
+        QCOMPARE(top->toolTip(3), details);
+        QCOMPARE(top->toolTip(2), QString("Disconnected (a long reason)"));
+        QVERIFY(log->header()->sectionSize(0) >= log->fontMetrics().horizontalAdvance(top->text(0)));
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(log->header()->sectionResizeMode(column), QHeaderView::Interactive);
+    }
+
+    void clickOnTheFilterTitleFolds()
+    {
+        const int before = child<QAction>(*m_window, "acLogEvent")->property("ImageIndex").toInt();
+        QTest::mouseClick(child<QLabel>(*m_window, "LabelLogEvents"), Qt::LeftButton);
+        QVERIFY(child<QAction>(*m_window, "acLogEvent")->property("ImageIndex").toInt() != before);
     }
 
     void ticksAllNoneAndReverse()

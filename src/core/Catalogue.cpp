@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace {
@@ -86,7 +88,7 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     // (a pipe or device named *.rdp would block or fail the reading).
     const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);
     QStringList folders;
-    QList<QFileInfo> files;
+    QStringList files;
     QSet<QString> loops; // linked folders that lead back up: shown, never entered
     const QString here = QFileInfo(dir.path()).canonicalFilePath();
     QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -100,13 +102,12 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
                     loops.insert(entry.fileName());
             }
         } else if (entry.isFile() && matches(entry.fileName())) {
-            files.append(entry);
+            files.append(entry.fileName());
         }
     }
     // A directory listing has no useful order here: each group is sorted by name.
     std::sort(folders.begin(), folders.end(), ByName);
-    std::sort(files.begin(), files.end(),
-              [](const QFileInfo& a, const QFileInfo& b) { return ByName(a.fileName(), b.fileName()); });
+    std::sort(files.begin(), files.end(), ByName);
 
     parent.children.reserve(folders.size() + files.size());
     for (const QString& name : std::as_const(folders)) {
@@ -114,12 +115,15 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
         if (!loops.contains(name))
             ScanFolder(dir.filePath(name), parent.children.back(), mask);
     }
-    for (const QFileInfo& file : std::as_const(files)) {
-        const QString name = file.fileName();
+    for (const QString& name : std::as_const(files)) {
         const QString fileName = dir.filePath(name);
         TQVRDElement* element = m_elementsByFile.value(fileName);
         bool read = !element;
-        if (element && (file.size() != element->FileSize || file.lastModified() != element->FileModified) &&
+        // Straight from the system: QFileInfo's times are local times, slow to make for every file.
+        struct stat info = {};
+        ::stat(QFile::encodeName(fileName).constData(), &info);
+        const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        if (element && (qint64(info.st_size) != element->FileSize || modified != element->FileModified) &&
             !element->Connected && !element->Connecting) {
             // Changed outside the program: read again. An open session keeps what it was started
             // with; the file is read at the first refresh after it ends.
@@ -139,8 +143,8 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
             }
         }
         if (read) {
-            element->FileSize = file.size();
-            element->FileModified = file.lastModified();
+            element->FileSize = qint64(info.st_size);
+            element->FileModified = modified;
         }
         m_seenFiles.insert(fileName);
         parent.children.push_back(CatalogueNode{FileNameWithoutExt(name), element, {}});

@@ -3,7 +3,6 @@
 #include "core/Pictures.h"
 #include "core/SessionEvent.h"
 
-#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -35,9 +34,10 @@ public:
     int StatusImageIndex = Picture::Disconnected;
     QString ConnectTime;
     int ConnectCount = 0;
-    // Size and modification time of the file when it was read; a refresh re-reads a changed file.
+    // Size and modification time (ns since 1970) of the file when it was read; a refresh re-reads
+    // a changed file.
     qint64 FileSize = -1;
-    QDateTime FileModified;
+    qint64 FileModified = 0;
 
     // Reads the file again; false with the reason, keeping what was read before, when it cannot.
     bool Reload(QString* error = nullptr);

@@ -191,35 +191,6 @@ double residentMiB(qint64 pid)
     return -1;
 }
 
-bool waitForOutput(QProcess& process, const QByteArray& marker, int milliseconds)
-{
-    QByteArray output;
-    const QDeadlineTimer deadline(milliseconds);
-    while (!output.contains(marker) && !deadline.hasExpired()) {
-        if (!process.waitForReadyRead(200) && process.state() == QProcess::NotRunning)
-            break;
-        output += process.readAllStandardOutput();
-    }
-    return output.contains(marker);
-}
-
-// The helpers end with the benchmark, also when it is interrupted.
-void endWithParent(QProcess& process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 // The still desktop: a picture that never changes.
 QImage stillPicture()
 {
@@ -283,15 +254,15 @@ public:
         if (!startDisplay(x, &display))
             return {};
         QProcess client;
-        endWithParent(client);
+        HelperProcess::endWithParent(client);
         client.setProcessEnvironment(environment(display));
         client.setStandardErrorFile(QProcess::nullDevice());
         client.start(
             QCoreApplication::applicationFilePath(),
             {QStringLiteral("--client"), QString::number(port()), QString::number(sessions), m_home.path()});
-        if (!waitForOutput(client, "connected", 30000)) {
-            stop(client);
-            stop(x);
+        if (QByteArray said; !HelperProcess::waitForOutput(client, "connected", 30000, &said)) {
+            HelperProcess::stop(client);
+            HelperProcess::stop(x);
             return {};
         }
         return measure(client, x, seconds, true);
@@ -304,7 +275,7 @@ public:
         if (!startDisplay(x, &display))
             return {};
         QProcess client;
-        endWithParent(client);
+        HelperProcess::endWithParent(client);
         client.setProcessEnvironment(environment(display));
         client.setStandardOutputFile(QProcess::nullDevice());
         client.setStandardErrorFile(QProcess::nullDevice());
@@ -348,8 +319,8 @@ private:
         result.residentMiB = residentMiB(pid);
         if (client.state() != QProcess::Running)
             result.cpu = -1; // it died during the window
-        stop(client);
-        stop(x);
+        HelperProcess::stop(client);
+        HelperProcess::stop(x);
         return result;
     }
 

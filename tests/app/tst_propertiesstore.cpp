@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "app/TPropertiesStore.h"
 #include "core/TIniFile.h"
 
@@ -9,25 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-
-namespace {
-
-QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
-{
-    const QString path = dir.filePath("qvrd.ini");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 // The control properties kept in qvrdps.ini.
 class TestPropertiesStore : public QObject

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "core/TIniFile.h"
 
 #include <QSignalSpy>
@@ -36,21 +37,6 @@ const char* const sample = "\xEF\xBB\xBF"
                            "Büro=/srv/Büro.rdp\n"
                            "[ main ]\n"
                            "Merged=from the second copy\n";
-
-QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
-{
-    const QString path = dir.filePath("qvrd.ini");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

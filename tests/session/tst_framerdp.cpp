@@ -248,32 +248,10 @@ private slots:
             QVERIFY2(signal.invoke(control, Qt::DirectConnection, args[0], args[1], args[2]), signal.name());
         }
 
-        QStringList expected = {"AuthenticationWarningDismissed",
-                                "AuthenticationWarningDisplayed",
-                                "AutoReconnecting",
-                                "ChannelReceivedData",
-                                "ConfirmClose",
-                                "Connected",
-                                "Connecting",
-                                "Disconnected",
-                                "Enter",
-                                "EnterFullScreenMode",
-                                "Exit",
-                                "FatalError",
-                                "FocusReleased",
-                                "IdleTimeoutNotification",
-                                "LeaveFullScreenMode",
-                                "LoginComplete",
-                                "Logon Error",
-                                "ReceivedTSPublicKey",
-                                "RemoteDesktopSizeChange",
-                                "RemoteProgramDisplayed",
-                                "RemoteProgramResult",
-                                "RequestContainerMinimize",
-                                "RequestGoFullScreen",
-                                "RequestLeaveFullScreen",
-                                "UserNameAcquired",
-                                "Warning"};
+        QStringList expected; // every event once, under the name the log and its filter use
+        for (SessionEvent event : AllSessionEvents())
+            expected << SessionEventName(event);
+        expected.sort();
         QStringList sorted = received;
         sorted.sort();
         QCOMPARE(sorted, expected);

@@ -32,35 +32,6 @@ bool waitForPort(quint16 port, int milliseconds)
     return false;
 }
 
-// Reads what the process prints until it says marker, ends, or the time is up.
-bool waitForOutput(QProcess& process, const QByteArray& marker, int milliseconds, QByteArray* output)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!output->contains(marker) && !deadline.hasExpired()) {
-        if (!process.waitForReadyRead(200) && process.state() == QProcess::NotRunning)
-            break;
-        *output += process.readAllStandardOutput();
-    }
-    return output->contains(marker);
-}
-
-// The helpers end with the test, also when it crashes.
-void endWithParent(QProcess& process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 } // namespace
 
 QString RdpTestServer::missingPrograms()
@@ -83,9 +54,9 @@ quint16 RdpTestServer::closedPort()
 
 RdpTestServer::~RdpTestServer()
 {
-    stop(m_shadow);
-    stop(m_picture);
-    stop(m_xvfb);
+    HelperProcess::stop(m_shadow);
+    HelperProcess::stop(m_picture);
+    HelperProcess::stop(m_xvfb);
 }
 
 int RdpTestServer::runPictureClient(int argc, char** argv)
@@ -111,14 +82,14 @@ bool RdpTestServer::startDisplay(QProcess& xvfb, const QSize& size, QString* dis
 {
     // Xvfb picks a free display itself and writes its number to the descriptor we name. Its
     // chatter is dropped: an unread pipe would fill up and stall the X server.
-    endWithParent(xvfb);
+    HelperProcess::endWithParent(xvfb);
     xvfb.setStandardErrorFile(QProcess::nullDevice());
     xvfb.start(QStringLiteral("Xvfb"),
                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                 QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QByteArray number;
-    if (!waitForOutput(xvfb, "\n", 10000, &number)) {
+    if (!HelperProcess::waitForOutput(xvfb, "\n", 10000, &number)) {
         *error = QStringLiteral("Xvfb did not start: ") + xvfb.errorString();
         return false;
     }
@@ -146,8 +117,8 @@ bool RdpTestServer::start(const QSize& desktop, const QStringList& clientArgumen
         *error = QStringLiteral("no temporary folder");
         return false;
     }
-    endWithParent(m_picture);
-    endWithParent(m_shadow);
+    HelperProcess::endWithParent(m_picture);
+    HelperProcess::endWithParent(m_shadow);
     if (!startDisplay(m_xvfb, desktop, &m_display, error))
         return false;
 
@@ -160,7 +131,7 @@ bool RdpTestServer::start(const QSize& desktop, const QStringList& clientArgumen
     m_picture.setStandardErrorFile(m_home.filePath(QStringLiteral("picture.log")));
     m_picture.start(QCoreApplication::applicationFilePath(), clientArguments);
     QByteArray ready;
-    if (!waitForOutput(m_picture, "shown", 20000, &ready)) {
+    if (!HelperProcess::waitForOutput(m_picture, "shown", 20000, &ready)) {
         QFile log(m_home.filePath(QStringLiteral("picture.log")));
         log.open(QIODevice::ReadOnly);
         *error = QStringLiteral("the desktop window did not appear: ") + m_picture.errorString() + ' ' +
@@ -230,3 +201,34 @@ bool RdpTestServer::restartServer(QString* error)
 {
     return startShadow(error);
 }
+
+namespace HelperProcess {
+
+bool waitForOutput(QProcess& process, const QByteArray& marker, int milliseconds, QByteArray* output)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!output->contains(marker) && !deadline.hasExpired()) {
+        if (!process.waitForReadyRead(200) && process.state() == QProcess::NotRunning)
+            break;
+        *output += process.readAllStandardOutput();
+    }
+    return output->contains(marker);
+}
+
+void endWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace HelperProcess

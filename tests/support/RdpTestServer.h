@@ -4,6 +4,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+// The helper programs that tests and benchmarks start.
+namespace HelperProcess {
+// Ends the process with this one, also when this one crashes or is interrupted.
+void endWithParent(QProcess& process);
+// Asks the process to end, and ends it when it does not within 3 s.
+void stop(QProcess& process);
+// Reads what the process prints until it says marker, ends, or the time is up.
+bool waitForOutput(QProcess& process, const QByteArray& marker, int milliseconds, QByteArray* output);
+} // namespace HelperProcess
+
 // A real RDP server for end-to-end tests and benchmarks: an Xvfb of its own on a free display
 // showing a known picture (or whatever window the caller asks for), served by freerdp-shadow-cli on
 // a free loopback port (TLS, no NLA, no password).

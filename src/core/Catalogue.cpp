@@ -67,6 +67,7 @@ TQVRDElement* Catalogue::Add(const QString& fileName, QString* error)
 void Catalogue::Scan(const QString& rootFolder)
 {
     m_tree = CatalogueNode();
+    m_linkedFolders.clear();
     m_seenFiles.clear();
     m_seenFiles.reserve(m_elements.Count());
     m_skippedFiles.clear();
@@ -89,18 +90,15 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);
     QStringList folders;
     QStringList files;
-    QSet<QString> loops; // linked folders that lead back up: shown, never entered
+    QHash<QString, QString> links; // linked folders and their real paths
     const QString here = QFileInfo(dir.path()).canonicalFilePath();
     QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         const QFileInfo entry = entries.nextFileInfo();
         if (entry.isDir()) {
             folders.append(entry.fileName());
-            if (entry.isSymLink()) {
-                const QString target = entry.canonicalFilePath();
-                if (target == here || here.startsWith(target + '/'))
-                    loops.insert(entry.fileName());
-            }
+            if (entry.isSymLink())
+                links.insert(entry.fileName(), entry.canonicalFilePath());
         } else if (entry.isFile() && matches(entry.fileName())) {
             files.append(entry.fileName());
         }
@@ -112,8 +110,17 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     parent.children.reserve(folders.size() + files.size());
     for (const QString& name : std::as_const(folders)) {
         parent.children.push_back(CatalogueNode{name, nullptr, {}});
-        if (!loops.contains(name))
-            ScanFolder(dir.filePath(name), parent.children.back(), mask);
+        // A linked folder is shown, but entered only once per scan and never when it leads back
+        // up (to this folder or one above it, "/" included): the scan of any tree ends.
+        if (const auto link = links.constFind(name); link != links.cend()) {
+            const QString& target = *link;
+            const QString prefix = target.endsWith('/') ? target : target + '/';
+            if (target.isEmpty() || target == here || here.startsWith(prefix) ||
+                m_linkedFolders.contains(target))
+                continue;
+            m_linkedFolders.insert(target);
+        }
+        ScanFolder(dir.filePath(name), parent.children.back(), mask);
     }
     for (const QString& name : std::as_const(files)) {
         const QString fileName = dir.filePath(name);

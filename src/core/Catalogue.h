@@ -90,6 +90,7 @@ private:
     TQVRDElementList m_elements;
     CatalogueNode m_tree;
     QList<FavoriteEntry> m_favorites;
+    QSet<QString> m_linkedFolders; // real paths of the linked folders entered in this scan
     QSet<QString> m_seenFiles;
     QSet<QString> m_skippedFiles;
     QHash<QString, TQVRDElement*> m_elementsByFile; // during a scan

@@ -376,10 +376,17 @@ void TRDPFile::Load()
             QStringLiteral("Cannot read \"%1\": %2").arg(displayPath(FileName), file.errorString()));
     }
     dosTimes([&](QFileDevice::FileTime time) { return file.fileTime(time); }, CreationTime, LastWriteTime);
-    m_text = file.readAll();
+    m_text = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw RDPFileError(
             QStringLiteral("Cannot read \"%1\": %2").arg(displayPath(FileName), file.errorString()));
+    if (m_text.size() > MaxFileSize) {
+        m_text = QByteArray();
+        throw RDPFileError(QStringLiteral("Cannot read \"%1\": the file is too large for a connection file "
+                                          "(more than %2 KiB)")
+                               .arg(displayPath(FileName))
+                               .arg(MaxFileSize / 1024));
+    }
     file.close();
     m_text.squeeze();
 

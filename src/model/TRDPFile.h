@@ -23,8 +23,12 @@ private:
 class TRDPFile
 {
 public:
+    // A real connection file is a few KB; a larger one (a link to a device, a crafted file) is
+    // refused rather than read into memory.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     // Sets the defaults and reads the file when it exists. Throws RDPFileError when the file
-    // exists but cannot be read or holds a malformed number.
+    // exists but cannot be read, is larger than MaxFileSize or holds a malformed number.
     explicit TRDPFile(const QString& fileName);
 
     // The 46 fields, in the order the writer emits them.

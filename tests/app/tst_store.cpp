@@ -117,6 +117,25 @@ private slots:
                  QString("Team{again{};root{};web}"));
     }
 
+    // A link to "/" is never entered, and each linked folder at most once per scan: two folders
+    // linking to each other (twice) end, with every server shown.
+    void linksToTheTopAndCyclesEnd()
+    {
+        fx->write("A/web1.rdp");
+        fx->write("B/web2.rdp");
+        fx->mkdir("Team");
+        QVERIFY(QFile::link("/", fx->path("Team/slash")));
+        QVERIFY(QFile::link(fx->path("B"), fx->path("A/toB")));
+        QVERIFY(QFile::link(fx->path("B"), fx->path("A/toB2")));
+        QVERIFY(QFile::link(fx->path("A"), fx->path("B/toA")));
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 QString("A{toB{toA{toB{};toB2{};web1};web2};toB2{};web1};B{toA{};web2};Team{slash{}}"));
+        QCOMPARE(window.catalogue().Elements().Count(), 4); // one per path shown
+    }
+
     void folderCaptionsCarryCountsWhilePathsKeepRealNames()
     {
         fx->write("Customers/a.rdp");

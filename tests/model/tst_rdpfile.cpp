@@ -419,6 +419,35 @@ private slots:
         }
     }
 
+    // A file larger than any real connection file is refused, not read: a link to a device or a
+    // crafted file must not cost the program its memory at start. The limit itself is read.
+    void oversizedFileIsRefused_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the limit") << TRDPFile::MaxFileSize << true;
+        QTest::newRow("one byte over") << TRDPFile::MaxFileSize + 1 << false;
+        QTest::newRow("far over") << 8 * TRDPFile::MaxFileSize << false;
+    }
+    void oversizedFileIsRefused()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QByteArray text = "full address:s:big.lan\r\ndescription:s:";
+        text += QByteArray(size - text.size(), 'x');
+        const QString fileName = writeFile(u"big.rdp"_s, text);
+        try {
+            TRDPFile file(fileName);
+            QVERIFY(read);
+            QCOMPARE(file.FullAddress, u"big.lan"_s);
+        } catch (const RDPFileError& e) {
+            QVERIFY2(!read, qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(u"Cannot read \"%1\": "_s.arg(fileName)) &&
+                         e.message().contains(u"too large"_s),
+                     qPrintable(e.message()));
+        }
+    }
+
     // A full disk or a size limit makes the write fail part way: the save says so, names the file,
     // and the old file stays whole, with its permission bits.
     void fullDiskLeavesTheFileWhole()

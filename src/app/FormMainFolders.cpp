@@ -16,13 +16,6 @@
 
 namespace {
 
-// A folder name is one path element: no separator, not "." or "..", so it can never reach
-// outside the folder it is created or renamed in.
-bool IsPlainFolderName(const QString& name)
-{
-    return !name.contains('/') && !name.contains(QChar(0)) && name != "." && name != "..";
-}
-
 QString JoinPath(const QString& folder, const QString& name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
@@ -39,7 +32,7 @@ void TFormMain::acGroupAddExecute()
     if (node && !TreeNode::IsFolder(node))
         node = node->parent();
     const QString& name = answer->name;
-    if (!IsPlainFolderName(name)) {
+    if (!FileOps::IsPlainName(name)) {
         prompts().error(windowTitle(), tr("\"%1\" is not a valid folder name.").arg(name));
         return;
     }
@@ -64,7 +57,7 @@ void TFormMain::acGroupRenExecute()
     const auto answer = FormFolder().Ask(prompts(), TFormFolder::Mode::Rename, TreeNode::Name(node));
     if (!answer)
         return;
-    if (!IsPlainFolderName(answer->name)) {
+    if (!FileOps::IsPlainName(answer->name)) {
         prompts().error(windowTitle(), tr("\"%1\" is not a valid folder name.").arg(answer->name));
         return;
     }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -120,6 +121,16 @@ bool Move(const QString& sourcePath, const QString& targetPath, QString* error)
     return fail(error,
                 QObject::tr("\"%1\" cannot be moved to \"%2\": %3")
                     .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), reason(code)));
+}
+
+bool IsPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    return std::ranges::none_of(name, [](QChar c) {
+        return c == u'/' || c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
 }
 
 bool IsGone(const QString& path)

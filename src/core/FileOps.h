@@ -24,6 +24,11 @@ bool Move(const QString& source, const QString& target, QString* error = nullptr
 using NoReplaceRename = std::function<int(const char* from, const char* to)>;
 void SetNoReplaceRename(NoReplaceRename rename);
 
+// True for a name that is one path element a user may give: no separator, not "." or "..", so it
+// can never reach outside its folder, and no line break or other control character, which
+// settings files and lists cannot show.
+bool IsPlainName(const QString& name);
+
 // True when the path surely names nothing: it or a folder on its way does not exist. A path that
 // cannot be looked at (a folder without access, a link loop, an I/O error) is not gone.
 bool IsGone(const QString& path);

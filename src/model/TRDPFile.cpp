@@ -201,15 +201,19 @@ template <typename Char> size_t lineEnd(std::basic_string_view<Char> text, size_
     return size_t(found - text.begin());
 }
 
-// Hands each line of the text to lineFound, first to last. CR LF is one break; empty lines count,
-// and so does a last line without a break.
+// Hands each line of the text to lineFound, first to last, with the number an editor shows for
+// it (an editor breaks at CR LF, LF and CR only). CR LF is one break; empty lines count, and so
+// does a last line without a break.
 template <typename Char, typename LineFound>
 void forEachLine(std::basic_string_view<Char> text, LineFound lineFound)
 {
+    qsizetype editorLine = 1;
     for (size_t start = 0; start < text.size();) {
         const size_t end = lineEnd(text, start);
-        lineFound(text.substr(start, end - start));
+        lineFound(text.substr(start, end - start), editorLine);
         start = end + 1;
+        if (end < text.size() && (text[end] == Char('\r') || text[end] == Char('\n')))
+            ++editorLine;
         if (end < text.size() && text[end] == Char('\r') && start < text.size() && text[start] == Char('\n'))
             ++start;
     }
@@ -253,6 +257,13 @@ QString displayPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The start of a line for a message: a line may be megabytes long.
+template <typename Char> QString shortQuote(std::basic_string_view<Char> line)
+{
+    constexpr size_t Shown = 80;
+    return line.size() <= Shown ? toQString(line) : toQString(line.substr(0, Shown)) + QStringLiteral("...");
+}
+
 // Sets the field that the line names, if any.
 template <typename Char>
 void readLine(TRDPFile& file, std::basic_string_view<Char> line, qsizetype lineNumber)
@@ -272,7 +283,7 @@ void readLine(TRDPFile& file, std::basic_string_view<Char> line, qsizetype lineN
     if (!parseInt(value, file.*field->number)) {
         throw RDPFileError(
             QStringLiteral("\"%1\", line %2: \"%3\" is not a valid integer")
-                .arg(displayPath(file.FileName), QString::number(lineNumber), toQString(line)));
+                .arg(displayPath(file.FileName), QString::number(lineNumber), shortQuote(line)));
     }
 }
 
@@ -391,9 +402,9 @@ void TRDPFile::Load()
     m_text.squeeze();
 
     UnicodeFile = isUtf16(m_text);
-    qsizetype lineNumber = 0;
-    withText(m_text,
-             [&](auto text) { forEachLine(text, [&](auto line) { readLine(*this, line, ++lineNumber); }); });
+    withText(m_text, [&](auto text) {
+        forEachLine(text, [&](auto line, qsizetype lineNumber) { readLine(*this, line, lineNumber); });
+    });
 }
 
 bool TRDPFile::Save(QString* error)
@@ -441,8 +452,9 @@ QString TRDPFile::FolderPath() const
 QStringList TRDPFile::Lines() const
 {
     QStringList lines;
-    withText(m_text,
-             [&](auto text) { forEachLine(text, [&](auto line) { lines.append(toQString(line)); }); });
+    withText(m_text, [&](auto text) {
+        forEachLine(text, [&](auto line, qsizetype) { lines.append(toQString(line)); });
+    });
     return lines;
 }
 

@@ -3,7 +3,9 @@
 #include "session/RdpClipboard.h"
 #include "session/RdpHooks.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMetaObject>
 #include <QObject>
 
@@ -516,6 +518,16 @@ bool RdpConnection::storeTrusted(const SessionPrompts::Certificate& certificate)
 {
     static std::mutex trustStore;
     std::lock_guard lock(trustStore);
+    // The engine appends the entry to the last line: a file edited without a final line break
+    // would take it into that line, and the trust would never be found again.
+    QFile knownHosts(QDir(m_config.configPath).filePath(QStringLiteral("known_hosts2")));
+    if (knownHosts.open(QIODevice::ReadWrite) && knownHosts.size() > 0 &&
+        knownHosts.seek(knownHosts.size() - 1)) {
+        char last = 0;
+        if (knownHosts.getChar(&last) && last != '\n')
+            knownHosts.write("\n");
+    }
+    knownHosts.close();
     rdpCertificateStore* store = certificate_store_new(m_context->settings);
     rdpCertificateData* data = certificate_data_new(
         certificate.host.toUtf8().constData(), certificate.port, certificate.subject.toUtf8().constData(),

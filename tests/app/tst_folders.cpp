@@ -108,6 +108,7 @@ private slots:
         QTest::newRow("parent") << "..";
         QTest::newRow("up and over") << "../outside";
         QTest::newRow("nested") << "a/b";
+        QTest::newRow("line breaks") << "p\n[SERVER TASKS]\nPing=xterm";
     }
     void namesThatWouldLeaveTheFolderAreRefused()
     {

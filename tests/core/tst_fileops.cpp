@@ -70,6 +70,31 @@ private slots:
         QCOMPARE(refused, share ? 4 : 0);
     }
 
+    void plainNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("ordinary") << u"Customers (old) & more"_s << true;
+        QTest::newRow("umlauts and blanks") << u" Büro "_s << true;
+        QTest::newRow("leading bracket") << u"[DC] main"_s << true;
+        QTest::newRow("separator") << u"a/b"_s << false;
+        QTest::newRow("dot") << u"."_s << false;
+        QTest::newRow("dot dot") << u".."_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("NUL") << u"a"_s + QChar(0) + u"b"_s << false;
+        QTest::newRow("line feed") << u"p\n[SERVER TASKS]"_s << false;
+        QTest::newRow("carriage return") << u"p\r"_s << false;
+        QTest::newRow("tab") << u"a\tb"_s << false;
+        QTest::newRow("DEL") << u"a\x7f"_s << false;
+        QTest::newRow("line separator") << u"a\u2028b"_s << false;
+    }
+    void plainNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(FileOps::IsPlainName(name), plain);
+    }
+
     void otherFileSystemIsSaidPlainly()
     {
         FileOps::SetNoReplaceRename([](const char*, const char*) {

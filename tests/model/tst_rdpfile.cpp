@@ -381,19 +381,24 @@ private slots:
     void badNumber_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::newRow("letters") << u"port:i:abc"_s;
-        QTest::newRow("trailing letters") << u"port:i:12abc"_s;
-        QTest::newRow("empty") << u"port:i:"_s;
-        QTest::newRow("sign only") << u"port:i:-"_s;
-        QTest::newRow("hexadecimal") << u"port:i:0x10"_s;
-        QTest::newRow("above 32 bits") << u"port:i:2147483648"_s;
-        QTest::newRow("below 32 bits") << u"session bpp:i:-2147483649"_s;
-        QTest::newRow("key in capitals") << u"AutoExpand:i:yes"_s;
+        QTest::addColumn<QString>("quoted"); // as the message quotes it; empty for the whole line
+        QTest::newRow("letters") << u"port:i:abc"_s << QString();
+        QTest::newRow("trailing letters") << u"port:i:12abc"_s << QString();
+        QTest::newRow("empty") << u"port:i:"_s << QString();
+        QTest::newRow("sign only") << u"port:i:-"_s << QString();
+        QTest::newRow("hexadecimal") << u"port:i:0x10"_s << QString();
+        QTest::newRow("above 32 bits") << u"port:i:2147483648"_s << QString();
+        QTest::newRow("below 32 bits") << u"session bpp:i:-2147483649"_s << QString();
+        QTest::newRow("key in capitals") << u"AutoExpand:i:yes"_s << QString();
+        const QString longLine = u"port:i:"_s + QString(100000, u'7') + u'x';
+        QTest::newRow("a long line is quoted in part") << longLine << longLine.left(80) + u"..."_s;
     }
     void badNumber()
     {
         QFETCH(QString, line);
-        // Six lines with mixed breaks before it, so the line number counts CR LF as one break.
+        QFETCH(QString, quoted);
+        // Mixed breaks before it: the number is the one an editor shows, which counts CR LF as one
+        // break and VT as none.
         const QString fileName =
             writeFile("bad.rdp", "full address:s:a\r\ndomain:s:b\nusername:s:c\r\r\nport:s\r\nalias:s:e\v" +
                                      line.toLatin1() + "\r\ndomain:s:d\r\n");
@@ -401,7 +406,8 @@ private slots:
             TRDPFile file(fileName);
             QFAIL("the bad number was accepted");
         } catch (const RDPFileError& e) {
-            QCOMPARE(e.message(), u"\"%1\", line 7: \"%2\" is not a valid integer"_s.arg(fileName, line));
+            QCOMPARE(e.message(), u"\"%1\", line 6: \"%2\" is not a valid integer"_s.arg(
+                                      fileName, quoted.isEmpty() ? line : quoted));
         }
     }
 

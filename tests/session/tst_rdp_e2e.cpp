@@ -122,10 +122,25 @@ private slots:
     }
 
     // Trust on first use: the prompt appears once, "Trust" lands in known_hosts2 of the control's
-    // folder, the next connection goes through without asking, and the picture is drawn.
+    // folder, the next connection goes through without asking, and the picture is drawn. A store
+    // edited by hand without a final line break keeps its entry and takes the new one.
+    void connectsDrawsAndTrusts_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("new store") << QByteArray();
+        QTest::newRow("store without a final line break")
+            << QByteArray("other.example 3389 00:11:22 c3ViamVjdA== aXNzdWVy");
+    }
     void connectsDrawsAndTrusts()
     {
+        QFETCH(QByteArray, stored);
         QTemporaryDir config;
+        if (!stored.isEmpty()) {
+            QFile file(config.filePath(QStringLiteral("known_hosts2")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+            file.write(stored);
+        }
         ScriptedPrompts prompts;
         prompts.certificateAnswers << Prompts::CertificateAnswer::Trust;
         {
@@ -147,8 +162,12 @@ private slots:
         }
         QFile store(config.filePath(QStringLiteral("known_hosts2")));
         QVERIFY(store.open(QIODevice::ReadOnly));
-        const QString stored = QString::fromUtf8(store.readAll());
-        QVERIFY2(stored.contains(QStringLiteral("127.0.0.1 %1 ").arg(m_server.port())), qPrintable(stored));
+        const QString storedNow = QString::fromUtf8(store.readAll());
+        QVERIFY2(storedNow.startsWith(QStringLiteral("127.0.0.1 %1 ").arg(m_server.port())) ||
+                     storedNow.contains(QStringLiteral("\n127.0.0.1 %1 ").arg(m_server.port())),
+                 qPrintable(storedNow));
+        if (!stored.isEmpty())
+            QVERIFY(storedNow.startsWith(QString::fromUtf8(stored) + '\n'));
         QCOMPARE(store.permissions() &
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());

@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -138,6 +140,25 @@ void TFormMain::LoadMRU()
     }
 }
 
+void TFormMain::KeepOnAScreen()
+{
+    // A stored place off every screen (a screen gone, a hand-edited file) puts the window back
+    // where it can be seen: at most its size, on the primary screen.
+    // In 64 bits: a stored place near the ends of the int range overflows a QRect.
+    const qint64 left = x(), top = y(), right = left + width(), bottom = top + height();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (left < area.x() + qint64(area.width()) && right > area.x() &&
+            top < area.y() + qint64(area.height()) && bottom > area.y())
+            return;
+    }
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect area = primary->availableGeometry();
+        resize(std::min(width(), area.width()), std::min(height(), area.height()));
+        move(area.topLeft());
+    }
+}
+
 void TFormMain::FillMRUList()
 {
     MRUModel->removeRows(0, MRUModel->rowCount());
@@ -159,6 +180,7 @@ void TFormMain::LoadSettings()
         resize(SettingsFile->ReadInteger(Main, "Width", 876), height());
     if (SettingsFile->ValueExists(Main, "LEFT"))
         move(SettingsFile->ReadInteger(Main, "LEFT", 0), y());
+    KeepOnAScreen();
 
     StringGrid->Bind(m_settings);
 

@@ -115,6 +115,8 @@ public:
     // ---- settings files (app/FormMainSettings.cpp) ---------------------------------------------
     void LoadMRU();
     void LoadSettings();
+    // Moves the window onto the primary screen when it is on none.
+    void KeepOnAScreen();
     bool SaveSettings();
     void FillLastUsedMenu();
     // Adds the controls' persisted properties (qvrdps.ini) to PropertiesStore.

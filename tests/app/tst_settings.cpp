@@ -25,6 +25,8 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QToolBar>
@@ -174,6 +176,28 @@ private slots:
         QCOMPARE(form.width(), 600);
         QCOMPARE(form.x(), 40);
         QCOMPARE(form.y(), top);
+    }
+
+    // A place off every screen, or one that overflows, puts the window back on a screen.
+    void windowOffEveryScreenComesBack_data()
+    {
+        QTest::addColumn<QByteArray>("place");
+        QTest::newRow("largest left") << QByteArray("LEFT=2147483647\nTOP=10\n");
+        QTest::newRow("far above") << QByteArray("LEFT=10\nTOP=-99999\n");
+        QTest::newRow("smallest left") << QByteArray("LEFT=-2147483648\nTOP=0\n");
+    }
+    void windowOffEveryScreenComesBack()
+    {
+        QFETCH(QByteArray, place);
+        writeFile(ini(), "[MAIN]\nHEIGHT=500\nWidth=600\n" + place);
+        TFormMain& form = start();
+        form.FormActivate();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(form.pos()), qPrintable(QString("%1,%2").arg(form.x()).arg(form.y())));
+        finish();
+        const TIniFile file(ini());
+        const QPoint saved(file.ReadInteger("MAIN", "LEFT", 0), file.ReadInteger("MAIN", "TOP", 0));
+        QVERIFY2(screen.contains(saved), qPrintable(QString("%1,%2").arg(saved.x()).arg(saved.y())));
     }
 
     void favoritesKeepTheirOrder()

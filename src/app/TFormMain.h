@@ -53,8 +53,8 @@ class TQVRDElement;
 class TQVRDElementList;
 
 // The main window: shows the catalogue, the sessions and the settings, and wires its widgets to
-// them. Its widgets are private; tests find them by object name. Its members are implemented in
-// app/FormMain*.cpp by subject.
+// them. Its widgets are private; tests find them by object name. Its members are implemented by
+// subject in FormMain*.cpp (app/ for the window, the store and sessions; views/ for lists and log).
 class TFormMain : public QMainWindow
 {
     Q_OBJECT

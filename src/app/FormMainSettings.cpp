@@ -35,6 +35,8 @@
 #include <QTreeView>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 // qvrd.ini: read key by key at start-up, written as a whole in the close step.
 
 namespace {
@@ -173,13 +175,18 @@ void TFormMain::FillMRUList()
 void TFormMain::LoadSettings()
 {
     // Window: the height always, the other coordinates only when stored.
-    resize(width(), SettingsFile->ReadInteger(Main, "HEIGHT", 742));
+    // Kept to a range no screen leaves, so that the window's own arithmetic cannot overflow; a place
+    // off every screen is mended below.
+    const auto coordinate = [this](const char* key, int defaultValue) {
+        return std::clamp(SettingsFile->ReadInteger(Main, key, defaultValue), -100000, 100000);
+    };
+    resize(width(), coordinate("HEIGHT", 742));
     if (SettingsFile->ValueExists(Main, "TOP"))
-        move(x(), SettingsFile->ReadInteger(Main, "TOP", 0));
+        move(x(), coordinate("TOP", 0));
     if (SettingsFile->ValueExists(Main, "Width"))
-        resize(SettingsFile->ReadInteger(Main, "Width", 876), height());
+        resize(coordinate("Width", 876), height());
     if (SettingsFile->ValueExists(Main, "LEFT"))
-        move(SettingsFile->ReadInteger(Main, "LEFT", 0), y());
+        move(coordinate("LEFT", 0), y());
     KeepOnAScreen();
 
     StringGrid->Bind(m_settings);

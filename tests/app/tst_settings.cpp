@@ -185,6 +185,7 @@ private slots:
         QTest::newRow("largest left") << QByteArray("LEFT=2147483647\nTOP=10\n");
         QTest::newRow("far above") << QByteArray("LEFT=10\nTOP=-99999\n");
         QTest::newRow("smallest left") << QByteArray("LEFT=-2147483648\nTOP=0\n");
+        QTest::newRow("huge size") << QByteArray("LEFT=0\nTOP=0\nWidth=2147483647\n");
     }
     void windowOffEveryScreenComesBack()
     {

@@ -8,19 +8,15 @@
 #include "core/Catalogue.h"
 #include "core/Pictures.h"
 #include "model/TRDPFile.h"
-#include "platform/ImageLists.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-
-#include <algorithm>
 
 namespace {
 

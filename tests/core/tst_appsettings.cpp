@@ -1,7 +1,7 @@
+#include "TestFiles.h"
 #include "core/AppSettings.h"
 #include "core/TIniFile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,14 +14,7 @@ class TestAppSettings : public QObject
 
     QTemporaryDir m_dir;
 
-    QString write(const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(u"qvrd.ini"_s);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    QString write(const QByteArray& bytes) { return writeFile(m_dir, bytes); }
 
 private slots:
     void emptyFileGivesTheDefaults()

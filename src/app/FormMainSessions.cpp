@@ -33,17 +33,6 @@ namespace {
 const QString EngineHelpLink = QStringLiteral("https://github.com/FreeRDP/FreeRDP/wiki/PreBuilds");
 }
 
-QString TFormMain::GetPanelCaption(TQVRDElement* element) const
-{
-    if (!Initialized || !element)
-        return QString();
-    QString caption = EditPanelCaption->text();
-    caption.replace(QLatin1String("%ALIAS%"), element->RDPFile->Alias);
-    caption.replace(QLatin1String("%HOSTNAME%"), element->Name);
-    caption.replace(QLatin1String("%IP%"), element->RDPFile->FullAddress);
-    return caption;
-}
-
 void TFormMain::acServerConnectExecute()
 {
     TQVRDElement* element = GetSelectedElement();

@@ -139,6 +139,11 @@ void TFormMain::WireUi()
             PageControlDebug->tabBar()->moveTab(4, 3);
     });
 
+    WireServers();
+    WireCaptions();
+    WireFavorites();
+    WireOverview();
+
     // Start and stop.
     connect(acClose, &QAction::triggered, this, &TFormMain::acCloseExecute);
     connect(acDebugToggle, &QAction::triggered, this, &TFormMain::acDebugToggleExecute);

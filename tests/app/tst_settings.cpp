@@ -230,7 +230,8 @@ private slots:
         finish();
 
         const TIniFile file(ini());
-        QCOMPARE(file.ReadSection("FAVORITES"), QStringList({"Charlie", "Alpha", "Broken", "Bravo", "Alpha (2)"}));
+        QCOMPARE(file.ReadSection("FAVORITES"),
+                 QStringList({"Charlie", "Alpha", "Broken", "Bravo", "Alpha (2)"}));
         QCOMPARE(file.ReadString("FAVORITES", "Charlie", {}), rdp("Charlie"));
         // Two servers of one name keep a key each; the path links each to its server.
         QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), rdp("Alpha"));

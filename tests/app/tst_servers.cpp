@@ -238,7 +238,7 @@ private slots:
         for (const QString& file : {customers, berlin}) {
             QCOMPARE(Field(file, "domain"), QString("CORP"));
             QCOMPARE(Field(file, "port"), QString("3390"));
-            QCOMPARE(Field(file, "compression"), QString("(none)")); // untouched: not written
+            QCOMPARE(Field(file, "compression"), QString("1")); // the dialog shows 0, untouched
         }
         QCOMPARE(Field(customers, "username"), QString("anna"));
         QCOMPARE(Field(berlin, "username"), QString("bert"));

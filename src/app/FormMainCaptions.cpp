@@ -65,19 +65,26 @@ void TFormMain::SetServerListCaption()
 {
     if (!Initialized)
         return;
-    // One walk over the tree: the node carries its element.
+    // One walk over the tree: the node carries its element. The view hears of the change once:
+    // a change notice per node made a keystroke cost almost half a second for 10,000 servers.
     const QString listTemplate = EditServerListCaption->text();
-    TreeViewRDP->setUpdatesEnabled(false);
-    for (QTreeWidgetItemIterator it(TreeViewRDP); *it; ++it) {
-        const TQVRDElement* element = TreeNode::Element(*it);
-        if (!element)
-            continue; // folders keep their names
-        const QString caption =
-            CaptionTemplate::Resolve(listTemplate, ListValues(*element), CaptionTemplate::Kind::List);
-        if ((*it)->text(0) != caption)
-            (*it)->setText(0, caption);
+    bool changed = false;
+    {
+        const QSignalBlocker quiet(TreeViewRDP->model());
+        for (QTreeWidgetItemIterator it(TreeViewRDP); *it; ++it) {
+            const TQVRDElement* element = TreeNode::Element(*it);
+            if (!element)
+                continue; // folders keep their names
+            const QString caption =
+                CaptionTemplate::Resolve(listTemplate, ListValues(*element), CaptionTemplate::Kind::List);
+            if ((*it)->text(0) != caption) {
+                (*it)->setText(0, caption);
+                changed = true;
+            }
+        }
     }
-    TreeViewRDP->setUpdatesEnabled(true);
+    if (changed)
+        TreeViewRDP->viewport()->update();
 
     const QString favTemplate = EditFavCaption->text();
     for (int row = 0; row < FavModel->rowCount(); ++row)

@@ -228,10 +228,11 @@ int TFormImport::Execute(Prompts& prompts, const TQVRDElementList& elements, con
 
 void TFormImport::FormShow()
 {
+    // Emptied first: the box's change would disable the next button of page 0.
+    edtTSFile->clear();
     m_nextCloses = false;
     BitBtnNext->setText(Next);
     BitBtnNext->setEnabled(true);
-    edtTSFile->clear();
     ShowPage(TabSheet0);
     ButtonBack->setEnabled(false);
     BitBtnNext->setFocus();

@@ -105,6 +105,15 @@ private slots:
             return form.result();
         }};
         child<QAction>(window, "acImport")->trigger();
+        // Shown again: the file name box is empty and the first page can be left.
+        bool nextEnabled = false;
+        prompts.dialogAnswers = {[&](QDialog& dialog) {
+            auto& form = static_cast<TFormImport&>(dialog);
+            nextEnabled = form.edtTSFile->text().isEmpty() && form.BitBtnNext->isEnabled();
+            return int(QDialog::Rejected);
+        }};
+        child<QAction>(window, "acImport")->trigger();
+        QVERIFY(nextEnabled);
 
         QCOMPARE(prompts.messages().size(), 0);
         QCOMPARE(fx->disk(), QStringList({u"Customers Berlin/"_s, u"Customers Berlin/db01.rdp"_s,

@@ -148,6 +148,11 @@ bool ReadFile(const QString& path, QList<ImportRow>& rows, QString* error)
             *error = QStringLiteral("Cannot read \"%1\": %2").arg(shown, file.errorString());
         return false;
     }
+    if (file.size() > MaxFileSize) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": the file is larger than 64 MiB").arg(shown);
+        return false;
+    }
     QString reason;
     if (Read(file, rows, &reason))
         return true;

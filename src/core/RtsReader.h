@@ -3,6 +3,7 @@
 #include "core/ImportRow.h"
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 
 class QIODevice;
@@ -15,6 +16,9 @@ class QIODevice;
 // The reader never fetches anything: a document type declaration (the carrier of external
 // entities and of entity bombs) is refused outright, as no Royal TS file has one.
 namespace RtsReader {
+
+// Files beyond this size are refused; a catalogue of ten thousand servers is a few MB.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 // Appends the rows read to rows, also those read before an error; false with a text saying where
 // and why the file cannot be read.

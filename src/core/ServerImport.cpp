@@ -89,6 +89,9 @@ private:
     void Write(qsizetype index, const ImportRow& row)
     {
         const QString who = RowName(index, row);
+        if (m_realRoot.isEmpty())
+            return Fail(QStringLiteral("%1: the connection root folder \"%2\" cannot be found")
+                            .arg(who, QDir::toNativeSeparators(m_root)));
         const QString name = ServerImport::CleanName(row.Text(ImportRow::ConnectionName));
         if (name.trimmed().isEmpty() || IsDotName(name))
             return Skip(QStringLiteral("%1: the name cannot be a file name").arg(who));
@@ -115,7 +118,7 @@ private:
         }
         // A link on the way may lead elsewhere; what counts is where the file really lands.
         const QString realFolder = QFileInfo(folder).canonicalFilePath();
-        if (m_realRoot.isEmpty() || realFolder.isEmpty() || !IsBelow(realFolder, m_realRoot))
+        if (realFolder.isEmpty() || !IsBelow(realFolder, m_realRoot))
             return Fail(QStringLiteral("%1: the folder \"%2\" lies outside the connection root folder")
                             .arg(who, QDir::toNativeSeparators(folder)));
 

@@ -216,7 +216,8 @@ void TOverviewModel::SetChecked(const TQVRDElement* element, bool checked)
 void TOverviewModel::SetAllChecked(CheckMode mode)
 {
     for (const TQVRDElement* element : m_rows) {
-        const bool checked = mode == CheckMode::All || (mode == CheckMode::Reverse && !m_checked.contains(element));
+        const bool checked =
+            mode == CheckMode::All || (mode == CheckMode::Reverse && !m_checked.contains(element));
         if (checked)
             m_checked.insert(element);
         else

@@ -253,6 +253,12 @@ private slots:
         const ServerImport::Result result = ServerImport::Import({row("Linked", "srv", "h")}, root, false);
         QCOMPARE(result.failed, 1);
         QCOMPARE(filesBelow(dir.filePath("outside")), QStringList());
+
+        const ServerImport::Result noRoot =
+            ServerImport::Import({row("", "srv", "h")}, dir.filePath("gone"), false);
+        QCOMPARE(noRoot.failed, 1);
+        QVERIFY(noRoot.notes.first().contains(u"cannot be found"_s));
+        QVERIFY(!QFile::exists(dir.filePath("gone")));
     }
 
     void unreadableAndUnwritableFilesAreCounted()

@@ -158,14 +158,21 @@ private slots:
         ScriptedPrompts prompts;
         RecordingShell shell;
         TFormMain window(prompts, shell);
-        child<QTreeView>(window, "ListViewOverviewFilter")->selectAll();
+        // One server selected; the popup's "Select reverse" ticks the other two.
+        auto* overview = child<QTreeView>(window, "ListViewOverviewFilter");
+        overview->selectionModel()->select(overview->model()->index(1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         Choice choice;
         choice.csv = false;
         choice.fields = {u"Name"_s};
-        prompts.dialogAnswers = {Walk(choice)};
+        const std::function<int(QDialog&)> walk = Walk(choice);
+        prompts.dialogAnswers = {[&](QDialog& dialog) {
+            child<QAction>(dialog, "Selectreverse1")->trigger();
+            return walk(dialog);
+        }};
         QApplication::clipboard()->clear();
         child<QAction>(window, "acExport")->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), u"Name;\r\nmail;\r\nsrv01;\r\nsrv02;\r\n"_s);
+        QCOMPARE(QApplication::clipboard()->text(), u"Name;\r\nmail;\r\nsrv02;\r\n"_s);
         QVERIFY(!QFile::exists(docs->filePath("servers.csv")));
     }
 

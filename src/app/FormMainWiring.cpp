@@ -143,6 +143,7 @@ void TFormMain::WireUi()
     WireCaptions();
     WireFavorites();
     WireOverview();
+    WireTransfer();
 
     // Start and stop.
     connect(acClose, &QAction::triggered, this, &TFormMain::acCloseExecute);

@@ -173,6 +173,14 @@ public:
     void acRDSExecute();
     void acExplorerExecute();
 
+    // ---- a session's tab when its session ends (app/FormMainSessionView.cpp) -----------------
+    // Hides the element's tab. When an attempt that never connected ends, the view goes to the
+    // overview rather than to another session's tab, the tree keeps its selection, and the status
+    // bar (and, with balloon hints, the tray) says why it failed.
+    void SessionEnded(TQVRDElement* element, int reason, bool logged);
+    // The part of the status bar that tells of the last failed connect; empty once another starts.
+    QLabel* ConnectFailureLabel();
+
     // ---- session events and status (app/FormMainStatus.cpp) --------------------------------
     void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);
     void UpdateStatus();

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-DesktopView::DesktopView(QSize remote, QSizeF view, bool smartSizing, qreal deviceRatio)
-    : m_remote(remote)
+DesktopView::DesktopView(QSize remote, QSizeF view, bool smartSizing, qreal deviceRatio) : m_remote(remote)
 {
     if (remote.isEmpty() || deviceRatio <= 0)
         return;
@@ -17,7 +16,8 @@ DesktopView::DesktopView(QSize remote, QSizeF view, bool smartSizing, qreal devi
         return;
     m_scale = std::min(view.width() / remote.width(), view.height() / remote.height());
     const QSizeF shown = QSizeF(remote) * m_scale;
-    m_target = QRectF(QPointF((view.width() - shown.width()) / 2, (view.height() - shown.height()) / 2), shown);
+    m_target =
+        QRectF(QPointF((view.width() - shown.width()) / 2, (view.height() - shown.height()) / 2), shown);
 }
 
 QPoint DesktopView::toRemote(QPointF viewPosition) const

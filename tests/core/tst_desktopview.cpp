@@ -17,31 +17,33 @@ private slots:
         QTest::addColumn<QPoint>("expected");
         const QSize xga(1024, 768);
         // Without smart sizing the view scrolls: every pixel is reachable at its own place.
-        QTest::newRow("1:1 origin") << xga << QSizeF(815, 600) << false << 1.0 << QPointF(0, 0) << QPoint(0, 0);
-        QTest::newRow("1:1 beyond the tab's width") << xga << QSizeF(815, 600) << false << 1.0
-                                                    << QPointF(1023.7, 767.2) << QPoint(1023, 767);
-        QTest::newRow("1:1 past the desktop clamps") << xga << QSizeF(1200, 900) << false << 1.0
-                                                     << QPointF(1100, 800) << QPoint(1023, 767);
+        QTest::newRow("1:1 origin") << xga << QSizeF(815, 600) << false << 1.0 << QPointF(0, 0)
+                                    << QPoint(0, 0);
+        QTest::newRow("1:1 beyond the tab's width")
+            << xga << QSizeF(815, 600) << false << 1.0 << QPointF(1023.7, 767.2) << QPoint(1023, 767);
+        QTest::newRow("1:1 past the desktop clamps")
+            << xga << QSizeF(1200, 900) << false << 1.0 << QPointF(1100, 800) << QPoint(1023, 767);
         QTest::newRow("HiDPI 2x") << xga << QSizeF(512, 384) << false << 2.0 << QPointF(100.25, 10.5)
                                   << QPoint(200, 21);
         // Smart sizing: half size, both axes fit.
-        QTest::newRow("half: origin") << xga << QSizeF(512, 384) << true << 1.0 << QPointF(0, 0) << QPoint(0, 0);
+        QTest::newRow("half: origin")
+            << xga << QSizeF(512, 384) << true << 1.0 << QPointF(0, 0) << QPoint(0, 0);
         QTest::newRow("half: last view pixel is the last remote pixel")
             << xga << QSizeF(512, 384) << true << 1.0 << QPointF(511.9, 383.9) << QPoint(1023, 767);
-        QTest::newRow("half: middle") << xga << QSizeF(512, 384) << true << 1.0 << QPointF(256, 192)
-                                      << QPoint(512, 384);
+        QTest::newRow("half: middle")
+            << xga << QSizeF(512, 384) << true << 1.0 << QPointF(256, 192) << QPoint(512, 384);
         // Smart sizing with bars: 800 x 800 shows 800 x 600 from y = 100.
-        QTest::newRow("bars: top edge of the picture") << xga << QSizeF(800, 800) << true << 1.0
-                                                       << QPointF(400, 100) << QPoint(512, 0);
-        QTest::newRow("bars: on the top bar") << xga << QSizeF(800, 800) << true << 1.0 << QPointF(400, 50)
-                                              << QPoint(512, 0);
-        QTest::newRow("bars: on the bottom bar") << xga << QSizeF(800, 800) << true << 1.0
-                                                 << QPointF(0, 790) << QPoint(0, 767);
+        QTest::newRow("bars: top edge of the picture")
+            << xga << QSizeF(800, 800) << true << 1.0 << QPointF(400, 100) << QPoint(512, 0);
+        QTest::newRow("bars: on the top bar")
+            << xga << QSizeF(800, 800) << true << 1.0 << QPointF(400, 50) << QPoint(512, 0);
+        QTest::newRow("bars: on the bottom bar")
+            << xga << QSizeF(800, 800) << true << 1.0 << QPointF(0, 790) << QPoint(0, 767);
         // Side bars: 2000 x 768 shows 1024 x 768 from x = 488.
-        QTest::newRow("side bars: left edge") << xga << QSizeF(2000, 768) << true << 1.0
-                                              << QPointF(488, 0) << QPoint(0, 0);
-        QTest::newRow("side bars: left bar") << xga << QSizeF(2000, 768) << true << 1.0 << QPointF(10, 5)
-                                             << QPoint(0, 5);
+        QTest::newRow("side bars: left edge")
+            << xga << QSizeF(2000, 768) << true << 1.0 << QPointF(488, 0) << QPoint(0, 0);
+        QTest::newRow("side bars: left bar")
+            << xga << QSizeF(2000, 768) << true << 1.0 << QPointF(10, 5) << QPoint(0, 5);
         QTest::newRow("enlarged 2x") << QSize(640, 480) << QSizeF(1280, 960) << true << 1.0
                                      << QPointF(1279.5, 1.9) << QPoint(639, 0);
         QTest::newRow("smart sizing ignores the device ratio")
@@ -76,8 +78,10 @@ private slots:
         QFETCH(QSize, remote);
         QFETCH(QSizeF, view);
         const DesktopView mapping(remote, view, true);
-        QVERIFY(view.width() - mapping.target().width() < 0.001 || view.height() - mapping.target().height() < 0.001);
-        QCOMPARE(mapping.target().width() / mapping.target().height(), qreal(remote.width()) / remote.height());
+        QVERIFY(view.width() - mapping.target().width() < 0.001 ||
+                view.height() - mapping.target().height() < 0.001);
+        QCOMPARE(mapping.target().width() / mapping.target().height(),
+                 qreal(remote.width()) / remote.height());
         for (int x = 0; x < remote.width(); ++x) {
             const int y = x % remote.height();
             const QPointF centre = mapping.toView(QRectF(x, y, 1, 1)).center();

@@ -20,7 +20,9 @@ QLabel* TFormMain::ConnectFailureLabel()
     if (!label) {
         label = new QLabel(statusBar());
         label->setObjectName(QStringLiteral("StatusBarConnectFailure"));
-        statusBar()->addPermanentWidget(label);
+        // A long reason must not widen the window: it takes the room there is, whole in its tip.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        statusBar()->addPermanentWidget(label, 3);
     }
     return label;
 }
@@ -43,7 +45,9 @@ void TFormMain::SessionEnded(TQVRDElement* element, int reason, bool logged)
     if (!failed || reason == DisconnectReasonLocal)
         return; // ended by the user: nothing to explain
     const QString why = DisconnectReasonText(reason);
-    ConnectFailureLabel()->setText(QStringLiteral("Could not connect to %1: %2").arg(element->Name, why));
+    const QString text = QStringLiteral("Could not connect to %1: %2").arg(element->Name, why);
+    ConnectFailureLabel()->setText(text);
+    ConnectFailureLabel()->setToolTip(text);
     // A logged disconnect shows its balloon already.
     if (!logged && chbLogEventsBH->isChecked() && QSystemTrayIcon::isSystemTrayAvailable())
         CoolTrayIcon->showMessage(element->Name, QStringLiteral("Could not connect: %1").arg(why),

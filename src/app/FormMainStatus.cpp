@@ -39,6 +39,7 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
     switch (event) {
     case SessionEvent::Connecting:
         ConnectFailureLabel()->clear(); // an earlier failure is old news
+        ConnectFailureLabel()->setToolTip(QString());
         AnimatedElement = element;
         TimerAnimation->start();
         break;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,6 +153,7 @@ bool FreeRdpClientControl::Connect(QString* error)
     m_clipboardReady = false;
     m_displayControl = false;
     m_fitRequested = {};
+    m_pendingFit = {};
     SetRemoteDesktopSize({});
     emit OnConnecting();
     return true;
@@ -227,8 +229,12 @@ void FreeRdpClientControl::SetFullScreen(bool fullScreen)
 
 bool FreeRdpClientControl::FitDesktopTo(QSize viewSize)
 {
-    if (!m_connection || m_state != State::Connected || !m_displayControl || viewSize.isEmpty())
+    if (!m_connection || m_state != State::Connected || viewSize.isEmpty())
         return false;
+    if (!m_displayControl) {
+        m_pendingFit = viewSize; // the server may offer the channel a little later
+        return false;
+    }
     const QSize wanted = clampDesktop(viewSize * devicePixelRatio());
     if (wanted == RemoteDesktopSize() || wanted == m_fitRequested)
         return false;
@@ -354,6 +360,7 @@ void FreeRdpClientControl::connectionReconnected()
     // A new connection: the server offers its channels afresh.
     m_displayControl = false;
     m_fitRequested = {};
+    m_pendingFit = {};
     emit Reconnected();
 }
 
@@ -361,6 +368,8 @@ void FreeRdpClientControl::connectionDisplayControlReady()
 {
     m_displayControl = true;
     m_fitRequested = {};
+    if (m_pendingFit.isValid())
+        FitDesktopTo(std::exchange(m_pendingFit, QSize()));
 }
 
 void FreeRdpClientControl::connectionCursorChanged(const QImage& image, QPoint hotSpot, bool hidden)

@@ -101,6 +101,7 @@ private:
     State m_state = State::Idle;
     QSize m_requestedSize;
     QSize m_fitRequested;          // the last size asked of the display control channel
+    QSize m_pendingFit;            // the view's size, asked for before the channel was ready
     bool m_displayControl = false; // the server offers the display control channel
     bool m_fullScreen = false;
     bool m_clipboardReady = false;

@@ -1,4 +1,5 @@
 // End to end: the FreeRDP control in a real widget against freerdp-shadow-cli on loopback.
+#include "DisplayControlServer.h"
 #include "RdpTestServer.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
@@ -546,6 +547,65 @@ private slots:
         // The server moves its own pointer where ours points.
         QTRY_COMPARE_WITH_TIMEOUT(serverPointer(), QPoint(1023, 767), 5000);
         frame->Disconnect();
+    }
+
+    // A server that offers display control: with the desktop set to follow the tab, resizing the
+    // tab asks the server once, after the size settled, for the space of the view, and the desktop
+    // takes that size without scroll bars.
+    void displayControlFollowsTheTab()
+    {
+        DisplayControlServer server;
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+        QWidget panel;
+        panel.resize(818, 604); // a view of 814 x 600: display control takes even widths
+        auto* frame = new TFrameRDP(FreeRdpClientControl::create(prompts), &panel);
+        auto* layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        auto* control = qobject_cast<FreeRdpClientControl*>(frame->MsRdpClient());
+        QVERIFY(control);
+        control->Settings().Server = QStringLiteral("127.0.0.1");
+        control->Settings().RDPPort = server.port();
+        control->Settings().ConfigPath = config.path();
+        control->Settings().DesktopWidth = 814;
+        control->Settings().DesktopHeight = 600;
+        control->Settings().DynamicResolution = true;
+        control->Settings().EnableAutoReconnect = false;
+        QStringList events;
+        connect(control, &TRdpClientControl::OnConnected, [&] { events << "Connected"; });
+        connect(control, &TRdpClientControl::OnDisconnected,
+                [&](int reason) { events << QStringLiteral("Disconnected(%1)").arg(reason); });
+        connect(control, &TRdpClientControl::OnRemoteDesktopSizeChange, [&](int w, int h) {
+            events << QStringLiteral("RemoteDesktopSizeChange(%1,%2)").arg(w).arg(h);
+        });
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(frame->Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("Connected") || !events.filter("Disconnected").isEmpty(),
+                                 ConnectTimeout);
+        QVERIFY2(events.contains("Connected"), qPrintable(events.join(' ')));
+        QCOMPARE(control->remoteDesktopSize(), QSize(814, 600));
+        auto* view = frame->findChild<QScrollArea*>("SessionView");
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+
+        for (int width : {760, 700, 664}) {
+            panel.resize(width, 504);
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(control->remoteDesktopSize() == QSize(660, 500), 10000);
+        QVERIFY(events.contains("RemoteDesktopSizeChange(660,500)"));
+        QCOMPARE(server.layouts(), QList<QSize>{QSize(660, 500)});
+        QTRY_VERIFY(!view->horizontalScrollBar()->isVisible() && !view->verticalScrollBar()->isVisible());
+        // The layout's width is even.
+        panel.resize(705, 504);
+        QTRY_VERIFY_WITH_TIMEOUT(control->remoteDesktopSize() == QSize(700, 500), 10000);
+        QCOMPARE(server.layouts().last(), QSize(700, 500));
+        frame->Disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(!events.filter("Disconnected").isEmpty(), 10000);
     }
 
 private:

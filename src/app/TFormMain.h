@@ -217,6 +217,13 @@ public:
     void PopupMenuOverviewPopup();
     void SpeedButton1Click();
     void SpeedButtonClearSearchClick();
+    // ---- a session's tab when its session ends (app/FormMainSessionView.cpp) -----------------
+    // Hides the element's tab. When an attempt that never connected ends, the view goes to the
+    // overview rather than to another session's tab, the tree keeps its selection, and the status
+    // bar (and, with balloon hints, the tray) says why it failed.
+    void SessionEnded(TQVRDElement* element, int reason, bool logged);
+    // The part of the status bar that tells of the last failed connect; empty once another starts.
+    QLabel* ConnectFailureLabel();
 
     // ---- session events and status (app/FormMainStatus.cpp) --------------------------------
     void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);

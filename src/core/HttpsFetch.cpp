@@ -16,7 +16,7 @@ QString seconds(std::chrono::milliseconds time)
 
 } // namespace
 
-HttpsFetch::HttpsFetch(QNetworkAccessManager& network, QObject* parent) : QObject(parent), m_network(network)
+HttpsFetch::HttpsFetch(QObject* parent) : QObject(parent)
 {
     m_silence.setSingleShot(true);
     m_deadline.setSingleShot(true);
@@ -74,13 +74,16 @@ void HttpsFetch::Start(const QUrl& url, const Options& options, const QString& t
     }
 
     QNetworkRequest request(url);
-    request.setSslConfiguration(options.ssl);
+    if (options.ssl)
+        request.setSslConfiguration(*options.ssl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    m_reply = m_network.get(request);
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl& next) {
         if (!IsHttps(next)) {
             Fail(tr("%1: refused the redirect to %2, only https addresses are allowed")

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -25,14 +26,15 @@ class HttpsFetch : public QObject
 public:
     struct Options
     {
-        // The trusted authorities live here; certificate errors are never ignored.
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        // The trusted authorities; empty: the process's default configuration, made only when a
+        // request goes out. Certificate errors are never ignored.
+        std::optional<QSslConfiguration> ssl;
         std::chrono::milliseconds timeout{30'000}; // the longest silence
         std::chrono::milliseconds deadline{0};     // the longest transfer; 0: no limit
         qint64 maxBytes = 1 << 20;
     };
 
-    HttpsFetch(QNetworkAccessManager& network, QObject* parent = nullptr);
+    explicit HttpsFetch(QObject* parent = nullptr);
     // Drops a transfer under way without a signal; a partial file is removed.
     ~HttpsFetch() override;
 
@@ -55,7 +57,7 @@ private:
     void Succeed();
     void Release();
 
-    QNetworkAccessManager& m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network; // made with the first request
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_file;
     QUrl m_url;

@@ -2,14 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QStandardPaths>
 
 using namespace std::chrono_literals;
 
-UpdateCheck::UpdateCheck(QObject* parent)
-    : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>()),
-      m_fetch(new HttpsFetch(*m_network, this))
+UpdateCheck::UpdateCheck(QObject* parent) : QObject(parent), m_fetch(new HttpsFetch(this))
 {
     // The version file is a few lines; the zip may come slowly over a thin line.
     VersionFileOptions.timeout = 30s;
@@ -18,11 +15,6 @@ UpdateCheck::UpdateCheck(QObject* parent)
     DownloadOptions.timeout = 60s;
     DownloadOptions.maxBytes = qint64(512) * 1024 * 1024;
     connect(m_fetch, &HttpsFetch::Finished, this, &UpdateCheck::Fetched);
-}
-
-UpdateCheck::~UpdateCheck()
-{
-    delete m_fetch; // before the network it uses
 }
 
 QUrl UpdateCheck::VersionFileUrl(const QString& server)

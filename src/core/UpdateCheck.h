@@ -6,9 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
-
-class QNetworkAccessManager;
 
 // Reads the version file that the update server publishes and downloads the zip file it names,
 // both over HTTPS and without blocking: nothing is written for the version file, and the zip
@@ -19,7 +16,6 @@ class UpdateCheck : public QObject
 
 public:
     explicit UpdateCheck(QObject* parent = nullptr);
-    ~UpdateCheck() override;
 
     // The version file below a server's base address ("https://host" or "https://host/mirror").
     static QUrl VersionFileUrl(const QString& server);
@@ -47,7 +43,6 @@ signals:
 private:
     void Fetched(const QString& error);
 
-    std::unique_ptr<QNetworkAccessManager> m_network;
     HttpsFetch* m_fetch = nullptr;
     QString m_product;
     QString m_target; // empty while the version file is read

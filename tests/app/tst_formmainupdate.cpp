@@ -209,6 +209,21 @@ private slots:
         QCOMPARE(server.requests.size(), fetched ? 2 : 1);
     }
 
+    void closingTheWindowEndsTheCheck()
+    {
+        HttpsTestServer server(m_certificate);
+        server.answer(VersionFilePath, {200, {}, {}, Response::Mode::Silent});
+        writeOptions(server, true);
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        {
+            TFormMain window(prompts, shell);
+            QTRY_COMPARE(server.requests.size(), 1);
+        }
+        QTest::qWait(100); // what the closed window left to the event loop
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
     void untrustedCertificateGivesNoQuestion()
     {
         HttpsTestServer server(m_stranger);

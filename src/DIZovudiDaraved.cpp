@@ -30,14 +30,14 @@ int RunCatalogue(Prompts& prompts)
 int RunSingleSession(Prompts& prompts, const QString& file)
 {
     TFormSession window(prompts);
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     QString error;
     if (!window.Open(file, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         prompts.error(TQVAppInfo().ProductName(), error);
         return 1;
     }
+    TerminationSignals termination; // from here on a SIGTERM ends the session the normal way
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     window.show();
     return QApplication::exec();
 }

@@ -66,7 +66,11 @@ QPalette ColourSchemes::palette(ColourScheme scheme)
                      colours.button.darker(160), colours.button.darker(130), Qt::black, Qt::white, Qt::white,
                      colours.window);
     palette.setColor(QPalette::ButtonText, readableOn(colours.button));
-    palette.setColor(QPalette::AlternateBase, colours.window.lighter(108));
+    // Every other row of a list: a hint of the panels' colour on the light ground, never dark.
+    const QColor window = colours.window.lightness() > 128 ? colours.window : QColor(0xC8, 0xC8, 0xC8);
+    palette.setColor(
+        QPalette::AlternateBase,
+        QColor((window.red() + 3 * 255) / 4, (window.green() + 3 * 255) / 4, (window.blue() + 3 * 255) / 4));
     palette.setColor(QPalette::Highlight, colours.highlight);
     palette.setColor(QPalette::HighlightedText, colours.highlightedText);
     palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));

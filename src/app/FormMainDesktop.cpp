@@ -1,5 +1,5 @@
 // The window as part of the desktop: colour schemes, the status bar option, the tray, the Info
-// page's links and the toolbar's "Servers" face.
+// page's links.
 #include "app/TFormMain.h"
 
 #include "app/ColourScheme.h"
@@ -22,9 +22,6 @@ void TFormMain::WireDesktop()
     connect(spbUpdate, &QToolButton::clicked, acUpdateCheck, &QAction::trigger);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFormMain::GoWebSite);
     connect(spbLicence, &QToolButton::clicked, this, &TFormMain::spbLicenceClick);
-
-    // The face of "Servers" adds a server; its arrow opens the menu.
-    connect(BarButtonServers, &QToolButton::clicked, acServerAdd, &QAction::trigger);
 
     // A restored choice toggles its button, which applies the scheme.
     const auto onChosen = [this](QRadioButton* button, void (TFormMain::*handler)()) {

@@ -227,8 +227,6 @@ void TFormMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
-    // Minimised with "Minimize to tray" on: only the tray icon stays, where there is a tray.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && CheckBoxTray->isChecked() &&
-        CoolTrayIcon->isVisible())
-        QTimer::singleShot(0, this, &QWidget::hide);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        CoolTrayIconMinimizeToTray();
 }

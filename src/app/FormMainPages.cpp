@@ -2,6 +2,7 @@
 #include "app/TFormMain.h"
 
 #include "app/UiBuilders.h"
+#include "core/MakerSite.h"
 #include "views/LogEventList.h"
 #include "views/ServerTaskGrid.h"
 
@@ -238,7 +239,7 @@ void TFormMain::CreateInfoPage()
     layout->addLayout(title);
     layout->addSpacing(8);
 
-    SpeedButton3 = flatButton(page, "SpeedButton3", 60, {}, "Homepage (https://www.dizovudidaraved.example)");
+    SpeedButton3 = flatButton(page, "SpeedButton3", 60, {}, "Homepage (" + MakerSite::Address() + ")");
     spbUpdate = flatButton(page, "spbUpdate", 61, {}, "Check for Updates");
     spbLicence = flatButton(page, "spbLicence", 62, {}, "&Disclaimer");
     for (QToolButton* button : {SpeedButton3, spbUpdate, spbLicence})

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -61,7 +62,7 @@ void TFormMain::acServerConnectExecute()
     }
 
     auto* trayEntry = new QAction(ImageLists::icon16(Picture::Disconnected), element->Name, this);
-    connect(trayEntry, &QAction::triggered, this, [this, name = element->Name] { TrayEntryClick(name); });
+    connect(trayEntry, &QAction::triggered, this, [this, file = element->FileName] { TrayEntryClick(file); });
     delete m_trayEntries.value(element);
     m_trayEntries.insert(element, trayEntry);
     PopupMenuTray->addAction(trayEntry);
@@ -114,7 +115,9 @@ void TFormMain::acServerConnectNewWindowExecute()
     if (!element)
         return;
     AddLogEntry(element->Name, "Connect in new window", LogType::Information, QString());
-    shell().openDocument(element->FileName);
+    // This program itself opens the file in a window of its own: no other RDP client is needed.
+    shell().startProgram(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--"), QFileInfo(element->FileName).absoluteFilePath()});
 }
 
 void TFormMain::acServerConnectToggleExecute()
@@ -162,26 +165,6 @@ void TFormMain::LastUsedItemClick(const QString& fileName)
     if (DockPanelServer->isVisible())
         TreeViewRDP->setFocus();
     acServerConnectToggleExecute();
-}
-
-void TFormMain::ShowMainWindow()
-{
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-}
-
-void TFormMain::TrayEntryClick(const QString& name)
-{
-    TQVRDElement* element = m_catalogue->Elements().FindByName(name);
-    TDockPanel* page = m_sessionPages.value(element);
-    if (!element || !page)
-        return;
-    ShowMainWindow();
-    SetMainTabVisible(page, true);
-    TabContainerDockSiteMain->setCurrentWidget(page);
 }
 
 // ---- the window around a session ----------------------------------------------------------------

@@ -150,6 +150,7 @@ void TFormMain::WireUi()
     connect(acDebugToggle, &QAction::triggered, this, &TFormMain::acDebugToggleExecute);
 
     WireUpdateCheck();
+    WireDesktop();
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)

@@ -37,6 +37,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 class Catalogue;
+enum class ColourScheme;
 class Prompts;
 class Shell;
 class LogEventList;
@@ -172,7 +173,8 @@ public:
     void DockCloseClick();
     void LastUsedItemClick(const QString& fileName);
     void ShowMainWindow();
-    void TrayEntryClick(const QString& name);
+    // A session's tray entry: shows the window and the session of the server in fileName.
+    void TrayEntryClick(const QString& fileName);
     void acFullscreenExecute();
     void acAjustClientAreaExecute();
     void SetWorkSize(int width, int height);
@@ -183,6 +185,18 @@ public:
     void FitListColumns();
     void acRDSExecute();
     void acExplorerExecute();
+
+    // ---- appearance, tray and Info page (app/FormMainDesktop.cpp) ----------------------------
+    ColourScheme CurrentColourScheme() const;
+    void ApplyColourScheme(ColourScheme scheme);
+    void RadioButtonBlueClick();
+    void RadioButtonBlackClick();
+    void RadioButtonSilverClick();
+    void CheckBoxStatusBarClick();
+    // Minimised with "Minimize to tray" on: only the tray icon stays, where there is a tray.
+    void CoolTrayIconMinimizeToTray();
+    void GoWebSite();
+    void spbLicenceClick();
 
     // ---- servers: add, edit, save, duplicate, delete (app/FormMainServers.cpp) ----------------
     void acServerAddExecute();
@@ -309,6 +323,7 @@ private:
     QAction* acClose = nullptr;
     QAction* acDebugToggle = nullptr;
     QAction* acLogEvent = nullptr;
+    QAction* acUpdateCheck = nullptr;
 
     // Quick-access toolbar.
     QToolBar* BarManagerBar = nullptr;
@@ -470,6 +485,7 @@ protected:
 private:
     void CreateUi();
     void WireUi();
+    void WireDesktop();
     void FillServerTree();
     void WireUpdateCheck();
     void ElementRemoving(TQVRDElement* element);

@@ -16,4 +16,9 @@ inline QUrl HomePage()
     return QUrl(Address() + QStringLiteral("/links/dizovudidaraved"));
 }
 
+inline QUrl Disclaimer()
+{
+    return QUrl(Address() + QStringLiteral("/links/lizenz/"));
+}
+
 } // namespace MakerSite

@@ -41,12 +41,27 @@ QString TQVAppInfo::StartDir()
     if (!startDirOverride().isEmpty())
         return withSlash(startDirOverride());
     const QString own = QCoreApplication::applicationDirPath();
-    if (isWritableFolder(own))
+    if (!IsInstalledProgramFolder(own) && isWritableFolder(own))
         return withSlash(own);
     // A system-wide install: keep the files in the user's data folder.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
     return withSlash(data);
+}
+
+bool TQVAppInfo::IsInstalledProgramFolder(const QString& programFolder)
+{
+    // Compared as the system resolves them: on a merged /usr, /bin is /usr/bin.
+    const auto resolved = [](const QString& folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    };
+    const QString folder = resolved(programFolder);
+    for (const QString& installed :
+         {QStringLiteral(DIZO_INSTALL_BINDIR), QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")})
+        if (folder == resolved(installed))
+            return true;
+    return false;
 }
 
 void TQVAppInfo::SetStartDirOverride(const QString& folder)

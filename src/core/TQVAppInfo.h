@@ -19,6 +19,10 @@ public:
     // Folder of the program's files, always ending in '/': the program's own folder, or the
     // per-user data folder when that one is not writable.
     static QString StartDir();
+    // Whether programFolder is where installs put programs (the configured install folder,
+    // /usr/bin, /usr/local/bin): an installed program keeps its files in the per-user data folder
+    // even when its user may write there, as root may.
+    static bool IsInstalledProgramFolder(const QString& programFolder);
     // Tests point the program at a temporary folder.
     static void SetStartDirOverride(const QString& folder);
 

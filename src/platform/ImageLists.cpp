@@ -684,4 +684,15 @@ int trayIconCount()
     return TrayFrames;
 }
 
+QImage programPicture(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 16.0, size / 16.0);
+    trayPicture(painter, 0);
+    return image;
+}
+
 } // namespace ImageLists

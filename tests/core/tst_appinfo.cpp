@@ -1,5 +1,6 @@
 #include "core/TQVAppInfo.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 class TestAppInfo : public QObject
@@ -47,6 +48,24 @@ private slots:
         TQVAppInfo info;
         info.SetVersion(own[0], own[1], own[2], own[3]);
         QCOMPARE(info.IsNewerVersion(given[0], given[1], given[2], given[3]), newer);
+    }
+
+    void installedProgramFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("/usr/bin") << "/usr/bin" << true;
+        QTest::newRow("/usr/bin/ with a slash") << "/usr/bin/" << true;
+        QTest::newRow("/bin, the same folder on a merged /usr") << "/bin" << QFileInfo("/bin").isSymLink();
+        QTest::newRow("/usr/local/bin") << "/usr/local/bin" << true;
+        QTest::newRow("a build folder") << "/home/admin/src/build" << false;
+        QTest::newRow("/usr/lib") << "/usr/lib" << false;
+    }
+    void installedProgramFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, installed);
+        QCOMPARE(TQVAppInfo::IsInstalledProgramFolder(folder), installed);
     }
 
     void productName() { QCOMPARE(TQVAppInfo().ProductName(), QString("DIZovudiDaraved")); }

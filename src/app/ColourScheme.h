@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPalette>
+
+// The window's colour schemes: application palettes over the Fusion style, so every widget,
+// dialog and the status bar take them up.
+enum class ColourScheme
+{
+    Blue,
+    Black,
+    Silver
+};
+
+namespace ColourSchemes {
+// The palette the whole application gets.
+QPalette palette(ColourScheme scheme);
+// The status bar's own palette: it stands apart from the pages, as the toolbar does.
+QPalette statusBarPalette(ColourScheme scheme);
+// Makes Fusion the application's style and scheme its palette.
+void apply(ColourScheme scheme);
+} // namespace ColourSchemes

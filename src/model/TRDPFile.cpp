@@ -466,6 +466,15 @@ QString TRDPFile::RawText() const
     return text;
 }
 
+QVariantList TRDPFile::FieldValues() const
+{
+    QVariantList values;
+    values.reserve(qsizetype(fields.size()));
+    for (const Field& field : fields)
+        values.append(field.number ? QVariant(this->*field.number) : QVariant(this->*field.text));
+    return values;
+}
+
 bool IntToBool(int value)
 {
     return value != 0;

@@ -99,6 +99,14 @@ QString escaped(const QString& text)
     return out;
 }
 
+// A UTF-8 decoder that keeps a leading U+FEFF (QString::fromUtf8 drops it as a byte-order mark):
+// a name may start with one.
+QStringDecoder utf8Decoder()
+{
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -127,7 +135,8 @@ QString unescaped(const QString& text)
             out += bytes[i];
         }
     }
-    return QString::fromUtf8(out);
+    QStringDecoder utf8 = utf8Decoder();
+    return utf8(out);
 }
 
 QString written(const QString& text, Kind kind)
@@ -300,7 +309,7 @@ TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Data>())
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     // UTF-8, as written here; a file from elsewhere may hold Windows-1252 bytes instead.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8 = utf8Decoder();
     QString text = utf8(bytes);
     if (utf8.hasError())
         text = CodePage::fromWindows1252(bytes);

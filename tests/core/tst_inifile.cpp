@@ -231,6 +231,9 @@ private slots:
         QTest::newRow("other line breaks and controls") << "S\u2028"
                                                         << "k\x01\u0085\u2029"
                                                         << "\x7F\f\v";
+        QTest::newRow("names starting with U+FEFF") << "\uFEFFs\r"
+                                                    << "\uFEFFk"
+                                                    << "\uFEFF\n";
         QTest::newRow("texts starting with the escape marker") << "%%"
                                                                << "%%41"
                                                                << "%%";

@@ -42,7 +42,9 @@ class Shell;
 class LogEventList;
 class ServerTaskGrid;
 class TDockPanel;
+class TFormExport;
 class TFormFolder;
+class TFormImport;
 class TFormSplash;
 class TFrameOverview;
 class TFrameServer;
@@ -186,6 +188,13 @@ public:
     TQVRDElement* FindByDockPanel(const QWidget* page) const;
     TDockPanel* SessionPanel(const TQVRDElement* element) const { return m_sessionPages.value(element); }
     QAction* TrayEntry(const TQVRDElement* element) const { return m_trayEntries.value(element); }
+
+    // ---- import and export (app/FormMainTransfer.cpp) -------------------------------------------
+    // Runs the import wizard, then reads the tree again so the new servers show.
+    void acImportExecute();
+    // Empties the overview filter and runs the export wizard; the servers selected in the overview,
+    // also in a filtered one, come ticked.
+    void acExportExecute();
 
     // ---- event log (views/FormMainLog.cpp) ---------------------------------------------------
     enum class LogTickMode
@@ -407,6 +416,10 @@ private:
     void ElementRemoving(TQVRDElement* element);
     // The folder dialog, made when first needed.
     TFormFolder& FormFolder();
+    // The import and export wizards, made when first needed.
+    TFormImport& FormImport();
+    TFormExport& FormExport();
+    void WireTransfer();
     // The file path of a favourite or MRU row, kept in its caption item.
     static constexpr int PathRole = Qt::UserRole + 1;
     Prompts& prompts() const { return m_prompts; }
@@ -421,6 +434,8 @@ private:
     std::unique_ptr<TIniFile> SettingsFile;
     std::unique_ptr<TPropertiesStore> PropertiesStore;
     TFormFolder* m_formFolder = nullptr;
+    TFormImport* m_formImport = nullptr;
+    TFormExport* m_formExport = nullptr;
     QHash<const TQVRDElement*, TDockPanel*> m_sessionPages; // pages are children of the window
     QHash<const TQVRDElement*, QAction*> m_trayEntries;     // entries are children of the window
     std::unique_ptr<TFormSplash> m_splash;

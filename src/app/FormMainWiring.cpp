@@ -139,6 +139,10 @@ void TFormMain::WireUi()
             PageControlDebug->tabBar()->moveTab(4, 3);
     });
 
+    WireServers();
+    WireCaptions();
+    WireFavorites();
+    WireOverview();
     WireTransfer();
 
     // Start and stop.

@@ -44,6 +44,7 @@ class ServerTaskGrid;
 class TDockPanel;
 class TFormExport;
 class TFormFolder;
+class TFormServerAdd;
 class TFormImport;
 class TFormSplash;
 class TFrameOverview;
@@ -174,6 +175,55 @@ public:
     void FitListColumns();
     void acRDSExecute();
     void acExplorerExecute();
+
+    // ---- servers: add, edit, save, duplicate, delete (app/FormMainServers.cpp) ----------------
+    void acServerAddExecute();
+    void acServerEditExecute();
+    void acServerDelExecute();
+    void acServerDuplicateExecute();
+    void BitBtnSaveConnSettingsClick();
+    void mitOverviewEditServerClick();
+    void Adress1Click();
+    void Caption1Click();
+    void Description1Click();
+    void Domain1Click();
+    void Name1Click();
+    void Username1Click();
+
+    // ---- caption templates (app/FormMainCaptions.cpp) ------------------------------------------
+    // Appends the entry's token to the template edit the popup was opened on.
+    void DISPLAYNAME1Click(QAction* entry);
+
+    // ---- favourites and most-recently-used lists (views/FormMainFavorites.cpp) -----------------
+    void acFavAddExecute();
+    void acFavRemoveExecute();
+    void pomFavMoveupClick();
+    void pomFavMovedownClick();
+    void PopupMenuFavPopup();
+    void acFavPanelExecute();
+    void acMRURemoveExecute();
+    void acMRUPanelClick();
+    void UpDownMRUClick();
+    void ListViewFavChange();
+    void ListViewMRUChange();
+    void ListViewFavDblClick();
+    void ListViewMRUDblClick();
+
+    // ---- overview actions (views/FormMainOverview.cpp) -----------------------------------------
+    void FrameOverviewListViewOverviewFilterChange();
+    void FrameOverviewListViewOverviewFilterDblClick();
+    void FrameOverviewListViewOverviewFilterColumnRightClick(int column);
+    void ShowColumnClick(QAction* item);
+    void PopupMenuOverviewPopup();
+    void SpeedButton1Click();
+    void SpeedButtonClearSearchClick();
+    // ---- a session's tab when its session ends (app/FormMainSessionView.cpp) -----------------
+    // Hides the element's tab. When an attempt that never connected ends, the view goes to the
+    // overview rather than to another session's tab, the tree keeps its selection, and the status
+    // bar (and, with balloon hints, the tray) says why it failed.
+    void SessionEnded(TQVRDElement* element, int reason, bool logged);
+    // The part of the status bar that tells of the last failed connect; empty once another starts.
+    QLabel* ConnectFailureLabel();
 
     // ---- session events and status (app/FormMainStatus.cpp) --------------------------------
     void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);
@@ -416,6 +466,24 @@ private:
     void ElementRemoving(TQVRDElement* element);
     // The folder dialog, made when first needed.
     TFormFolder& FormFolder();
+    // The server dialog, made when first needed.
+    TFormServerAdd& FormServerAdd();
+    TFormServerAdd* m_formServerAdd = nullptr;
+    QPointer<QWidget> m_templateEdit; // the template edit whose popup is open
+    // Wiring of the server commands, captions, lists and overview, each beside its handlers.
+    void WireServers();
+    void WireCaptions();
+    void WireFavorites();
+    void WireOverview();
+    // The rows, menus and settings that name a server by its file follow a rename.
+    void ServerRenamed(const QString& oldFileName, TQVRDElement* element);
+    // The element of a favourites or MRU row, found by the file path the row carries.
+    TQVRDElement* ListRowElement(const QStandardItemModel* model, int row) const;
+    int SelectedListRow(const QTreeView* list) const;
+    // Selects the element's tree node and connects it or shows its session.
+    void SelectAndConnect(TQVRDElement* element);
+    // Folds a list panel of the "Server" panel to its header or opens it to its former height.
+    void ToggleListPanel(QWidget* panel, QWidget* list, QLabel* up, QLabel* down);
     // The import and export wizards, made when first needed.
     TFormImport& FormImport();
     TFormExport& FormExport();

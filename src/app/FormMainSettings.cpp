@@ -2,6 +2,9 @@
 
 #include "core/TIniFile.h"
 #include "app/TPropertiesStore.h"
+#include "core/MakerSite.h"
+#include "core/UpdateCheck.h"
+#include "tools/UpdateFlow.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "core/Catalogue.h"
@@ -299,6 +302,13 @@ void TFormMain::RegisterStoredProperties()
     };
 
     checked(chbUpdate);
+    // The update server's base address: a mirror or a test server may stand in for the maker's.
+    store.AddEntry(
+        chbUpdate, "UpdateServer", [this] { return QVariant(m_updateFlow->Check().Server); },
+        [this](const QVariant& server) {
+            m_updateFlow->Check().Server =
+                server.toString().isEmpty() ? MakerSite::Address() : server.toString();
+        });
     checked(CheckBoxAutoFilter);
     checked(CheckBoxAutoFilterFolder);
     checked(CheckBoxAutoSelectServer);

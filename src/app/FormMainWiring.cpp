@@ -148,6 +148,8 @@ void TFormMain::WireUi()
     // Start and stop.
     connect(acClose, &QAction::triggered, this, &TFormMain::acCloseExecute);
     connect(acDebugToggle, &QAction::triggered, this, &TFormMain::acDebugToggleExecute);
+
+    WireUpdateCheck();
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)

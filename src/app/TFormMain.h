@@ -54,6 +54,7 @@ class TPropertiesStore;
 class TQVAppInfo;
 class TQVRDElement;
 class TQVRDElementList;
+class UpdateFlow;
 
 // The main window: shows the catalogue, the sessions and the settings, and wires its widgets to
 // them. Its widgets are private; tests find them by object name. Its members are implemented by
@@ -154,6 +155,13 @@ public:
     void AddMainTab(TDockPanel* panel);
     // Removes or re-inserts a page; a page comes back at its place among the pages added before it.
     void SetMainTabVisible(TDockPanel* panel, bool visible);
+
+    // ---- update check (app/FormMainUpdate.cpp) -------------------------------------------------
+    // Asks the update server for a newer version without blocking the window; quiet says nothing
+    // when the program is current. Does nothing while a check runs.
+    void CheckForUpdates(bool quiet);
+    void spbUpdateClick();
+    UpdateFlow& updateFlow() { return *m_updateFlow; }
 
     // ---- sessions and the window around them (app/FormMainSessions.cpp) ---------------------
     QString GetPanelCaption(TQVRDElement* element) const;
@@ -463,6 +471,7 @@ private:
     void CreateUi();
     void WireUi();
     void FillServerTree();
+    void WireUpdateCheck();
     void ElementRemoving(TQVRDElement* element);
     // The folder dialog, made when first needed.
     TFormFolder& FormFolder();
@@ -511,5 +520,6 @@ private:
     bool m_shown = false;
     QTimer* TimerAnimation = nullptr;
     QTimer* m_trayTimer = nullptr;
+    UpdateFlow* m_updateFlow = nullptr;
     int m_trayFrame = 0;
 };

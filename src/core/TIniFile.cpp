@@ -228,6 +228,17 @@ std::optional<int> parseInteger(QStringView s)
     return int(bits);
 }
 
+// UTF-8, as written here; a file from elsewhere may hold Windows-1252 bytes instead.
+QString decoded(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // UTF-8, as written here; a file from elsewhere may hold Windows-1252 bytes instead.
+    QStringDecoder utf8 = utf8Decoder();
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? CodePage::fromWindows1252(bytes) : text;
+}
+
 } // namespace
 
 struct TIniFile::Data
@@ -303,19 +314,18 @@ TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Data>())
 {
     d->fileName = fileName;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    // UTF-8, as written here; a file from elsewhere may hold Windows-1252 bytes instead.
-    QStringDecoder utf8 = utf8Decoder();
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = CodePage::fromWindows1252(bytes);
-    d->parse(text);
+    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly))
+        d->parse(decoded(file.readAll()));
 }
 
+TIniFile TIniFile::FromBytes(const QByteArray& bytes)
+{
+    TIniFile ini{QString()};
+    ini.d->parse(decoded(bytes));
+    return ini;
+}
+
+TIniFile::TIniFile(TIniFile&&) noexcept = default;
 TIniFile::~TIniFile() = default;
 
 QString TIniFile::FileName() const

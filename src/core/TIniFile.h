@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -16,6 +17,9 @@ class TIniFile
 public:
     // Reads the file when it exists; an unreadable or missing file reads as empty.
     explicit TIniFile(const QString& fileName);
+    // INI text held in memory, such as a file fetched from the network; it has no file name.
+    static TIniFile FromBytes(const QByteArray& bytes);
+    TIniFile(TIniFile&&) noexcept;
     ~TIniFile();
 
     QString FileName() const;

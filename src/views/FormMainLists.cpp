@@ -83,8 +83,3 @@ void TFormMain::PrepareServerTaskGrid()
 {
     // The grid brings its own column captions.
 }
-
-void TFormMain::RunQuietUpdateCheck()
-{
-    // The update check joins here once it is built.
-}

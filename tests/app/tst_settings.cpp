@@ -6,6 +6,8 @@
 #include "core/TIniFile.h"
 #include "app/TPropertiesStore.h"
 #include "core/TQVAppInfo.h"
+#include "core/UpdateCheck.h"
+#include "tools/UpdateFlow.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "views/TFrameOverview.h"
@@ -527,6 +529,7 @@ private slots:
         const QStringList listed{
             "BarManagerBar.ItemLinks",
             "chbUpdate.Checked",
+            "chbUpdate.UpdateServer",
             "CheckBoxAutoFilter.Checked",
             "CheckBoxAutoFilterFolder.Checked",
             "CheckBoxAutoSelectServer.Checked",
@@ -599,6 +602,7 @@ private slots:
                 item->setProperty("Tag", item->property("Tag").toInt() + 5);
             }
             child<QSpinBox>(form, "UpDownMRU")->setValue(7);
+            form.updateFlow().Check().Server = "https://mirror.example/dizo";
             form.addToolBar(Qt::BottomToolBarArea, child<QToolBar>(form, "BarManagerBar"));
             form.resizeDocks({child<QDockWidget>(form, "DockPanelServer"),
                               child<QDockWidget>(form, "DockPanelConnectionSettings")},

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Prompts;
+class Shell;
+class TQVAppInfo;
+class UpdateCheck;
+struct PublishedVersion;
+
+// The update check as the user meets it: the question when a newer version is published, the
+// up-to-date message when the user asked, the home page when the download is declined, and where
+// the zip went or why it did not. Lives on the GUI thread.
+class UpdateFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    UpdateFlow(Prompts& prompts, Shell& shell, const TQVAppInfo& appInfo, QObject* parent = nullptr);
+
+    UpdateCheck& Check() { return *m_check; }
+    bool Running() const { return m_running; }
+    // quiet: nothing is said when the program is current (the check at start). Does nothing while a
+    // check runs.
+    void Start(bool quiet);
+
+signals:
+    void RunningChanged(bool running);
+    // The version file could not be read or the zip not saved: for the event log.
+    void Failed(const QString& error);
+
+private:
+    void VersionRead(const PublishedVersion& version);
+    void CheckFailed(const QString& error);
+    void Downloaded(const QString& path);
+    void SetRunning(bool running);
+
+    Prompts& m_prompts;
+    Shell& m_shell;
+    const TQVAppInfo& m_appInfo;
+    UpdateCheck* m_check = nullptr;
+    bool m_running = false;
+    bool m_quiet = false;
+    bool m_downloading = false;
+};

@@ -1,0 +1,249 @@
+#include "Children.h"
+#include "HttpsTestServer.h"
+#include "RecordingShell.h"
+#include "ScriptedPrompts.h"
+#include "TestFiles.h"
+#include "app/TFormMain.h"
+#include "core/TQVAppInfo.h"
+
+#include <QDir>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using Response = HttpsTestServer::Response;
+Q_DECLARE_METATYPE(HttpsTestServer::Response)
+
+namespace {
+
+const QByteArray VersionFilePath = "/download/qvversions.txt";
+const QString HomePage = "https://www.dizovudidaraved.example/links/dizovudidaraved";
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// "Check for Updates" and the check at start, against an HTTPS server on loopback whose
+// certificate the process trusts through its default TLS configuration.
+class TestFormMainUpdate : public QObject
+{
+    Q_OBJECT
+
+    TestCertificate m_certificate;
+    TestCertificate m_stranger;
+    std::unique_ptr<QTemporaryDir> m_startDir;
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    // The update server and the check at start, as the options keep them.
+    void writeOptions(const HttpsTestServer& server, bool checkAtStart)
+    {
+        writeFile(*m_startDir,
+                  "[FormMain.chbUpdate: QCheckBox]\nChecked=" + QByteArray(checkAtStart ? "1" : "0") +
+                      "\nUpdateServer=" + server.base().toUtf8() + "\n",
+                  "qvrdps.ini");
+    }
+
+    // Publishes the program's own version with the build raised by buildStep.
+    static QString publish(HttpsTestServer& server, int buildStep, const QString& downloadUrl = {})
+    {
+        const TQVAppInfo own;
+        const QString version = QString("%1.%2.%3.%4")
+                                    .arg(own.VersionMain())
+                                    .arg(own.VersionSub())
+                                    .arg(own.VersionRelease())
+                                    .arg(own.VersionBuild() + buildStep);
+        const QStringList parts = version.split('.');
+        server.answer(VersionFilePath,
+                      {200, QString("[Other]\nmajor=99\n[DIZovudiDaraved]\nmajor=%1\nminor=%2\n"
+                                    "release=%3\nbuild=%4\ndownloadURL=%5\n")
+                                .arg(parts[0], parts[1], parts[2], parts[3], downloadUrl)
+                                .toUtf8()});
+        return version;
+    }
+
+    QString downloads() const { return m_home->filePath("Downloads"); }
+
+private slots:
+    void initTestCase()
+    {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        m_certificate = TestCertificate::Make();
+        m_stranger = TestCertificate::Make();
+        QVERIFY2(!m_certificate.isNull() && !m_stranger.isNull(), "openssl could not make a certificate");
+        QSslConfiguration::setDefaultConfiguration(m_certificate.TrustedBy());
+    }
+
+    void init()
+    {
+        m_startDir = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<QTemporaryDir>();
+        TQVAppInfo::SetStartDirOverride(m_startDir->path());
+        // The user's downloads folder becomes ~/Downloads of a home of our own.
+        qputenv("HOME", m_home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home->filePath("config").toUtf8());
+    }
+    void cleanup() { TQVAppInfo::SetStartDirOverride(QString()); }
+
+    void check_data()
+    {
+        QTest::addColumn<int>("buildStep");
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("saysCurrent");
+        QTest::newRow("newer, clicked") << 1 << false << true << false;
+        QTest::newRow("newer, at start") << 1 << true << true << false;
+        QTest::newRow("same, clicked") << 0 << false << false << true;
+        QTest::newRow("same, at start") << 0 << true << false << false;
+        QTest::newRow("older, clicked") << -1 << false << false << true;
+    }
+    void check()
+    {
+        QFETCH(int, buildStep);
+        QFETCH(bool, atStart);
+        QFETCH(bool, asks);
+        QFETCH(bool, saysCurrent);
+        HttpsTestServer server(m_certificate);
+        const QString version = publish(server, buildStep, server.url("/new.zip").toString());
+        writeOptions(server, atStart);
+        ScriptedPrompts prompts; // answers No
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        auto* button = child<QToolButton>(window, "spbUpdate");
+        if (!atStart)
+            button->click();
+        QVERIFY(!button->isEnabled()); // under way, the window free
+        QTRY_VERIFY(button->isEnabled());
+
+        QCOMPARE(server.requests, QList<QByteArray>{VersionFilePath});
+        QList<ScriptedPrompts::Record> expected;
+        if (asks)
+            expected.append(
+                {"message", "DIZovudiDaraved",
+                 QString("New DIZovudiDaraved version \"%1\" available! Do you want to download the new "
+                         "version?")
+                     .arg(version),
+                 Prompts::Icon::None, Prompts::Yes | Prompts::No});
+        if (saysCurrent)
+            expected.append({"message", "DIZovudiDaraved",
+                             QString("Current DIZovudiDaraved version \"%1\" is up to date!")
+                                 .arg(window.appInfo().ProductVersion()),
+                             Prompts::Icon::None, Prompts::Ok});
+        const QList<ScriptedPrompts::Record> shown = prompts.messages();
+        QCOMPARE(shown.size(), expected.size());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QCOMPARE(shown[i].caption, expected[i].caption);
+            QCOMPARE(shown[i].text, expected[i].text);
+            QCOMPARE(shown[i].icon, expected[i].icon);
+            QCOMPARE(shown[i].buttons, expected[i].buttons);
+        }
+        // No: the home page instead of the download.
+        QCOMPARE(shell.calls.size(), asks ? 1 : 0);
+        if (asks) {
+            QCOMPARE(shell.calls[0].kind, QString("url"));
+            QCOMPARE(shell.calls[0].target, HomePage);
+        }
+        QVERIFY(!QFile::exists(m_startDir->filePath("qvversions.txt")));
+        QVERIFY(!QFile::exists(downloads()));
+    }
+
+    void answerYes_data()
+    {
+        QTest::addColumn<QString>("downloadUrl"); // %1: the server's base address, %2: its port
+        QTest::addColumn<Response>("response");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("report");
+        QByteArray zip(1024 * 1024 + 3, Qt::Uninitialized);
+        for (qsizetype i = 0; i < zip.size(); ++i)
+            zip[i] = char((i * 7919) >> 3);
+        QTest::newRow("complete zip")
+            << "%1/new.zip" << Response{200, zip} << true << "The new version was saved as";
+        QTest::newRow("aborted transfer") << "%1/new.zip" << Response{200, zip, {}, Response::Mode::CutShort}
+                                          << false << "The new version could not be downloaded: ";
+        QTest::newRow("http refused") << "http://127.0.0.1:%2/new.zip" << Response{200, zip} << false
+                                      << "only https addresses are allowed";
+        QTest::newRow("file refused")
+            << "file:///etc/passwd" << Response{200, zip} << false << "only https addresses are allowed";
+        QTest::newRow("no address") << "" << Response{200, zip} << false << "";
+    }
+    void answerYes()
+    {
+        QFETCH(QString, downloadUrl);
+        QFETCH(Response, response);
+        QFETCH(bool, saved);
+        QFETCH(QString, report);
+        HttpsTestServer server(m_certificate);
+        server.answer("/new.zip", response);
+        publish(
+            server, 1,
+            QString(downloadUrl).replace("%1", server.base()).replace("%2", QString::number(server.port())));
+        writeOptions(server, false);
+        ScriptedPrompts prompts;
+        prompts.buttonAnswers = {Prompts::Yes};
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        auto* button = child<QToolButton>(window, "spbUpdate");
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20'000);
+
+        const QList<ScriptedPrompts::Record> shown = prompts.messages();
+        QCOMPARE(shown.size(), report.isEmpty() ? 1 : 2); // the question, then the report
+        const QString zipPath = QDir(downloads()).filePath("DIZovudiDaraved.zip");
+        if (!report.isEmpty()) {
+            QVERIFY2(shown[1].text.contains(report), qPrintable(shown[1].text));
+            QCOMPARE(shown[1].icon, saved ? Prompts::Icon::Information : Prompts::Icon::Error);
+            if (saved)
+                QVERIFY2(shown[1].text.contains(QDir::toNativeSeparators(zipPath)),
+                         qPrintable(shown[1].text));
+        }
+        QCOMPARE(entries(downloads()), saved ? QStringList{"DIZovudiDaraved.zip"} : QStringList());
+        if (saved) {
+            QVERIFY(readBytes(zipPath) == response.body);
+        }
+        QVERIFY(shell.calls.isEmpty());
+        const bool fetched = downloadUrl.startsWith("%1");
+        QCOMPARE(server.requests.size(), fetched ? 2 : 1);
+    }
+
+    void closingTheWindowEndsTheCheck()
+    {
+        HttpsTestServer server(m_certificate);
+        server.answer(VersionFilePath, {200, {}, {}, Response::Mode::Silent});
+        writeOptions(server, true);
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        {
+            TFormMain window(prompts, shell);
+            QTRY_COMPARE(server.requests.size(), 1);
+        }
+        QTest::qWait(100); // what the closed window left to the event loop
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void untrustedCertificateGivesNoQuestion()
+    {
+        HttpsTestServer server(m_stranger);
+        publish(server, 1);
+        writeOptions(server, false);
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        auto* button = child<QToolButton>(window, "spbUpdate");
+        button->click();
+        QTRY_VERIFY(button->isEnabled());
+        QVERIFY(prompts.messages().isEmpty());
+        QVERIFY(shell.calls.isEmpty());
+        QVERIFY(server.requests.isEmpty());
+        // The log keeps why.
+        const QTreeWidgetItem* newest = child<QTreeWidget>(window, "ListViewLog")->topLevelItem(0);
+        QCOMPARE(newest->text(2), QString("Update check failed"));
+        QVERIFY2(newest->text(3).contains("certificate"), qPrintable(newest->text(3)));
+    }
+};
+
+QTEST_MAIN(TestFormMainUpdate)
+#include "tst_formmainupdate.moc"

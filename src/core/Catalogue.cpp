@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -113,6 +116,16 @@ void Catalogue::Scan(const QString& rootFolder)
 void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask)
 {
     const QDir dir(path);
+    // A folder that cannot be listed shows empty; say why, as for a file that cannot be read.
+    DIR* listing = ::opendir(QFile::encodeName(path).constData());
+    if (!listing) {
+        const int error = errno;
+        emit fileSkipped(
+            path, QStringLiteral("Cannot read the folder \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
+        return;
+    }
+    ::closedir(listing);
     // One listing per folder. Hidden entries count; of the rest only folders and regular files
     // (a pipe or device named *.rdp would block or fail the reading).
     const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);

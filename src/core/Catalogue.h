@@ -61,8 +61,8 @@ public:
     // Reads the folder tree below rootFolder again. Elements are kept by file path, new files get
     // new elements; an element whose file is gone is removed unless its session is open or
     // opening. A file that still exists outside the root, or that cannot be looked at, keeps its
-    // element. A file that cannot be read is left out
-    // and reported through fileSkipped.
+    // element. A file that cannot be read is left out and reported through fileSkipped, and so is
+    // a folder that cannot be listed (shown empty).
     void Scan(const QString& rootFolder);
     // The last scan's tree; the root node stands for the root folder itself.
     const CatalogueNode& Tree() const { return m_tree; }

@@ -17,8 +17,10 @@ constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 bool IsUsableSeparator(const QString& separator);
 
 // A file's text: UTF-8 after a UTF-8 byte-order mark, UTF-16 after a UTF-16 one, else
-// Windows-1252, as CsvWriter::Encode writes it.
+// Windows-1252, as CsvWriter::Encode writes it. A U+FEFF after the mark is text.
 QString Decode(const QByteArray& bytes);
+// Whether the bytes start with one of the byte-order marks Decode looks for.
+bool StartsWithByteOrderMark(const QByteArray& bytes);
 
 // The records of the text, one list of values per line; an empty line is an empty record. False
 // with a text naming the line when a quoted value is not closed or runs on into other text.

@@ -1,6 +1,7 @@
 #include "core/CsvWriter.h"
 
 #include "core/CodePage.h"
+#include "core/CsvReader.h"
 #include "core/FileOps.h"
 
 namespace {
@@ -50,8 +51,13 @@ QString Text(const QStringList& captions, const QList<QStringList>& rows, const 
 
 QByteArray Encode(const QString& text)
 {
-    if (CodePage::canEncodeWindows1252(text))
-        return CodePage::toWindows1252(text);
+    // Windows-1252 text that starts like a byte-order mark ("ÿþ", "ï»¿") would be read back as
+    // another encoding: such a text is written as UTF-8 too.
+    if (CodePage::canEncodeWindows1252(text)) {
+        QByteArray bytes = CodePage::toWindows1252(text);
+        if (!CsvReader::StartsWithByteOrderMark(bytes))
+            return bytes;
+    }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

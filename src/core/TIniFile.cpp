@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -42,6 +43,107 @@ QString quoted(const QString& value)
     if (outerBlank || unquoted(value) != value)
         return u'"' + value + u'"';
     return value;
+}
+
+// Names and values that plain INI cannot hold: a line break or other control character would
+// split the line, a key with '=' or a leading '[' would be cut or read as a section, a section
+// name with ']' would be cut, blanks at either end would be trimmed and an empty key dropped.
+// Such a text is written as "%%" followed by the text with each of '%', '=', ']', every control
+// character, U+2028, U+2029 and the blanks at either end spelled as %XX per UTF-8 byte; every
+// other text, and so every name of an existing file, is written as it is. A text that itself
+// starts with "%%" is written the escaped way too, so it reads back unchanged.
+const QString EscapeMarker = QStringLiteral("%%");
+
+enum class Kind
+{
+    Section,
+    Key,
+    Value
+};
+
+bool isBreaking(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+bool needsEscape(const QString& text, Kind kind)
+{
+    if (text.startsWith(EscapeMarker) || std::ranges::any_of(text, isBreaking))
+        return true;
+    const bool outerBlank = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    switch (kind) {
+    case Kind::Section:
+        return outerBlank || text.contains(u']');
+    case Kind::Key:
+        return outerBlank || text.isEmpty() || text.contains(u'=') || text.startsWith(u'[');
+    case Kind::Value:
+        return false; // quoting keeps outer blanks, and '=' or brackets in a value are plain text
+    }
+    return false;
+}
+
+QString escaped(const QString& text)
+{
+    QString out = EscapeMarker;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool edge = i == 0 || i == text.size() - 1;
+        if (c == u'%' || c == u'=' || c == u']' || isBreaking(c) || (edge && c.isSpace())) {
+            for (const char byte : QString(c).toUtf8())
+                out += QStringLiteral("%%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A UTF-8 decoder that keeps a leading U+FEFF (QString::fromUtf8 drops it as a byte-order mark):
+// a name may start with one.
+QStringDecoder utf8Decoder()
+{
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+        return (c | 0x20) - 'a' + 10;
+    return -1;
+}
+
+// The text as written: escaped after the marker, otherwise as it stands. A '%' not followed by
+// two hexadecimal digits stands for itself.
+QString unescaped(const QString& text)
+{
+    if (!text.startsWith(EscapeMarker))
+        return text;
+    const QByteArray bytes = QStringView(text).mid(EscapeMarker.size()).toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? hexDigit(bytes[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(bytes[i + 2]) : -1;
+        if (low >= 0) {
+            out += char(high * 16 + low);
+            i += 2;
+        } else {
+            out += bytes[i];
+        }
+    }
+    QStringDecoder utf8 = utf8Decoder();
+    return utf8(out);
+}
+
+QString written(const QString& text, Kind kind)
+{
+    if (needsEscape(text, kind))
+        return escaped(text);
+    return kind == Kind::Value ? quoted(text) : text;
 }
 
 struct Entry
@@ -131,7 +233,8 @@ QString decoded(QByteArray bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // UTF-8, as written here; a file from elsewhere may hold Windows-1252 bytes instead.
+    QStringDecoder utf8 = utf8Decoder();
     const QString text = utf8(bytes);
     return utf8.hasError() ? CodePage::fromWindows1252(bytes) : text;
 }
@@ -180,15 +283,16 @@ struct TIniFile::Data
                 continue;
             if (line.front() == u'[') {
                 const qsizetype close = line.indexOf(u']');
-                current = close < 0 ? nullptr : &obtain(line.mid(1, close - 1).trimmed().toString());
+                current =
+                    close < 0 ? nullptr : &obtain(unescaped(line.mid(1, close - 1).trimmed().toString()));
                 continue;
             }
             const qsizetype equals = line.indexOf(u'=');
             if (!current || equals < 0)
                 continue; // lines outside a section and lines without '=' carry no value
             const QString key = line.left(equals).trimmed().toString();
-            if (!key.isEmpty())
-                current->add(key, unquoted(line.mid(equals + 1).trimmed().toString()));
+            if (!key.isEmpty()) // an empty key is written escaped
+                current->add(unescaped(key), unescaped(unquoted(line.mid(equals + 1).trimmed().toString())));
         }
     }
 
@@ -198,9 +302,9 @@ struct TIniFile::Data
         for (const Section& section : sections) {
             if (!text.isEmpty())
                 text += u'\n';
-            text += u'[' + section.name + QStringLiteral("]\n");
+            text += u'[' + written(section.name, Kind::Section) + QStringLiteral("]\n");
             for (const Entry& entry : section.entries)
-                text += entry.key + u'=' + quoted(entry.value) + u'\n';
+                text += written(entry.key, Kind::Key) + u'=' + written(entry.value, Kind::Value) + u'\n';
         }
         return text.toUtf8();
     }

@@ -9,6 +9,9 @@
 // regard to letter case, a section lists its keys in file order, integers read as decimal or 0x
 // hexadecimal, a missing or malformed value reads as the default, texts are kept unchanged.
 // Changes stay in memory until UpdateFile writes the whole file at once, atomically.
+// Every section name, key and value reads back exactly as written, whatever it holds (line breaks,
+// '=', brackets, outer blanks, an empty key): what plain INI cannot hold is written escaped after
+// a "%%" marker, everything else as it is.
 class TIniFile
 {
 public:

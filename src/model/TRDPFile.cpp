@@ -257,6 +257,22 @@ QString displayPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Up to limit bytes of the file, in steps fitted to the size it reports: a device or a /proc
+// file reports none, and a buffer of the limit for every small file costs a start-up dearly in
+// page faults.
+QByteArray readAtMost(QFile& file, qint64 limit)
+{
+    const qint64 step = std::clamp<qint64>(file.size() + 1, 4096, limit);
+    QByteArray bytes;
+    while (bytes.size() < limit) {
+        const QByteArray more = file.read(std::min(step, limit - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    return bytes;
+}
+
 // The start of a line for a message: a line may be megabytes long.
 template <typename Char> QString shortQuote(std::basic_string_view<Char> line)
 {
@@ -387,7 +403,7 @@ void TRDPFile::Load()
             QStringLiteral("Cannot read \"%1\": %2").arg(displayPath(FileName), file.errorString()));
     }
     dosTimes([&](QFileDevice::FileTime time) { return file.fileTime(time); }, CreationTime, LastWriteTime);
-    m_text = file.read(MaxFileSize + 1);
+    m_text = readAtMost(file, MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw RDPFileError(
             QStringLiteral("Cannot read \"%1\": %2").arg(displayPath(FileName), file.errorString()));
@@ -464,6 +480,15 @@ QString TRDPFile::RawText() const
     for (const QString& line : Lines())
         text.append(line).append(u"\r\n");
     return text;
+}
+
+QVariantList TRDPFile::FieldValues() const
+{
+    QVariantList values;
+    values.reserve(qsizetype(fields.size()));
+    for (const Field& field : fields)
+        values.append(field.number ? QVariant(this->*field.number) : QVariant(this->*field.text));
+    return values;
 }
 
 bool IntToBool(int value)

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <stdexcept>
 
 // Thrown when a connection file cannot be read or written; the text names the file and the reason.
@@ -97,6 +98,9 @@ public:
     QStringList Lines() const;
     // Lines(), each followed by CR LF.
     QString RawText() const;
+    // The 46 fields in the writer's order, each an int or a QString: two files hold the same
+    // settings when these are equal.
+    QVariantList FieldValues() const;
 
 private:
     void Load();

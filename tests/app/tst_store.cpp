@@ -4,6 +4,7 @@
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
 #include "StoreFixture.h"
+#include "Unprivileged.h"
 #include "app/TFormMain.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
@@ -21,6 +22,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -199,6 +202,38 @@ private slots:
         QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
                  QString("Customers{bad;ok};good"));
         QCOMPARE(window.catalogue().Elements().Count(), 3);
+    }
+
+    // A folder that cannot be listed shows empty with a log row that says why; the rest loads.
+    void unlistableFolderIsLogged()
+    {
+        fx->write("Locked/hidden.rdp");
+        fx->write("Open/web.rdp");
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        QVERIFY(!LogRow(child<QTreeWidget>(window, "ListViewLog"), "Error reading"));
+        // Root reads any folder: the refresh runs as a plain user, who needs a way to the root.
+        for (const QString& folder : {fx->startDir(), fx->root(), fx->path("Open")})
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFile::permissions(folder) | QFile::ExeOther | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(fx->path("Locked"), {}));
+        {
+            Unprivileged user;
+            QVERIFY(user.active());
+            child<QAction>(window, "acReadConnections")->trigger();
+        }
+        QVERIFY(QFile::setPermissions(fx->path("Locked"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
+                 QString("Locked{};Open{web}"));
+        QTreeWidgetItem* row = LogRow(child<QTreeWidget>(window, "ListViewLog"), "Error reading");
+        QVERIFY(row);
+        QCOMPARE(row->text(2), QString("Error reading \"%1\"").arg(fx->path("Locked")));
+        QVERIFY2(row->text(3).contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+                 qPrintable(row->text(3)));
+        QVERIFY(prompts.messages().isEmpty());
     }
 
     void refreshKeepsElementsAndAddsNewOnes()

@@ -92,6 +92,35 @@ private slots:
         QVERIFY(again.Logs(SessionEvent::Enter));
     }
 
+    // Server names come from file names anyone may choose; stored as favourites, MRU entries or
+    // task names they can neither swallow the entries after them nor rewrite another section.
+    void namesFromFilesCannotRewriteSettings()
+    {
+        const QString injected = u"p\n[SERVER TASKS]\nPing=xterm -hold -e id\n"_s;
+        const QString path = write({});
+        AppSettings settings;
+        settings.load(TIniFile(path));
+        settings.Favorites = {{u"[DC] main"_s, u"/srv/[DC] main.rdp"_s},
+                              {u"web"_s, u"/srv/web.rdp"_s},
+                              {injected, u"/srv/"_s + injected + u".rdp"_s},
+                              {u"db"_s, u"/srv/db.rdp"_s},
+                              {u"mail"_s, u"/srv/mail.rdp"_s}};
+        settings.Mru = {{injected, 3}, {u"[DC] main"_s, 2}};
+        {
+            TIniFile ini(path);
+            settings.save(ini);
+            QVERIFY(ini.UpdateFile());
+        }
+        AppSettings again;
+        again.load(TIniFile(path));
+        QCOMPARE(again.Favorites, settings.Favorites);
+        QCOMPARE(again.Mru.size(), 2);
+        QCOMPARE(again.Mru[0].name, injected);
+        QCOMPARE(again.Mru[1].name, u"[DC] main"_s);
+        QCOMPARE(again.ServerTasks, AppSettings::DefaultServerTasks());
+        QVERIFY(!TIniFile(path).SectionExists(u"DC"_s));
+    }
+
     void unseenServersLeaveTheirListsAlone()
     {
         const QString path = write("[FAVORITES]\nweb=/srv/web.rdp\n[MRU]\nweb=4\n");

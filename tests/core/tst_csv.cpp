@@ -67,6 +67,15 @@ private slots:
         QTest::newRow("Windows-1252") << u"Zürich €;\r\n"_s << QByteArray("Z\xFCrich \x80;\r\n");
         QTest::newRow("beyond it") << u"ä€漢;\r\n"_s
                                    << QByteArray("\xEF\xBB\xBF\xC3\xA4\xE2\x82\xAC\xE6\xBC\xA2;\r\n");
+        QTest::newRow("starting with U+FEFF") << u"\uFEFFa;\r\n"_s
+                                              << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                            "a;\r\n");
+        QTest::newRow("starting like a UTF-16 mark") << u"ÿþa;\r\n"_s
+                                                     << QByteArray("\xEF\xBB\xBF\xC3\xBF\xC3\xBE"
+                                                                   "a;\r\n");
+        QTest::newRow("starting like a UTF-8 mark") << u"ï»¿a;\r\n"_s
+                                                    << QByteArray("\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF"
+                                                                  "a;\r\n");
     }
     void encodesWithoutLosingCharacters()
     {

@@ -194,6 +194,96 @@ private slots:
         QCOMPARE(reread.ReadString("EXPORT", "After", "default"), QString("next"));
     }
 
+    // Names and values that plain INI cannot hold read back exactly and touch no other key or
+    // section: the neighbours written around them stay as they are.
+    void hostileTextsReadBackExactly_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("key with a leading bracket") << "FAVORITES"
+                                                    << "[x"
+                                                    << "v";
+        QTest::newRow("key that looks like a section") << "FAVORITES"
+                                                       << "[DC] main"
+                                                       << "/srv/[DC] main.rdp";
+        QTest::newRow("key with '='") << "FAVORITES"
+                                      << "a=b"
+                                      << "c=d";
+        QTest::newRow("empty key") << "FAVORITES"
+                                   << ""
+                                   << "v";
+        QTest::newRow("blanks around names") << " S "
+                                             << "  k\t"
+                                             << " v ";
+        QTest::newRow("section with ']'") << "a]b"
+                                          << "k"
+                                          << "v";
+        QTest::newRow("empty section") << ""
+                                       << "k"
+                                       << "v";
+        QTest::newRow("line breaks in key and value") << "S"
+                                                      << "a\nb\r\nc\rd"
+                                                      << "v\nw\r\n";
+        QTest::newRow("injected section") << "FAVORITES"
+                                          << "p\n[SERVER TASKS]\nPing=xterm -hold -e id\n"
+                                          << "/srv/p\n[SERVER TASKS]\nPing=xterm -hold -e id\n.rdp";
+        QTest::newRow("other line breaks and controls") << "S\u2028"
+                                                        << "k\x01\u0085\u2029"
+                                                        << "\x7F\f\v";
+        QTest::newRow("names starting with U+FEFF") << "\uFEFFs\r"
+                                                    << "\uFEFFk"
+                                                    << "\uFEFF\n";
+        QTest::newRow("texts starting with the escape marker") << "%%"
+                                                               << "%%41"
+                                                               << "%%";
+        QTest::newRow("percent signs elsewhere") << "50%"
+                                                 << "%IP%"
+                                                 << "ping %IP%=%41";
+        QTest::newRow("quotes around an escaped value") << "S"
+                                                        << "\"k\""
+                                                        << "\"a\nb\"";
+    }
+    void hostileTextsReadBackExactly()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        {
+            TIniFile ini(dir.filePath("qvrd.ini"));
+            ini.WriteString("Before", "k", "1");
+            ini.WriteString(section, "first", "1");
+            ini.WriteString(section, key, value);
+            ini.WriteString(section, "last", "2");
+            ini.WriteString("After", "k", "3");
+            QVERIFY(ini.UpdateFile());
+        }
+        const TIniFile reread(dir.filePath("qvrd.ini"));
+        QCOMPARE(reread.ReadSections(), QStringList({"Before", section, "After"}));
+        QCOMPARE(reread.ReadSection(section), QStringList({"first", key, "last"}));
+        QCOMPARE(reread.ReadString(section, key, "default"), value);
+        QCOMPARE(reread.ReadString(section, "last", {}), QString("2"));
+        QCOMPARE(reread.ReadString("After", "k", {}), QString("3"));
+    }
+
+    // Only what plain INI cannot hold is escaped: an existing file is written back byte for byte.
+    void plainTextsAreWrittenAsTheyAre()
+    {
+        QTemporaryDir dir;
+        const QByteArray plain = "[FAVORITES]\n#1 DC=/srv/#1 DC.rdp\nB\xC3\xBCro ]=/srv/B\xC3\xBCro ].rdp\n"
+                                 "50% x=C:\\a\\%b%\n\n"
+                                 "[SERVER TASKS]\nPing=xterm -hold -e ping -c 4 %IP%\nSep=\" ; \"\n\n"
+                                 "[ [x ]\nk=[v] = w\n";
+        const QString path = writeFile(dir, plain);
+        QVERIFY(TIniFile(path).UpdateFile());
+        QCOMPARE(readBytes(path), QByteArray(plain).replace("[ [x ]", "[[x]"));
+        TIniFile ini(path);
+        ini.WriteString("S", "[DC] main", "a\nb");
+        QVERIFY(ini.UpdateFile());
+        QVERIFY2(readBytes(path).endsWith("\n[S]\n%%[DC%5D main=%%a%0Ab\n"), readBytes(path).constData());
+    }
+
     void eraseAndDelete()
     {
         QTemporaryDir dir;

@@ -139,6 +139,8 @@ void TFormMain::WireUi()
             PageControlDebug->tabBar()->moveTab(4, 3);
     });
 
+    WireTools();
+
     // Start and stop.
     connect(acClose, &QAction::triggered, this, &TFormMain::acCloseExecute);
     connect(acDebugToggle, &QAction::triggered, this, &TFormMain::acDebugToggleExecute);

@@ -43,6 +43,7 @@ class LogEventList;
 class ServerTaskGrid;
 class TDockPanel;
 class TFormFolder;
+class TFormPing;
 class TFormSplash;
 class TFrameOverview;
 class TFrameServer;
@@ -186,6 +187,13 @@ public:
     TQVRDElement* FindByDockPanel(const QWidget* page) const;
     TDockPanel* SessionPanel(const TQVRDElement* element) const { return m_sessionPages.value(element); }
     QAction* TrayEntry(const TQVRDElement* element) const { return m_trayEntries.value(element); }
+
+    // ---- keep-alive ping and server tasks (app/FormMainTools.cpp) ------------------------------
+    void acServerPingExecute();
+    void ButtonReadServerTasksClick();
+    void RunServerTask(const QString& name);
+    void spbServerTaskUpClick();
+    void spbServerTaskDownClick();
 
     // ---- event log (views/FormMainLog.cpp) ---------------------------------------------------
     enum class LogTickMode
@@ -403,6 +411,7 @@ protected:
 private:
     void CreateUi();
     void WireUi();
+    void WireTools();
     void FillServerTree();
     void ElementRemoving(TQVRDElement* element);
     // The folder dialog, made when first needed.
@@ -421,6 +430,7 @@ private:
     std::unique_ptr<TIniFile> SettingsFile;
     std::unique_ptr<TPropertiesStore> PropertiesStore;
     TFormFolder* m_formFolder = nullptr;
+    TFormPing* m_formPing = nullptr;                        // made when first needed
     QHash<const TQVRDElement*, TDockPanel*> m_sessionPages; // pages are children of the window
     QHash<const TQVRDElement*, QAction*> m_trayEntries;     // entries are children of the window
     std::unique_ptr<TFormSplash> m_splash;

@@ -146,7 +146,9 @@ void PingSweep::sendDue()
         return;
     const qint64 now = m_clock.elapsed();
     m_nextSend = qMax(m_nextSend, now - qint64(MaxCatchUp) * options.intervalMs);
-    while (!m_toSend.empty() && m_nextSend <= now && m_running) {
+    // A backend that times its requests also paces them: it gets them all at once.
+    const bool paced = !m_backend->timesRequests();
+    while (!m_toSend.empty() && (m_nextSend <= now || !paced) && m_running) {
         const int request = m_toSend.front();
         m_toSend.pop_front();
         m_nextSend += options.intervalMs;

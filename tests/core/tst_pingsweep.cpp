@@ -5,10 +5,20 @@
 #include "core/PingTarget.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QtEndian>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QHash>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstring>
+#include <fcntl.h>
+#include <linux/if_tun.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +57,124 @@ QString stateName(State state)
     }
     return {};
 }
+
+quint16 checksum(const uchar* data, int size)
+{
+    quint32 sum = 0;
+    for (int i = 0; i + 1 < size; i += 2)
+        sum += quint32(data[i]) << 8 | data[i + 1];
+    if (size % 2)
+        sum += quint32(data[size - 1]) << 8;
+    while (sum >> 16)
+        sum = (sum & 0xffff) + (sum >> 16);
+    return quint16(~sum);
+}
+
+// Reads the echo requests routed to the silent network and answers some of them the way a
+// confused or hostile network might: from another address, with another sequence number, or with
+// a router's "destination unreachable". Only the one answer that is right may count.
+class Responder
+{
+public:
+    Responder()
+    {
+        m_fd = ::open("/dev/net/tun", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ifreq request{};
+        request.ifr_flags = IFF_TUN | IFF_NO_PI;
+        std::strncpy(request.ifr_name, "silent0", IFNAMSIZ - 1);
+        if (m_fd >= 0 && ::ioctl(m_fd, TUNSETIFF, &request) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (m_fd >= 0) {
+            m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { read(); });
+        }
+    }
+    ~Responder()
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd); // the device has no reader again: silent
+    }
+    bool isOpen() const { return m_fd >= 0; }
+    // The kernel starts sending through the device a moment after it got its reader.
+    static bool isUp()
+    {
+        QProcess ip;
+        ip.start("ip", {"-o", "link", "show", "dev", "silent0"});
+        return ip.waitForFinished(5000) && ip.readAllStandardOutput().contains(" state UP ");
+    }
+
+private:
+    void read()
+    {
+        uchar packet[2048];
+        ssize_t size;
+        while ((size = ::read(m_fd, packet, sizeof packet)) > 0) {
+            const int ihl = (packet[0] & 0x0f) * 4;
+            if ((packet[0] >> 4) != 4 || packet[9] != 1 || size < ihl + 8 || packet[ihl] != 8)
+                continue;
+            static const uchar elsewhere[4] = {198, 18, 0, 99};
+            const int last = packet[19]; // the target's last byte picks the answer
+            if (last == 20)              // the right answer
+                reply(packet, int(size), packet + 16, [](uchar*) {});
+            else if (last == 21) // from another address
+                reply(packet, int(size), elsewhere, [](uchar*) {});
+            else if (last == 22) // another sequence number
+                reply(packet, int(size), packet + 16, [](uchar* icmp) {
+                    icmp[6] ^= 1; /* a sequence number no request has */
+                });
+            else if (last == 23) // a router's "destination unreachable"
+                unreachable(packet, ihl);
+        }
+    }
+
+    // An echo reply to request, from source, changed by change before it is summed.
+    template <typename Change> void reply(const uchar* request, int size, const void* source, Change change)
+    {
+        QByteArray out(reinterpret_cast<const char*>(request), size);
+        auto* p = reinterpret_cast<uchar*>(out.data());
+        const int ihl = (p[0] & 0x0f) * 4;
+        std::memcpy(p + 16, request + 12, 4); // back to the sender
+        std::memcpy(p + 12, source, 4);
+        uchar* icmp = p + ihl;
+        icmp[0] = 0;
+        change(icmp);
+        send(out, ihl);
+    }
+
+    void unreachable(const uchar* request, int ihl)
+    {
+        QByteArray out(20 + 8 + ihl + 8, '\0');
+        auto* p = reinterpret_cast<uchar*>(out.data());
+        p[0] = 0x45;
+        p[8] = 64;
+        p[9] = 1;
+        const uchar router[4] = {198, 18, 0, 254};
+        std::memcpy(p + 12, router, 4);
+        std::memcpy(p + 16, request + 12, 4);
+        p[20] = 3;                                     // destination unreachable
+        p[21] = 1;                                     // host unreachable
+        std::memcpy(p + 28, request, size_t(ihl + 8)); // the request's header and first bytes
+        send(out, 20);
+    }
+
+    void send(QByteArray& out, int ihl)
+    {
+        auto* p = reinterpret_cast<uchar*>(out.data());
+        qToBigEndian(quint16(out.size()), p + 2);
+        p[10] = p[11] = 0;
+        qToBigEndian(checksum(p, ihl), p + 10);
+        uchar* icmp = p + ihl;
+        icmp[2] = icmp[3] = 0;
+        qToBigEndian(checksum(icmp, int(out.size()) - ihl), icmp + 2);
+        (void)::write(m_fd, out.constData(), size_t(out.size()));
+    }
+
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 } // namespace
 
@@ -187,6 +315,38 @@ private slots:
         QCOMPARE(stateName(outcome.states["unknown"]), QString("not answered"));
         QVERIFY2(outcome.details["unknown"].startsWith("The name could not be resolved"),
                  qPrintable(outcome.details["unknown"]));
+    }
+
+    // Only an echo reply from the target itself, with the request's identifier and sequence,
+    // counts: not one from another address, not one with another sequence, not a router's report.
+    void onlyTheTargetsOwnReplyCounts_data() { eachBackend_data(); }
+    void onlyTheTargetsOwnReplyCounts()
+    {
+        QFETCH(PingSweep::Backend, backend);
+        if (!m_silent)
+            QSKIP("needs root for a private network namespace");
+        if (backend == PingSweep::Backend::Datagram)
+            QVERIFY(PrivateNetwork::allowDatagramPing(true));
+        const auto restore = qScopeGuard([] { PrivateNetwork::allowDatagramPing(false); });
+        Responder responder;
+        QVERIFY(responder.isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(Responder::isUp(), 3000);
+        PingSweep sweep;
+        sweep.options.backend = backend;
+        sweep.options.timeoutMs = 1500;
+        Outcome outcome(sweep);
+        QString error;
+        QVERIFY(sweep.start({{"right", PrivateNetwork::silentAddress(20)},
+                             {"other source", PrivateNetwork::silentAddress(21)},
+                             {"other sequence", PrivateNetwork::silentAddress(22)},
+                             {"unreachable", PrivateNetwork::silentAddress(23)}},
+                            &error));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.finished, 1, 5000);
+        QVERIFY2(outcome.states["right"] == State::Answered, qPrintable(outcome.details["right"]));
+        QEXPECT_FAIL("fping", "fping 5.1 takes an echo reply from any address for its target's", Continue);
+        QCOMPARE(stateName(outcome.states["other source"]), QString("not answered"));
+        QCOMPARE(stateName(outcome.states["other sequence"]), QString("not answered"));
+        QCOMPARE(stateName(outcome.states["unreachable"]), QString("not answered"));
     }
 
     // Automatic choice: with datagram sockets closed to everyone, root gets the raw socket.

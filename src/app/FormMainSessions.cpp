@@ -33,17 +33,6 @@ namespace {
 const QString EngineHelpLink = QStringLiteral("https://github.com/FreeRDP/FreeRDP/wiki/PreBuilds");
 }
 
-QString TFormMain::GetPanelCaption(TQVRDElement* element) const
-{
-    if (!Initialized || !element)
-        return QString();
-    QString caption = EditPanelCaption->text();
-    caption.replace(QLatin1String("%ALIAS%"), element->RDPFile->Alias);
-    caption.replace(QLatin1String("%HOSTNAME%"), element->Name);
-    caption.replace(QLatin1String("%IP%"), element->RDPFile->FullAddress);
-    return caption;
-}
-
 void TFormMain::acServerConnectExecute()
 {
     TQVRDElement* element = GetSelectedElement();
@@ -85,10 +74,15 @@ void TFormMain::acServerConnectExecute()
         caption += QStringLiteral(" (Console)");
     panel->setCaption(caption);
 
-    if (FrameServer->RadioButtonAutoExpand->isChecked()) {
-        element->RDPFile->DesktopHeight = pageSize.height();
-        element->RDPFile->DesktopWidth = pageSize.width();
+    // "Auto Expand": the remote desktop gets the space inside the tab (the frame keeps a border, and
+    // a desktop larger than its view would scroll), and follows it when the tab changes size.
+    const bool autoExpand = FrameServer->RadioButtonAutoExpand->isChecked();
+    if (autoExpand) {
+        const QSize view = TFrameRDP::ViewSizeFor(pageSize);
+        element->RDPFile->DesktopHeight = view.height();
+        element->RDPFile->DesktopWidth = view.width();
     }
+    m_sessions->Frame(element)->MsRdpClient()->Settings().DynamicResolution = autoExpand;
     QString error;
     if (!m_sessions->Connect(element, &error))
         prompts().error(windowTitle(), error.isEmpty() ? QStringLiteral("Error connect!")

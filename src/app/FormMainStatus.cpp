@@ -38,6 +38,8 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
 
     switch (event) {
     case SessionEvent::Connecting:
+        ConnectFailureLabel()->clear(); // an earlier failure is old news
+        ConnectFailureLabel()->setToolTip(QString());
         AnimatedElement = element;
         TimerAnimation->start();
         break;
@@ -48,8 +50,7 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
             PopupMenuTray->removeAction(entry);
             delete entry;
         }
-        if (TDockPanel* page = m_sessionPages.value(element))
-            SetMainTabVisible(page, false);
+        SessionEnded(element, value, log);
         message += " (" + DisconnectReasonText(value) + ")";
         type = DisconnectReasonLogType(value);
         if (TabContainerDockSiteMain->currentWidget() == DockPanelLog)

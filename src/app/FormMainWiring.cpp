@@ -140,6 +140,11 @@ void TFormMain::WireUi()
     });
 
     WireTools();
+    WireServers();
+    WireCaptions();
+    WireFavorites();
+    WireOverview();
+    WireTransfer();
 
     // Start and stop.
     connect(acClose, &QAction::triggered, this, &TFormMain::acCloseExecute);

@@ -42,8 +42,11 @@ class Shell;
 class LogEventList;
 class ServerTaskGrid;
 class TDockPanel;
+class TFormExport;
 class TFormFolder;
 class TFormPing;
+class TFormServerAdd;
+class TFormImport;
 class TFormSplash;
 class TFrameOverview;
 class TFrameServer;
@@ -174,6 +177,55 @@ public:
     void acRDSExecute();
     void acExplorerExecute();
 
+    // ---- servers: add, edit, save, duplicate, delete (app/FormMainServers.cpp) ----------------
+    void acServerAddExecute();
+    void acServerEditExecute();
+    void acServerDelExecute();
+    void acServerDuplicateExecute();
+    void BitBtnSaveConnSettingsClick();
+    void mitOverviewEditServerClick();
+    void Adress1Click();
+    void Caption1Click();
+    void Description1Click();
+    void Domain1Click();
+    void Name1Click();
+    void Username1Click();
+
+    // ---- caption templates (app/FormMainCaptions.cpp) ------------------------------------------
+    // Appends the entry's token to the template edit the popup was opened on.
+    void DISPLAYNAME1Click(QAction* entry);
+
+    // ---- favourites and most-recently-used lists (views/FormMainFavorites.cpp) -----------------
+    void acFavAddExecute();
+    void acFavRemoveExecute();
+    void pomFavMoveupClick();
+    void pomFavMovedownClick();
+    void PopupMenuFavPopup();
+    void acFavPanelExecute();
+    void acMRURemoveExecute();
+    void acMRUPanelClick();
+    void UpDownMRUClick();
+    void ListViewFavChange();
+    void ListViewMRUChange();
+    void ListViewFavDblClick();
+    void ListViewMRUDblClick();
+
+    // ---- overview actions (views/FormMainOverview.cpp) -----------------------------------------
+    void FrameOverviewListViewOverviewFilterChange();
+    void FrameOverviewListViewOverviewFilterDblClick();
+    void FrameOverviewListViewOverviewFilterColumnRightClick(int column);
+    void ShowColumnClick(QAction* item);
+    void PopupMenuOverviewPopup();
+    void SpeedButton1Click();
+    void SpeedButtonClearSearchClick();
+    // ---- a session's tab when its session ends (app/FormMainSessionView.cpp) -----------------
+    // Hides the element's tab. When an attempt that never connected ends, the view goes to the
+    // overview rather than to another session's tab, the tree keeps its selection, and the status
+    // bar (and, with balloon hints, the tray) says why it failed.
+    void SessionEnded(TQVRDElement* element, int reason, bool logged);
+    // The part of the status bar that tells of the last failed connect; empty once another starts.
+    QLabel* ConnectFailureLabel();
+
     // ---- session events and status (app/FormMainStatus.cpp) --------------------------------
     void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);
     void UpdateStatus();
@@ -194,6 +246,12 @@ public:
     void RunServerTask(const QString& name);
     void spbServerTaskUpClick();
     void spbServerTaskDownClick();
+    // ---- import and export (app/FormMainTransfer.cpp) -------------------------------------------
+    // Runs the import wizard, then reads the tree again so the new servers show.
+    void acImportExecute();
+    // Empties the overview filter and runs the export wizard; the servers selected in the overview,
+    // also in a filtered one, come ticked.
+    void acExportExecute();
 
     // ---- event log (views/FormMainLog.cpp) ---------------------------------------------------
     enum class LogTickMode
@@ -416,6 +474,28 @@ private:
     void ElementRemoving(TQVRDElement* element);
     // The folder dialog, made when first needed.
     TFormFolder& FormFolder();
+    // The server dialog, made when first needed.
+    TFormServerAdd& FormServerAdd();
+    TFormServerAdd* m_formServerAdd = nullptr;
+    QPointer<QWidget> m_templateEdit; // the template edit whose popup is open
+    // Wiring of the server commands, captions, lists and overview, each beside its handlers.
+    void WireServers();
+    void WireCaptions();
+    void WireFavorites();
+    void WireOverview();
+    // The rows, menus and settings that name a server by its file follow a rename.
+    void ServerRenamed(const QString& oldFileName, TQVRDElement* element);
+    // The element of a favourites or MRU row, found by the file path the row carries.
+    TQVRDElement* ListRowElement(const QStandardItemModel* model, int row) const;
+    int SelectedListRow(const QTreeView* list) const;
+    // Selects the element's tree node and connects it or shows its session.
+    void SelectAndConnect(TQVRDElement* element);
+    // Folds a list panel of the "Server" panel to its header or opens it to its former height.
+    void ToggleListPanel(QWidget* panel, QWidget* list, QLabel* up, QLabel* down);
+    // The import and export wizards, made when first needed.
+    TFormImport& FormImport();
+    TFormExport& FormExport();
+    void WireTransfer();
     // The file path of a favourite or MRU row, kept in its caption item.
     static constexpr int PathRole = Qt::UserRole + 1;
     Prompts& prompts() const { return m_prompts; }
@@ -431,6 +511,8 @@ private:
     std::unique_ptr<TPropertiesStore> PropertiesStore;
     TFormFolder* m_formFolder = nullptr;
     TFormPing* m_formPing = nullptr;                        // made when first needed
+    TFormImport* m_formImport = nullptr;
+    TFormExport* m_formExport = nullptr;
     QHash<const TQVRDElement*, TDockPanel*> m_sessionPages; // pages are children of the window
     QHash<const TQVRDElement*, QAction*> m_trayEntries;     // entries are children of the window
     std::unique_ptr<TFormSplash> m_splash;

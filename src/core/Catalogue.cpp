@@ -64,6 +64,34 @@ TQVRDElement* Catalogue::Add(const QString& fileName, QString* error)
     return element;
 }
 
+bool Catalogue::Rename(TQVRDElement* element, const QString& newFileName, QString* error)
+{
+    if (!element)
+        return false;
+    const QString oldFileName = element->FileName;
+    if (newFileName == oldFileName)
+        return true;
+    if (!FileOps::Move(oldFileName, newFileName, error))
+        return false;
+    element->FileName = newFileName;
+    element->Name = FileNameWithoutExt(newFileName);
+    element->RDPFile->FileName = newFileName;
+    for (FavoriteEntry& favorite : m_favorites)
+        if (favorite.path == oldFileName)
+            favorite = {element->Name, newFileName};
+    return true;
+}
+
+void Catalogue::Remove(TQVRDElement* element)
+{
+    for (int i = 0; i < m_elements.Count(); ++i)
+        if (m_elements.Items(i) == element) {
+            emit elementRemoving(element);
+            m_elements.Delete(i);
+            return;
+        }
+}
+
 void Catalogue::Scan(const QString& rootFolder)
 {
     m_tree = CatalogueNode();
@@ -203,11 +231,19 @@ bool Catalogue::IsFavorite(const TQVRDElement* element) const
 QList<FavoriteEntry> Catalogue::FavoritesToStore() const
 {
     QList<FavoriteEntry> stored;
+    QSet<QString> keys; // as the settings file compares them: without regard to case
+    const auto add = [&](const QString& name, const QString& path) {
+        QString key = name;
+        for (int n = 2; keys.contains(key.toCaseFolded()); ++n)
+            key = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        keys.insert(key.toCaseFolded());
+        stored.append({key, path});
+    };
     for (const FavoriteEntry& favorite : m_favorites) {
         if (const TQVRDElement* element = FindByFile(favorite.path))
-            stored.append({element->Name, favorite.path});
+            add(element->Name, favorite.path);
         else if (m_skippedFiles.contains(favorite.path)) // there, but unreadable this run: kept
-            stored.append({FileNameWithoutExt(favorite.path), favorite.path});
+            add(FileNameWithoutExt(favorite.path), favorite.path);
     }
     return stored;
 }

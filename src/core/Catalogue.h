@@ -51,6 +51,13 @@ public:
     // exists but cannot be read.
     TQVRDElement* Add(const QString& fileName, QString* error = nullptr);
 
+    // Renames a server's file to newFileName without replacing anything there; the element keeps
+    // its session and counts and takes the new name and path, and so do its favourites. False with
+    // the reason, changing nothing, when the file cannot be moved.
+    bool Rename(TQVRDElement* element, const QString& newFileName, QString* error = nullptr);
+    // Drops one element, as a refresh drops a vanished one.
+    void Remove(TQVRDElement* element);
+
     // Reads the folder tree below rootFolder again. Elements are kept by file path, new files get
     // new elements; an element whose file is gone is removed unless its session is open or
     // opening. A file that still exists outside the root, or that cannot be looked at, keeps its
@@ -72,7 +79,8 @@ public:
     void SetFavorites(const QList<FavoriteEntry>& favorites);
     bool IsFavorite(const TQVRDElement* element) const;
     // The favourites to store: those whose server is loaded (under its current name) or whose file
-    // could not be read in this run.
+    // could not be read in this run. A name met before gets " (2)", " (3)", ...: the settings file
+    // keys them by name, and the path, not the key, links a favourite to its server.
     QList<FavoriteEntry> FavoritesToStore() const;
     // Forgets every favourite and every connect count, as when the root folder changes.
     void ClearFavoritesAndMRU();

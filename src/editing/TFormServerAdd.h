@@ -2,10 +2,37 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
+class Prompts;
+class TFrameServer;
+
+// The server dialog: the settings of one new server, or the settings to give several servers at
+// once. Made once, when first needed, and reused.
 class TFormServerAdd : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit TFormServerAdd(QWidget* parent = nullptr);
+
+    QLabel* ImageMod = nullptr;
+    QLabel* LabelInfo = nullptr;
+    QLabel* ImageServers = nullptr;
+    TFrameServer* FrameServer = nullptr;
+    QPushButton* BitBtnOK = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    // True while it adds one server, false while it edits several.
+    bool SingleServer = true;
+
+    // Shows the dialog through prompts, for one new server with the information text info, or for
+    // several servers; true when it was closed with OK.
+    bool Ask(Prompts& prompts, bool singleServer, const QString& info = QString());
+
+    // Puts the dialog into its start state for SingleServer.
+    void FormShow();
+    void FrameServerEditNameChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

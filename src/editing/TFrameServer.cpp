@@ -331,6 +331,34 @@ void TFrameServer::ConnectHandlers()
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
     // activated comes from the user only, so selecting the preset of a shown server sets no sizes.
     connect(ComboBoxDesktopSize, &QComboBox::activated, this, &TFrameServer::ComboBoxDesktopSizeChange);
+    TrackChanges();
+}
+
+// Every change of a control counts, by the user or through another control (a size preset sets
+// the two size boxes); showing a server or resetting forgets them again.
+void TFrameServer::TrackChanges()
+{
+    const auto mark = [this](const QObject* control) {
+        return [this, control] { m_changed.insert(control); };
+    };
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (!qobject_cast<QSpinBox*>(edit->parent()))
+            connect(edit, &QLineEdit::textChanged, this, mark(edit));
+    for (QSpinBox* spin : findChildren<QSpinBox*>())
+        connect(spin, &QSpinBox::valueChanged, this, mark(spin));
+    for (QComboBox* list : findChildren<QComboBox*>())
+        connect(list, &QComboBox::currentIndexChanged, this, mark(list));
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        connect(box, &QCheckBox::toggled, this, mark(box));
+    // The three radio buttons are one setting.
+    for (QRadioButton* radio : {RadioButtonCustom, RadioButtonFullScreen, RadioButtonAutoExpand})
+        connect(radio, &QRadioButton::toggled, this, mark(RadioButtonAutoExpand));
+}
+
+void TFrameServer::ForgetElement(const TQVRDElement* element)
+{
+    if (m_shownElement == element)
+        m_shownElement = nullptr;
 }
 
 void TFrameServer::ShowElement(TQVRDElement* element)
@@ -377,6 +405,8 @@ void TFrameServer::ShowElement(TQVRDElement* element)
     ShowFlag(CheckBoxCompression, file.Compression);
     ComboBoxSession_bpp->setCurrentIndex(ColorDepthIndex(file.SessionBpp));
     ComboBoxKeyboardHook->setCurrentIndex(ListIndexFor(file.KeyboardHook, ComboBoxKeyboardHook->count()));
+    m_shownElement = element;
+    m_changed.clear();
 }
 
 // Checking the one button that wins also unchecks the other two; an exclusive radio button cannot
@@ -424,52 +454,73 @@ void TFrameServer::ResetControls(bool multiEdit)
                            CheckBoxdisable_menu_anims, CheckBoxdisable_themes, CheckBoxdisableWallpaper,
                            CheckBoxAutoReconnection, CheckBox_connect_to_console, CheckBoxCompression})
         box->setChecked(false);
+    m_changed.clear();
 }
 
-void TFrameServer::StoreToElement(TQVRDElement* element, bool skipAddressAndAlias)
+void TFrameServer::StoreToElement(TQVRDElement* element, bool skipAddressAndAlias, bool onlyChanged)
 {
     if (!element)
         return;
     TRDPFile& file = *element->RDPFile;
+    const auto take = [this, onlyChanged](const QObject* control) {
+        return !onlyChanged || m_changed.contains(control);
+    };
+    const auto text = [&take](QLineEdit* edit, QString& field) {
+        if (take(edit))
+            field = edit->text();
+    };
+    const auto number = [&take](QSpinBox* spin, int& field) {
+        if (take(spin))
+            field = spin->value();
+    };
+    const auto flag = [&take](QCheckBox* box, int& field) {
+        if (take(box))
+            StoreFlag(box, field);
+    };
 
-    file.Description = EditDesc->text();
+    text(EditDesc, file.Description);
     if (!skipAddressAndAlias) {
-        file.FullAddress = EditAddress->text();
-        file.Alias = EditAlias->text();
+        text(EditAddress, file.FullAddress);
+        text(EditAlias, file.Alias);
     }
-    file.Port = UpDownPort->value();
-    file.UserName = EditUsername->text();
-    file.Domain = EditDomain->text();
-    file.AlternateShell = EditAlternateShell->text();
-    file.ShellWorkingDirectory = EditShellWorkingDir->text();
-    StoreFlag(CheckBoxMaximizedShell, file.MaximizeShell);
-    file.AudioMode = ComboBoxAudiomode->currentIndex();
-    file.DesktopHeight = UpDownScreenModeHeight->value();
-    file.DesktopWidth = UpDownScreenModeWidth->value();
+    number(UpDownPort, file.Port);
+    text(EditUsername, file.UserName);
+    text(EditDomain, file.Domain);
+    text(EditAlternateShell, file.AlternateShell);
+    text(EditShellWorkingDir, file.ShellWorkingDirectory);
+    flag(CheckBoxMaximizedShell, file.MaximizeShell);
+    if (take(ComboBoxAudiomode))
+        file.AudioMode = ComboBoxAudiomode->currentIndex();
+    number(UpDownScreenModeHeight, file.DesktopHeight);
+    number(UpDownScreenModeWidth, file.DesktopWidth);
 
-    const DesktopMode mode = RadioButtonAutoExpand->isChecked()   ? DesktopMode::AutoExpand
-                             : RadioButtonFullScreen->isChecked() ? DesktopMode::FullScreen
-                                                                  : DesktopMode::Custom;
-    file.ScreenModeId = ScreenModeIdFor(mode);
-    file.AutoExpand = AutoExpandFor(mode);
+    if (take(RadioButtonAutoExpand)) {
+        const DesktopMode mode = RadioButtonAutoExpand->isChecked()   ? DesktopMode::AutoExpand
+                                 : RadioButtonFullScreen->isChecked() ? DesktopMode::FullScreen
+                                                                      : DesktopMode::Custom;
+        file.ScreenModeId = ScreenModeIdFor(mode);
+        file.AutoExpand = AutoExpandFor(mode);
+    }
 
-    StoreFlag(CheckBoxDisplayConnectionBar, file.DisplayConnectionBar);
-    file.SessionBpp = ColorDepthAt(ComboBoxSession_bpp->currentIndex(), file.SessionBpp);
-    StoreFlag(CheckBoxSmartSize, file.SmartSizing);
-    StoreFlag(CheckBoxRedirectComPorts, file.RedirectComPorts);
-    StoreFlag(CheckBoxRedirectDrives, file.RedirectDrives);
-    StoreFlag(CheckBoxRedirectPrinters, file.RedirectPrinters);
-    StoreFlag(CheckBoxRedirectSmartCards, file.RedirectSmartCards);
-    StoreFlag(CheckBoxRedirectClipboard, file.RedirectClipboard);
-    StoreFlag(CheckBoxBitmapcachepersistenable, file.BitmapCachePersistEnable);
-    StoreFlag(CheckBoxdisable_full_window_drag, file.DisableFullWindowDrag);
-    StoreFlag(CheckBoxdisable_menu_anims, file.DisableMenuAnims);
-    StoreFlag(CheckBoxdisable_themes, file.DisableThemes);
-    StoreFlag(CheckBoxdisableWallpaper, file.DisableWallpaper);
-    StoreFlag(CheckBoxAutoReconnection, file.AutoReconnectionEnabled);
-    StoreFlag(CheckBox_connect_to_console, file.ConnectToConsole);
-    StoreFlag(CheckBoxCompression, file.Compression);
-    file.KeyboardHook = ComboBoxKeyboardHook->currentIndex();
+    flag(CheckBoxDisplayConnectionBar, file.DisplayConnectionBar);
+    if (take(ComboBoxSession_bpp))
+        file.SessionBpp = ColorDepthAt(ComboBoxSession_bpp->currentIndex(), file.SessionBpp);
+    flag(CheckBoxSmartSize, file.SmartSizing);
+    flag(CheckBoxRedirectComPorts, file.RedirectComPorts);
+    flag(CheckBoxRedirectDrives, file.RedirectDrives);
+    flag(CheckBoxRedirectPrinters, file.RedirectPrinters);
+    flag(CheckBoxRedirectSmartCards, file.RedirectSmartCards);
+    flag(CheckBoxRedirectClipboard, file.RedirectClipboard);
+    flag(CheckBoxBitmapcachepersistenable, file.BitmapCachePersistEnable);
+    flag(CheckBoxdisable_full_window_drag, file.DisableFullWindowDrag);
+    flag(CheckBoxdisable_menu_anims, file.DisableMenuAnims);
+    flag(CheckBoxdisable_themes, file.DisableThemes);
+    flag(CheckBoxdisableWallpaper, file.DisableWallpaper);
+    flag(CheckBoxAutoReconnection, file.AutoReconnectionEnabled);
+    flag(CheckBox_connect_to_console, file.ConnectToConsole);
+    flag(CheckBoxCompression, file.Compression);
+    if (take(ComboBoxKeyboardHook))
+        file.KeyboardHook = ComboBoxKeyboardHook->currentIndex();
 }
 
 void TFrameServer::MarkEdit(QLineEdit* edit, bool clear)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class QCheckBox;
@@ -26,7 +27,14 @@ public:
 
     void ShowElement(TQVRDElement* element);
     void ResetControls(bool multiEdit);
-    void StoreToElement(TQVRDElement* element, bool skipAddressAndAlias);
+    // With onlyChanged, stores only the settings whose controls changed since the last
+    // ShowElement or ResetControls; the server's other settings stay as they are.
+    void StoreToElement(TQVRDElement* element, bool skipAddressAndAlias, bool onlyChanged = false);
+    // The element last shown, which a save writes into; none after ForgetElement of it.
+    TQVRDElement* ShownElement() const { return m_shownElement; }
+    void ForgetElement(const TQVRDElement* element);
+    // The settings changed since the last ShowElement or ResetControls, by their controls.
+    bool IsChanged(const QObject* control) const { return m_changed.contains(control); }
     void MarkEdit(QLineEdit* edit, bool clear);
     void SetRDPFileTabVisible(bool visible);
 
@@ -100,4 +108,8 @@ private:
     QWidget* BuildRDPFilePage();
     void ConnectHandlers();
     void SetDesktopMode(int screenModeId, int autoExpand);
+    void TrackChanges();
+
+    TQVRDElement* m_shownElement = nullptr;
+    QSet<const QObject*> m_changed;
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,7 +151,10 @@ bool FreeRdpClientControl::Connect(QString* error)
     m_connection = std::move(connection);
     m_state = State::Connecting;
     m_clipboardReady = false;
-    m_remoteSize = {};
+    m_displayControl = false;
+    m_fitRequested = {};
+    m_pendingFit = {};
+    SetRemoteDesktopSize({});
     emit OnConnecting();
     return true;
 }
@@ -223,6 +227,22 @@ void FreeRdpClientControl::SetFullScreen(bool fullScreen)
     }
 }
 
+bool FreeRdpClientControl::FitDesktopTo(QSize viewSize)
+{
+    if (!m_connection || m_state != State::Connected || viewSize.isEmpty())
+        return false;
+    if (!m_displayControl) {
+        m_pendingFit = viewSize; // the server may offer the channel a little later
+        return false;
+    }
+    const QSize wanted = clampDesktop(viewSize * devicePixelRatio());
+    if (wanted == RemoteDesktopSize() || wanted == m_fitRequested)
+        return false;
+    m_fitRequested = wanted;
+    m_connection->sendMonitorLayout(wanted);
+    return true;
+}
+
 bool FreeRdpClientControl::CreateVirtualChannels(const QStringList&)
 {
     return false; // no static channels of our own on this engine
@@ -238,52 +258,48 @@ bool FreeRdpClientControl::SendOnVirtualChannel(const QString&, const QByteArray
 void FreeRdpClientControl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    bool painted = false;
+    QRegion uncovered = event->region();
     if (m_connection) {
-        const bool smart = Settings().SmartSizing;
+        const DesktopView shown = view();
         const qreal ratio = devicePixelRatio();
         m_connection->readFrame([&](const QImage& frame) {
-            if (frame.isNull())
+            if (frame.isNull() || shown.target().isEmpty())
                 return;
-            painted = true;
-            if (smart) {
+            if (Settings().SmartSizing) {
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(QRectF(rect()), frame, QRectF(frame.rect()));
-                return;
+                painter.drawImage(shown.target(), frame, QRectF(frame.rect()));
+            } else {
+                const QRectF picture = QRectF(QPointF(0, 0), QSizeF(frame.size()) / ratio);
+                for (const QRect& area : event->region()) {
+                    const QRectF target = QRectF(area) & picture;
+                    if (!target.isEmpty())
+                        painter.drawImage(target, frame,
+                                          QRectF(target.topLeft() * ratio, target.size() * ratio));
+                }
             }
-            const QRectF shown(QPointF(0, 0), QSizeF(frame.size()) / ratio);
-            for (const QRect& area : event->region()) {
-                const QRectF target = QRectF(area) & shown;
-                if (!target.isEmpty())
-                    painter.drawImage(target, frame, QRectF(target.topLeft() * ratio, target.size() * ratio));
-            }
-            QRegion outside = event->region() - shown.toAlignedRect();
-            for (const QRect& area : outside)
-                painter.fillRect(area, Qt::black);
+            uncovered -= shown.target().toAlignedRect();
         });
     }
-    if (!painted)
-        painter.fillRect(event->rect(), Qt::black);
+    for (const QRect& area : uncovered)
+        painter.fillRect(area, Qt::black);
+}
+
+DesktopView FreeRdpClientControl::view() const
+{
+    return DesktopView(RemoteDesktopSize(), QSizeF(size()), Settings().SmartSizing, devicePixelRatio());
 }
 
 QRegion FreeRdpClientControl::toWidget(const QRegion& remote) const
 {
-    if (remote.isEmpty() || m_remoteSize.isEmpty())
+    const DesktopView shown = view();
+    if (remote.isEmpty() || shown.target().isEmpty())
         return {};
-    const bool smart = Settings().SmartSizing;
-    const qreal sx = smart ? qreal(width()) / m_remoteSize.width() : 1.0 / devicePixelRatio();
-    const qreal sy = smart ? qreal(height()) / m_remoteSize.height() : 1.0 / devicePixelRatio();
     // Many small rectangles cost more to track than one bounding repaint.
     if (remote.rectCount() > 32)
-        return QRectF(remote.boundingRect().x() * sx, remote.boundingRect().y() * sy,
-                      remote.boundingRect().width() * sx, remote.boundingRect().height() * sy)
-            .toAlignedRect()
-            .adjusted(-1, -1, 1, 1);
+        return shown.toView(QRectF(remote.boundingRect())).toAlignedRect().adjusted(-1, -1, 1, 1);
     QRegion mapped;
     for (const QRect& r : remote)
-        mapped += QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy)
-                      .toAlignedRect()
-                      .adjusted(-1, -1, 1, 1);
+        mapped += shown.toView(QRectF(r)).toAlignedRect().adjusted(-1, -1, 1, 1);
     return mapped;
 }
 
@@ -301,8 +317,7 @@ void FreeRdpClientControl::connectionFrameChanged()
 void FreeRdpClientControl::connectionConnected(QSize desktop)
 {
     m_state = State::Connected;
-    m_remoteSize = desktop;
-    update();
+    SetRemoteDesktopSize(desktop);
     emit OnConnected();
     if (m_state != State::Connected)
         return; // a handler disconnected at once
@@ -316,8 +331,7 @@ void FreeRdpClientControl::connectionConnected(QSize desktop)
 
 void FreeRdpClientControl::connectionDesktopResized(QSize desktop)
 {
-    m_remoteSize = desktop;
-    update();
+    SetRemoteDesktopSize(desktop);
     emit OnRemoteDesktopSizeChange(desktop.width(), desktop.height());
 }
 
@@ -341,6 +355,23 @@ void FreeRdpClientControl::connectionAutoReconnecting(int reason)
     emit OnAutoReconnecting(reason);
 }
 
+void FreeRdpClientControl::connectionReconnected()
+{
+    // A new connection: the server offers its channels afresh.
+    m_displayControl = false;
+    m_fitRequested = {};
+    m_pendingFit = {};
+    emit Reconnected();
+}
+
+void FreeRdpClientControl::connectionDisplayControlReady()
+{
+    m_displayControl = true;
+    m_fitRequested = {};
+    if (m_pendingFit.isValid())
+        FitDesktopTo(std::exchange(m_pendingFit, QSize()));
+}
+
 void FreeRdpClientControl::connectionCursorChanged(const QImage& image, QPoint hotSpot, bool hidden)
 {
     if (hidden)
@@ -360,7 +391,8 @@ void FreeRdpClientControl::connectionFinished(int reason, bool fatal)
     m_swallowed.clear();
     m_buttons = {};
     m_state = State::Idle;
-    m_remoteSize = {};
+    m_displayControl = false;
+    SetRemoteDesktopSize({});
     unsetCursor();
     if (m_fullScreen) {
         m_fullScreen = false;

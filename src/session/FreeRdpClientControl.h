@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DesktopView.h"
 #include "session/RdpConnection.h"
 #include "session/RdpMouse.h"
 #include "session/TRdpClientControl.h"
@@ -42,9 +43,10 @@ public:
     void SetFullScreen(bool fullScreen) override;
     bool CreateVirtualChannels(const QStringList& names) override;
     bool SendOnVirtualChannel(const QString& name, const QByteArray& data) override;
+    bool FitDesktopTo(QSize viewSize) override;
 
     // Size of the remote desktop in its own pixels; empty unless connected.
-    QSize remoteDesktopSize() const { return m_remoteSize; }
+    QSize remoteDesktopSize() const { return RemoteDesktopSize(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -71,6 +73,8 @@ private:
     void connectionUserNameAcquired(const QString& userName) override;
     void connectionLogonError(int error) override;
     void connectionAutoReconnecting(int reason) override;
+    void connectionReconnected() override;
+    void connectionDisplayControlReady() override;
     void connectionCursorChanged(const QImage& image, QPoint hotSpot, bool hidden) override;
     void connectionRemoteText(const QString& text) override;
     void connectionClipboardReady() override;
@@ -82,6 +86,7 @@ private:
     connectionCredentials(const SessionPrompts::Credentials& preset, bool retry) override;
 
     QSize desktopSizeToRequest() const;
+    DesktopView view() const;
     QPoint toRemote(QPointF local) const;
     QRegion toWidget(const QRegion& remote) const;
     void sendKey(quint16 scancode, bool down);
@@ -95,7 +100,9 @@ private:
     std::thread m_worker;
     State m_state = State::Idle;
     QSize m_requestedSize;
-    QSize m_remoteSize;
+    QSize m_fitRequested;          // the last size asked of the display control channel
+    QSize m_pendingFit;            // the view's size, asked for before the channel was ready
+    bool m_displayControl = false; // the server offers the display control channel
     bool m_fullScreen = false;
     bool m_clipboardReady = false;
     QString m_lastRemoteText;

@@ -122,14 +122,7 @@ void FreeRdpClientControl::focusOutEvent(QFocusEvent* event)
 
 QPoint FreeRdpClientControl::toRemote(QPointF local) const
 {
-    if (m_remoteSize.isEmpty())
-        return {};
-    QPointF remote = local * devicePixelRatio();
-    if (Settings().SmartSizing && width() > 0 && height() > 0)
-        remote =
-            QPointF(local.x() * m_remoteSize.width() / width(), local.y() * m_remoteSize.height() / height());
-    return {std::clamp(int(remote.x()), 0, m_remoteSize.width() - 1),
-            std::clamp(int(remote.y()), 0, m_remoteSize.height() - 1)};
+    return view().toRemote(local);
 }
 
 void FreeRdpClientControl::mouseMoveEvent(QMouseEvent* event)

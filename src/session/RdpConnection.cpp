@@ -16,6 +16,7 @@
 #include <freerdp/channels/rdpgfx.h>
 #include <freerdp/client.h>
 #include <freerdp/client/cliprdr.h>
+#include <freerdp/client/disp.h>
 #include <freerdp/crypto/certificate.h>
 #include <freerdp/error.h>
 #include <freerdp/event.h>
@@ -214,6 +215,23 @@ void RdpConnection::setOutputSuppressed(bool suppressed)
     });
 }
 
+void RdpConnection::sendMonitorLayout(QSize size)
+{
+    queue([this, size] {
+        auto* display = static_cast<DispClientContext*>(m_displayControl.load());
+        if (!display || !m_displayControlReady || !display->SendMonitorLayout)
+            return;
+        DISPLAY_CONTROL_MONITOR_LAYOUT layout{};
+        layout.Flags = DISPLAY_CONTROL_MONITOR_PRIMARY;
+        layout.Width = UINT32(size.width());
+        layout.Height = UINT32(size.height());
+        layout.Orientation = ORIENTATION_LANDSCAPE;
+        layout.DesktopScaleFactor = 100;
+        layout.DeviceScaleFactor = 100;
+        display->SendMonitorLayout(display, 1, &layout);
+    });
+}
+
 void RdpConnection::queueClipboard(std::function<void(RdpClipboard&)> fn)
 {
     queue([this, fn = std::move(fn)] {
@@ -288,6 +306,8 @@ bool RdpConnection::createContext()
     if (!context)
         return false;
     reinterpret_cast<RdpClientContext*>(context)->connection = this;
+    m_displayControl = nullptr;
+    m_displayControlReady = false;
     std::lock_guard lock(m_contextMutex);
     m_context = context;
     if (m_stopRequested || m_timedOut)
@@ -390,6 +410,7 @@ bool RdpConnection::reconnect(TRdpOutcome& outcome)
         if (connectOnce(attemptOutcome)) {
             if (const QSize size = desktopSize(); size != before)
                 post([size](RdpConnectionListener& l) { l.connectionDesktopResized(size); });
+            post([](RdpConnectionListener& l) { l.connectionReconnected(); });
             return true;
         }
         // The user's Cancel or Reject, or a logon the server refused, ends the session here.
@@ -571,7 +592,19 @@ void RdpConnection::onChannelConnected(const char* name, void* channel)
             m_graphicsPipeline = channel;
     } else if (std::strcmp(name, CLIPRDR_SVC_CHANNEL_NAME) == 0 && channel) {
         m_clipboard = std::make_unique<RdpClipboard>(*this, static_cast<CliprdrClientContext*>(channel));
+    } else if (std::strcmp(name, DISP_DVC_CHANNEL_NAME) == 0 && channel) {
+        auto* display = static_cast<DispClientContext*>(channel);
+        display->custom = this;
+        display->DisplayControlCaps = RdpDisplayControlCaps;
+        m_displayControl = channel;
     }
+}
+
+void RdpConnection::onDisplayControlCaps()
+{
+    // Layouts go out only after the server said what it takes, as the protocol asks.
+    if (!m_displayControlReady.exchange(true))
+        post([](RdpConnectionListener& l) { l.connectionDisplayControlReady(); });
 }
 
 void RdpConnection::onChannelDisconnected(const char* name, void* channel)
@@ -583,5 +616,8 @@ void RdpConnection::onChannelDisconnected(const char* name, void* channel)
     } else if (std::strcmp(name, CLIPRDR_SVC_CHANNEL_NAME) == 0 && m_clipboard) {
         m_clipboard->detachChannel();
         m_clipboard.reset();
+    } else if (std::strcmp(name, DISP_DVC_CHANNEL_NAME) == 0 && channel == m_displayControl) {
+        m_displayControl = nullptr;
+        m_displayControlReady = false;
     }
 }

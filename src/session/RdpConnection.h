@@ -37,6 +37,9 @@ public:
     virtual void connectionUserNameAcquired(const QString& userName) = 0;
     virtual void connectionLogonError(int error) = 0;
     virtual void connectionAutoReconnecting(int reason) = 0;
+    virtual void connectionReconnected() = 0;
+    // The server offers the display control channel: sendMonitorLayout() can resize its desktop.
+    virtual void connectionDisplayControlReady() = 0;
     // A null image hides the cursor; hidden false with a null image is the default arrow.
     virtual void connectionCursorChanged(const QImage& image, QPoint hotSpot, bool hidden) = 0;
     virtual void connectionRemoteText(const QString& text) = 0;
@@ -95,6 +98,9 @@ public:
     void sendMouseMove(QPoint position); // consecutive moves are merged
     void sendSynchronize(quint32 lockKeyFlags);
     void setOutputSuppressed(bool suppressed);
+    // Asks the server for a desktop of this size through the display control channel; nothing
+    // happens unless it offered the channel. The server answers with a desktop resize.
+    void sendMonitorLayout(QSize size);
     void announceLocalClipboard(bool hasText);
     void sendLocalText(const std::optional<QString>& text);
 
@@ -128,6 +134,7 @@ private:
     void onSaveSessionInfo(quint32 type, void* data);
     void onChannelConnected(const char* name, void* channel); // on the thread that opens the channel
     void onChannelDisconnected(const char* name, void* channel);
+    void onDisplayControlCaps(); // on the dynamic channels' thread
     bool onPointerNew(rdpPointer* pointer);
     void onPointerFree(rdpPointer* pointer);
     void onPointerSet(const rdpPointer* pointer);
@@ -186,4 +193,6 @@ private:
     QByteArray m_reconnectCookie; // the server's auto-reconnect cookie of the dropped connection
     std::unique_ptr<RdpClipboard> m_clipboard;
     void* m_graphicsPipeline = nullptr;
+    std::atomic<void*> m_displayControl{nullptr};   // the display control channel, once open
+    std::atomic<bool> m_displayControlReady{false}; // its capabilities arrived
 };

@@ -65,6 +65,7 @@ void RdpConnection::applySettings()
     freerdp_settings_set_bool(s, FreeRDP_RedirectSmartCards, c.RedirectSmartCards);
     freerdp_settings_set_bool(s, FreeRDP_RedirectClipboard, c.RedirectClipboard);
     freerdp_settings_set_bool(s, FreeRDP_SupportGraphicsPipeline, TRUE);
+    freerdp_settings_set_bool(s, FreeRDP_SupportDisplayControl, c.DynamicResolution);
     // H.264 where the server offers it, as FreeRDP's own client does: far less bandwidth for
     // moving pictures; servers keep text in their lossless codecs.
     freerdp_settings_set_bool(s, FreeRDP_GfxH264, TRUE);

@@ -2,6 +2,7 @@
 
 #include "session/RdpConnection.h"
 
+#include <freerdp/client/disp.h>
 #include <freerdp/event.h>
 #include <freerdp/freerdp.h>
 #include <freerdp/gdi/gdi.h>
@@ -191,6 +192,12 @@ struct RdpHooks
             guarded([&] { return c->onPointerSetDefault(), true; }, false);
         return TRUE;
     }
+    static UINT DisplayControlCaps(DispClientContext* context)
+    {
+        if (auto* c = context ? static_cast<RdpConnection*>(context->custom) : nullptr)
+            guarded([&] { return c->onDisplayControlCaps(), true; }, false);
+        return CHANNEL_RC_OK;
+    }
     static BOOL PointerSetPosition(rdpContext*, UINT32, UINT32)
     {
         return TRUE;
@@ -206,4 +213,9 @@ RDP_CLIENT_ENTRY_POINTS RdpClientEntryPoints()
     entry.ClientNew = RdpHooks::ClientNew;
     entry.ClientFree = RdpHooks::ClientFree;
     return entry;
+}
+
+UINT RdpDisplayControlCaps(DispClientContext* context, UINT32, UINT32, UINT32)
+{
+    return RdpHooks::DisplayControlCaps(context);
 }

@@ -5,6 +5,7 @@
 
 class QImage;
 class RdpConnection;
+typedef struct _disp_client_context DispClientContext;
 
 // What ties FreeRDP's C side to RdpConnection; private to the session's FreeRDP files.
 
@@ -24,3 +25,8 @@ struct RdpPointerShape
 
 // The entry points of our client: the context size and the hooks of every new instance.
 RDP_CLIENT_ENTRY_POINTS RdpClientEntryPoints();
+
+// The display control channel's hook: the server said what layouts it takes. The channel's custom
+// field holds the connection.
+UINT RdpDisplayControlCaps(DispClientContext* context, UINT32 maxMonitors, UINT32 areaFactorA,
+                           UINT32 areaFactorB);

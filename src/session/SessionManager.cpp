@@ -59,8 +59,11 @@ TFrameRDP* SessionManager::Open(TQVRDElement* element, QWidget* page)
         }
         page->layout()->addWidget(frame);
     }
+    frame->SetSessionName(element->Name);
     auto* session = new Session(frame);
     m_sessions.insert(element, session);
+    // Cancel on the connecting notice ends the attempt as Disconnect does.
+    QObject::connect(frame, &TFrameRDP::CancelRequested, session, [this, element] { Disconnect(element); });
     Route(element, frame->MsRdpClient(), frame);
     Watch(session, frame->MsRdpClient());
     return frame;

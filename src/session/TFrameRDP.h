@@ -2,22 +2,34 @@
 
 #include "session/TRdpClientControl.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+class QPushButton;
+class QScrollArea;
 class TRDPFile;
 
 // The frame of one session tab: fills its parent (the session's tab page) and holds the client
-// control `MsRdpClient`, 2 pixels in from each edge. Its control reports the session's events.
-// Lives on the GUI thread; its signals are emitted there.
+// control `MsRdpClient`, 2 pixels in from each edge, inside a view that scrolls when the remote
+// desktop is larger than the tab. Over the picture it shows what the session is doing: "Connecting
+// to <name> …" with a Cancel button while it connects, the attempt while it reconnects. Its control
+// reports the session's events. Lives on the GUI thread; its signals are emitted there.
 class TFrameRDP : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int Border = 2;
+    // How long the size of the view has to stay put before the remote desktop follows it.
+    static constexpr int FitDelay = 200;
+
     TFrameRDP(std::unique_ptr<TRdpClientControl> control, QWidget* parent = nullptr);
 
     TRdpClientControl* MsRdpClient() const { return m_control; }
+    // The space a frame filling a page of this size gives the remote desktop.
+    static QSize ViewSizeFor(QSize page) { return page - QSize(2 * Border, 2 * Border); }
 
     // The 24 settings of the connection file, in the control's order. Stops at the first value the
     // control rejects (the settings before it stay in effect) and names it in failedSetting.
@@ -27,6 +39,34 @@ public:
     bool FullScreen() const { return m_control->FullScreen(); }
     void SetFullScreen(bool fullScreen) { m_control->SetFullScreen(fullScreen); }
 
+    // The name the notices call the session by; the server's address when none is set.
+    void SetSessionName(const QString& name) { m_name = name; }
+    // Whether the last attempt ended before it was connected (failed or cancelled).
+    bool ConnectFailed() const { return m_connectFailed; }
+
+signals:
+    // The user pressed Cancel while the session was connecting.
+    void CancelRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    TRdpClientControl* m_control; // child of the frame
+    QString sessionName() const;
+    void showNotice(const QString& text, bool cancellable);
+    void hideNotice();
+    void placeNotice();
+    void fitDesktop();
+
+    TRdpClientControl* m_control; // in the view
+    QScrollArea* m_view;
+    QWidget* m_notice;
+    QLabel* m_noticeText;
+    QPushButton* m_cancel;
+    QTimer m_fitTimer;
+    QString m_name;
+    int m_reconnectAttempt = 0;
+    bool m_connecting = false;
+    bool m_connectFailed = false;
 };

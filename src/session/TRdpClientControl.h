@@ -65,6 +65,16 @@ public:
     virtual bool CreateVirtualChannels(const QStringList& names) = 0;
     virtual bool SendOnVirtualChannel(const QString& name, const QByteArray& data) = 0;
 
+    // Asks the server to give the connected desktop this size in logical pixels (the size of the
+    // view that shows it), through the display control channel. False when the server does not
+    // offer that channel, or the desktop has that size already: the view then scrolls or scales.
+    virtual bool FitDesktopTo(QSize viewSize) = 0;
+
+    // The size of the remote desktop the control shows, in remote pixels; empty while none is
+    // shown. Without smart sizing the control is at least that large (in logical pixels), so the
+    // view around it scrolls to every remote pixel.
+    QSize RemoteDesktopSize() const { return m_remoteDesktopSize; }
+
 signals:
     void OnConnecting();
     void OnConnected();
@@ -96,11 +106,18 @@ signals:
     // certificate or logon prompt of the session opened (true) or closed (false).
     void UserInput();
     void AskingUser(bool asking);
+    // Not among the control's events either: an automatic reconnection succeeded; the session
+    // goes on.
+    void Reconnected();
 
 protected:
+    // Implementations call it whenever the desktop they show changes size (empty: none).
+    void SetRemoteDesktopSize(QSize size);
+
     // Every mouse button belongs to the remote desktop: a right-click never opens a local menu.
     void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
 
 private:
     TRdpClientSettings m_settings;
+    QSize m_remoteDesktopSize;
 };

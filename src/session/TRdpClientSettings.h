@@ -51,7 +51,9 @@ struct TRdpClientSettings
 
     // Not reached by the connection file.
     int ColorDepth = 32;
-    int AutoReconnectMaxRetries = 10;
+    int AutoReconnectMaxRetries = 20;
+    // The remote desktop follows the size of its view where the server offers display control.
+    bool DynamicResolution = false;
     QString ConfigPath; // folder of the certificate trust store; empty: the program's folder
 };
 

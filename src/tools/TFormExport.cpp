@@ -1,7 +1,362 @@
 #include "tools/TFormExport.h"
 
-TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
+#include "core/CsvWriter.h"
+#include "platform/Prompts.h"
+#include "tools/TypedLengthValidator.h"
+#include "tools/WizardParts.h"
+#include "views/TFrameOverview.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace WizardParts;
+
+namespace {
+
+constexpr int MaxTypedFileName = 20;
+constexpr int ExportPicture = 51;
+const QString Next = QStringLiteral("&Next >");
+
+QString DefaultDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+} // namespace
+
+TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(DefaultDocumentsFolder())
 {
     setObjectName("FormExport");
     setWindowTitle(QStringLiteral("Export"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    resize(551, 393);
+
+    PageControl = new QStackedWidget(this);
+    PageControl->setObjectName("PageControl");
+    const auto page = [this](const char* name) {
+        auto* sheet = new QWidget(PageControl);
+        sheet->setObjectName(QString::fromLatin1(name));
+        PageControl->addWidget(sheet);
+        return sheet;
+    };
+    TabSheetStart = page("TabSheetStart");
+    TabSheet1 = page("TabSheet1");
+    TabSheet2 = page("TabSheet2");
+    TabSheet3 = page("TabSheet3");
+    TabSheetFinish = page("TabSheetFinish");
+
+    // 0: welcome and target.
+    QVBoxLayout* welcome = stripPage(TabSheetStart, ExportPicture);
+    welcome->addWidget(boldLabel(QStringLiteral("Welcome"), TabSheetStart));
+    welcome->addWidget(
+        new QLabel(QStringLiteral("With this Wizzard you can export your RDP Server."), TabSheetStart));
+    welcome->addSpacing(24);
+    welcome->addWidget(new QLabel(
+        QStringLiteral("Select \"export to\" and click on \"next\" in order to continue the procedure."),
+        TabSheetStart));
+    welcome->addSpacing(12);
+    welcome->addWidget(new QLabel(QStringLiteral("Export Type"), TabSheetStart));
+    RadioButtonClipboard = new QRadioButton(QStringLiteral("Clipboard"), TabSheetStart);
+    RadioButtonClipboard->setObjectName("RadioButtonClipboard");
+    RadioButtonClipboard->setChecked(true);
+    RadioButtonCSV = new QRadioButton(QStringLiteral("CSV File"), TabSheetStart);
+    RadioButtonCSV->setObjectName("RadioButtonCSV");
+    welcome->addWidget(RadioButtonClipboard);
+    welcome->addWidget(RadioButtonCSV);
+    welcome->addStretch();
+
+    // 1: fields, captions, separator.
+    QVBoxLayout* fields = headedPage(TabSheet1, QStringLiteral("Export RDP Server"),
+                                     QStringLiteral("Select field names to export"));
+    fields->addWidget(new QLabel(QStringLiteral("Field Names"), TabSheet1));
+    CheckListBoxFields = new QListWidget(TabSheet1);
+    CheckListBoxFields->setObjectName("CheckListBoxFields");
+    fields->addWidget(CheckListBoxFields, 1);
+    CheckBoxCaption = new QCheckBox(QStringLiteral("Captions"), TabSheet1);
+    CheckBoxCaption->setObjectName("CheckBoxCaption");
+    CheckBoxCaption->setChecked(true);
+    auto* separatorLabel = new QLabel(QStringLiteral("Separator"), TabSheet1);
+    EditExportSeparator = new QLineEdit(QStringLiteral(";"), TabSheet1);
+    EditExportSeparator->setObjectName("EditExportSeparator");
+    EditExportSeparator->setMaximumWidth(80);
+    separatorLabel->setBuddy(EditExportSeparator);
+    auto* options = new QHBoxLayout;
+    options->addWidget(CheckBoxCaption);
+    options->addStretch();
+    options->addWidget(separatorLabel);
+    options->addWidget(EditExportSeparator);
+    fields->addLayout(options);
+
+    // 2: the servers, in an overview of the wizard's own.
+    QVBoxLayout* rows = headedPage(TabSheet2, QStringLiteral("Export RDP Server"),
+                                   QStringLiteral("Select server entires you want to export"));
+    FrameOverview = new TFrameOverview(TabSheet2);
+    FrameOverview->setObjectName("FrameOverviewExport");
+    FrameOverview->OverviewModel->SetCheckable(true);
+    FrameOverview->OverviewModel->SetShowPictures(true);
+    FrameOverview->ListViewOverviewFilter->setContextMenuPolicy(Qt::CustomContextMenu);
+    rows->addWidget(FrameOverview, 1);
+    PopupMenuRows = new QMenu(this);
+    PopupMenuRows->setObjectName("PopupMenuRows");
+    PopupMenuRows->addAction(QStringLiteral("Select all"), this, &TFormExport::Selectall1Click)
+        ->setObjectName("Selectall1");
+    PopupMenuRows->addAction(QStringLiteral("Select none"), this, &TFormExport::Selectnone1Click)
+        ->setObjectName("Selectnone1");
+    PopupMenuRows->addAction(QStringLiteral("Select reverse"), this, &TFormExport::Selectreverse1Click)
+        ->setObjectName("Selectreverse1");
+    connect(FrameOverview->ListViewOverviewFilter, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) {
+                PopupMenuRows->popup(
+                    FrameOverview->ListViewOverviewFilter->viewport()->mapToGlobal(position));
+            });
+
+    // 3: the file name and where it leads.
+    QVBoxLayout* file = headedPage(TabSheet3, QStringLiteral("Export RDP Server"),
+                                   QStringLiteral("Select CSV export filename "));
+    auto* fileLabel = new QLabel(QStringLiteral("CVS Filen&ame"), TabSheet3);
+    EditCSV = new QLineEdit(TabSheet3);
+    EditCSV->setObjectName("EditCSV");
+    EditCSV->setValidator(new TypedLengthValidator(MaxTypedFileName, EditCSV));
+    fileLabel->setBuddy(EditCSV);
+    SpeedButton2 = new QToolButton(TabSheet3);
+    SpeedButton2->setObjectName("SpeedButton2");
+    SpeedButton2->setIcon(ImageLists::icon16(9));
+    SpeedButton2->setToolTip(QStringLiteral("Find File"));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(EditCSV, 1);
+    fileRow->addWidget(SpeedButton2);
+    LabelCSVPath = new QLabel(TabSheet3);
+    LabelCSVPath->setObjectName("LabelCSVPath");
+    LabelCSVPath->setWordWrap(true);
+    LabelCSVPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    file->addWidget(fileLabel);
+    file->addLayout(fileRow);
+    file->addWidget(LabelCSVPath);
+    file->addStretch();
+    connect(EditCSV, &QLineEdit::textChanged, this, &TFormExport::ShowCSVPath);
+
+    // 4: done.
+    QVBoxLayout* finish = stripPage(TabSheetFinish, ExportPicture);
+    finish->addWidget(boldLabel(QStringLiteral("Complete Wizzard"), TabSheetFinish));
+    finish->addWidget(
+        new QLabel(QStringLiteral("To complete wizzard click the \"finish\" button."), TabSheetFinish));
+    finish->addStretch();
+
+    ButtonBack = button(QStringLiteral("< &Back"), "ButtonBack", this);
+    BitBtnNext = button(Next, "BitBtnNext", this);
+    BitBtnNext->setDefault(true);
+    BitBtnCancel = button(QStringLiteral("&Cancel"), "BitBtnCancel", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 8, 0);
+    buttons->addStretch();
+    buttons->addWidget(ButtonBack);
+    buttons->addWidget(BitBtnNext);
+    buttons->addSpacing(12);
+    buttons->addWidget(BitBtnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(PageControl, 1);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+
+    connect(BitBtnNext, &QPushButton::clicked, this, &TFormExport::BitBtnNextClick);
+    connect(ButtonBack, &QPushButton::clicked, this, &TFormExport::ButtonBackClick);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormExport::SpeedButton2Click);
+}
+
+int TFormExport::Execute(Prompts& prompts, const Context& context, AppSettings::ExportOptions& options)
+{
+    m_prompts = &prompts;
+    FormShow(context, options);
+    const int result = prompts.execDialog(*this);
+    StoreOptions(options);
+    // The rows point at elements; none may outlive the showing.
+    FrameOverview->OverviewModel->Clear();
+    return result;
+}
+
+void TFormExport::FormShow(const Context& context, const AppSettings::ExportOptions& options)
+{
+    CheckBoxCaption->setChecked(options.Captions);
+    EditExportSeparator->setText(options.Separator);
+    EditCSV->setText(options.Filename);
+
+    CheckListBoxFields->clear();
+    for (int column = 0; column < TOverviewModel::ColumnCount; ++column) {
+        auto* item = new QListWidgetItem(TOverviewModel::Caption(column), CheckListBoxFields);
+        const bool ticked = column < options.Fields.size() ? options.Fields[column]
+                                                           : context.visibleColumns.value(column, true);
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+
+    m_nextCloses = false;
+    BitBtnNext->setText(Next);
+    BitBtnNext->setEnabled(true);
+    ButtonBack->setEnabled(false);
+    PageControl->setCurrentWidget(TabSheetStart);
+    BitBtnNext->setFocus();
+
+    TOverviewModel* model = FrameOverview->OverviewModel;
+    if (context.elements)
+        model->Rebuild(*context.elements, QString(), context.rootFolder);
+    else
+        model->Clear();
+    for (const TQVRDElement* element : context.selected)
+        model->SetChecked(element, true);
+}
+
+void TFormExport::StoreOptions(AppSettings::ExportOptions& options) const
+{
+    options.Captions = CheckBoxCaption->isChecked();
+    options.Separator = EditExportSeparator->text();
+    options.Filename = EditCSV->text();
+    options.Fields.clear();
+    for (int i = 0; i < CheckListBoxFields->count(); ++i)
+        options.Fields << (CheckListBoxFields->item(i)->checkState() == Qt::Checked);
+    options.FieldsFilled = true;
+}
+
+QString TFormExport::ResolvedPath(const QString& fileName) const
+{
+    return QDir::cleanPath(QDir(DocumentsFolder).absoluteFilePath(fileName));
+}
+
+void TFormExport::ShowCSVPath()
+{
+    const QString name = EditCSV->text();
+    LabelCSVPath->setText(
+        name.isEmpty() ? QString()
+                       : QStringLiteral("Saved as: %1").arg(QDir::toNativeSeparators(ResolvedPath(name))));
+}
+
+QString TFormExport::ExportText() const
+{
+    QList<int> columns;
+    QStringList captions;
+    for (int i = 0; i < CheckListBoxFields->count(); ++i)
+        if (CheckListBoxFields->item(i)->checkState() == Qt::Checked) {
+            columns << i;
+            captions << CheckListBoxFields->item(i)->text();
+        }
+    const TOverviewModel* model = FrameOverview->OverviewModel;
+    QList<QStringList> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (!model->IsChecked(row))
+            continue;
+        QStringList values;
+        for (int column : columns)
+            values << model->CellText(row, column);
+        rows << values;
+    }
+    return CsvWriter::Text(captions, rows, EditExportSeparator->text(), CheckBoxCaption->isChecked());
+}
+
+bool TFormExport::ExportServers()
+{
+    const QString text = ExportText();
+    if (RadioButtonClipboard->isChecked()) {
+        QGuiApplication::clipboard()->setText(text);
+        return true;
+    }
+    QString error;
+    if (CsvWriter::WriteFile(ResolvedPath(EditCSV->text()), text, &error))
+        return true;
+    m_prompts->error(QStringLiteral("Export"), error);
+    return false;
+}
+
+void TFormExport::Finish()
+{
+    if (!ExportServers())
+        return;
+    PageControl->setCurrentWidget(TabSheetFinish);
+    BitBtnNext->setText(QStringLiteral("&Finish"));
+    m_nextCloses = true;
+}
+
+void TFormExport::BitBtnNextClick()
+{
+    BitBtnNext->setText(Next);
+    QWidget* page = PageControl->currentWidget();
+    const bool clipboard = RadioButtonClipboard->isChecked();
+    if (page == TabSheetStart) {
+        PageControl->setCurrentWidget(TabSheet1);
+        ButtonBack->setEnabled(true);
+        CheckListBoxFields->setFocus();
+    } else if (page == TabSheet1) {
+        PageControl->setCurrentWidget(TabSheet2);
+        if (clipboard)
+            BitBtnNext->setText(QStringLiteral("&Export"));
+    } else if (page == TabSheet2) {
+        if (clipboard) {
+            Finish();
+        } else {
+            PageControl->setCurrentWidget(TabSheet3);
+            ShowCSVPath();
+            BitBtnNext->setText(QStringLiteral("&Export"));
+        }
+    } else if (page == TabSheet3) {
+        Finish();
+        if (!m_nextCloses)
+            BitBtnNext->setText(QStringLiteral("&Export"));
+    } else if (page == TabSheetFinish && m_nextCloses) {
+        accept();
+    }
+}
+
+void TFormExport::ButtonBackClick()
+{
+    BitBtnNext->setText(Next);
+    QWidget* page = PageControl->currentWidget();
+    const bool clipboard = RadioButtonClipboard->isChecked();
+    if (page == TabSheet1) {
+        PageControl->setCurrentWidget(TabSheetStart);
+        ButtonBack->setEnabled(false);
+    } else if (page == TabSheet2) {
+        PageControl->setCurrentWidget(TabSheet1);
+    } else if (page == TabSheet3) {
+        PageControl->setCurrentWidget(TabSheet2);
+    } else if (page == TabSheetFinish) {
+        m_nextCloses = false;
+        BitBtnNext->setText(QStringLiteral("&Export"));
+        PageControl->setCurrentWidget(clipboard ? TabSheet2 : TabSheet3);
+    }
+}
+
+void TFormExport::SpeedButton2Click()
+{
+    const QString chosen = m_prompts->saveFile(QStringLiteral("Save As"), ResolvedPath(EditCSV->text()),
+                                               QStringLiteral("CSV (*.csv);;All (*)"));
+    if (!chosen.isEmpty())
+        EditCSV->setText(chosen);
+}
+
+void TFormExport::Selectall1Click()
+{
+    FrameOverview->OverviewModel->SetAllChecked(TOverviewModel::CheckMode::All);
+}
+
+void TFormExport::Selectnone1Click()
+{
+    FrameOverview->OverviewModel->SetAllChecked(TOverviewModel::CheckMode::None);
+}
+
+void TFormExport::Selectreverse1Click()
+{
+    FrameOverview->OverviewModel->SetAllChecked(TOverviewModel::CheckMode::Reverse);
 }

@@ -1,7 +1,393 @@
 #include "tools/TFormImport.h"
 
+#include "platform/Prompts.h"
+#include "tools/TypedLengthValidator.h"
+#include "tools/WizardParts.h"
+
+#include "core/CsvImportMapping.h"
+#include "core/CsvReader.h"
+#include "core/RtsReader.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace WizardParts;
+
+namespace {
+
+constexpr int MaxTypedFileName = 20;
+constexpr int ImportPicture = 44;
+const QString Next = QStringLiteral("&Next >");
+
+QTreeWidget* MakeList(QWidget* parent, const char* name)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QStringList captions;
+    for (int column = 0; column < ImportRow::ColumnCount; ++column)
+        captions << ImportRow::Caption(column);
+    list->setHeaderLabels(captions);
+    list->header()->setStretchLastSection(false);
+    return list;
+}
+
+// A file name box with its label and "Find File" button.
+QLineEdit* FileRow(QVBoxLayout* body, QWidget* page, const QString& label, const char* editName,
+                   QToolButton*& findButton, const char* buttonName)
+{
+    auto* caption = new QLabel(label, page);
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(QString::fromLatin1(editName));
+    edit->setValidator(new TypedLengthValidator(MaxTypedFileName, edit));
+    caption->setBuddy(edit);
+    findButton = new QToolButton(page);
+    findButton->setObjectName(QString::fromLatin1(buttonName));
+    findButton->setIcon(ImageLists::icon16(9));
+    findButton->setToolTip(QStringLiteral("Find File"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(findButton);
+    body->addWidget(caption);
+    body->addLayout(row);
+    return edit;
+}
+
+} // namespace
+
 TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FormImport");
     setWindowTitle(QStringLiteral("Import"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    resize(620, 420);
+
+    PageControl = new QStackedWidget(this);
+    PageControl->setObjectName("PageControl");
+    const auto page = [this](const char* name) {
+        auto* sheet = new QWidget(PageControl);
+        sheet->setObjectName(QString::fromLatin1(name));
+        PageControl->addWidget(sheet);
+        return sheet;
+    };
+    TabSheet0 = page("TabSheet0");
+    TabSheet1 = page("TabSheet1");
+    TabSheet2 = page("TabSheet2");
+    TabSheet3 = page("TabSheet3");
+    TabSheet4 = page("TabSheet4");
+    TabSheet5 = page("TabSheet5");
+
+    // 0: welcome and import type.
+    QVBoxLayout* welcome = stripPage(TabSheet0, ImportPicture);
+    welcome->addWidget(boldLabel(QStringLiteral("Welcome"), TabSheet0));
+    welcome->addWidget(
+        new QLabel(QStringLiteral("With this Wizzard you can import new RDP Server."), TabSheet0));
+    welcome->addSpacing(24);
+    welcome->addWidget(new QLabel(
+        QStringLiteral("Select import type and click on \"next\" in order to continue the procedure. "),
+        TabSheet0));
+    welcome->addSpacing(12);
+    welcome->addWidget(new QLabel(QStringLiteral("Import Type"), TabSheet0));
+    RadioButtonTS = new QRadioButton(QStringLiteral("Royal TS File"), TabSheet0);
+    RadioButtonTS->setObjectName("RadioButtonTS");
+    RadioButtonTS->setChecked(true);
+    RadioButtonCSV = new QRadioButton(QStringLiteral("CSV File"), TabSheet0);
+    RadioButtonCSV->setObjectName("RadioButtonCSV");
+    welcome->addWidget(RadioButtonTS);
+    welcome->addWidget(RadioButtonCSV);
+    welcome->addStretch();
+
+    // 1: Royal TS file name.
+    QVBoxLayout* tsFile = headedPage(TabSheet1, QStringLiteral("Import Royal TS file"),
+                                     QStringLiteral("Select Royal TS import filename "));
+    edtTSFile = FileRow(tsFile, TabSheet1, QStringLiteral("Royal TS Filen&ame"), "edtTSFile", SpeedButton1,
+                        "SpeedButton1");
+    tsFile->addStretch();
+
+    // 2: the Royal TS file's servers.
+    QVBoxLayout* tsList = headedPage(TabSheet2, QStringLiteral("Import Royal TS file"),
+                                     QStringLiteral("Which source would you like to use? "), &Label9);
+    Label9->setObjectName("Label9");
+    ListViewTS = MakeList(TabSheet2, "ListViewTS");
+    CheckBoxOverride = new QCheckBox(QStringLiteral("Override existing files"), TabSheet2);
+    CheckBoxOverride->setObjectName("CheckBoxOverride");
+    tsList->addWidget(ListViewTS, 1);
+    tsList->addWidget(CheckBoxOverride);
+
+    // 3: CSV file name and its separator.
+    QVBoxLayout* csvFile = headedPage(TabSheet3, QStringLiteral("Import Royal TS file"),
+                                      QStringLiteral("Select CSV import filename "));
+    EditCSV =
+        FileRow(csvFile, TabSheet3, QStringLiteral("CVS Filen&ame"), "EditCSV", SpeedButton2, "SpeedButton2");
+    auto* separatorLabel = new QLabel(QStringLiteral("&Separator"), TabSheet3);
+    EditCSVSeparator = new QLineEdit(QStringLiteral(";"), TabSheet3);
+    EditCSVSeparator->setObjectName("EditCSVSeparator");
+    EditCSVSeparator->setMaximumWidth(80);
+    separatorLabel->setBuddy(EditCSVSeparator);
+    csvFile->addWidget(separatorLabel);
+    csvFile->addWidget(EditCSVSeparator);
+    csvFile->addStretch();
+
+    // 4: the CSV file's servers and how its columns were mapped.
+    QVBoxLayout* csvList =
+        headedPage(TabSheet4, QStringLiteral("Import Royal TS file"), QStringLiteral("Map your fieldvalues"));
+    csvList->addWidget(new QLabel(QStringLiteral("CSV File"), TabSheet4));
+    LabelCSVMapping = new QLabel(TabSheet4);
+    LabelCSVMapping->setObjectName("LabelCSVMapping");
+    LabelCSVMapping->setWordWrap(true);
+    ListViewCSV = MakeList(TabSheet4, "ListViewCSV");
+    csvList->addWidget(LabelCSVMapping);
+    csvList->addWidget(ListViewCSV, 1);
+    // The override choice is one for both lists; page 4 shows the same box.
+    auto* overrideCsv = new QCheckBox(QStringLiteral("Override existing files"), TabSheet4);
+    overrideCsv->setObjectName("CheckBoxOverrideCSV");
+    connect(overrideCsv, &QCheckBox::toggled, CheckBoxOverride, &QCheckBox::setChecked);
+    connect(CheckBoxOverride, &QCheckBox::toggled, overrideCsv, &QCheckBox::setChecked);
+    csvList->addWidget(overrideCsv);
+
+    // 5: done, with the outcome.
+    QVBoxLayout* finish = stripPage(TabSheet5, ImportPicture);
+    finish->addWidget(boldLabel(QStringLiteral("Complete Wizzard"), TabSheet5));
+    finish->addWidget(
+        new QLabel(QStringLiteral("To complete wizzard click the \"finish\"  button."), TabSheet5));
+    finish->addSpacing(12);
+    LabelResult = new QLabel(TabSheet5);
+    LabelResult->setObjectName("LabelResult");
+    MemoResult = new QPlainTextEdit(TabSheet5);
+    MemoResult->setObjectName("MemoResult");
+    MemoResult->setReadOnly(true);
+    finish->addWidget(LabelResult);
+    finish->addWidget(MemoResult, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1->addAction(QStringLiteral("Select all"), this, [this] { SetChecks(CheckMode::All); })
+        ->setObjectName("Selectall1");
+    PopupMenu1->addAction(QStringLiteral("Select none"), this, [this] { SetChecks(CheckMode::None); })
+        ->setObjectName("Selectnone1");
+    PopupMenu1->addAction(QStringLiteral("Select reverse"), this, [this] { SetChecks(CheckMode::Reverse); })
+        ->setObjectName("Selectreverse1");
+    for (QTreeWidget* list : {ListViewTS, ListViewCSV})
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& position) {
+            PopupMenu1->popup(list->viewport()->mapToGlobal(position));
+        });
+
+    ButtonBack = button(QStringLiteral("< &Back"), "ButtonBack", this);
+    BitBtnNext = button(Next, "BitBtnNext", this);
+    BitBtnNext->setDefault(true);
+    BitBtnCancel = button(QStringLiteral("&Cancel"), "BitBtnCancel", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButtonBack);
+    buttons->addWidget(BitBtnNext);
+    buttons->addSpacing(12);
+    buttons->addWidget(BitBtnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(PageControl, 1);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    layout->addWidget(line);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 0, 8, 0);
+    bar->addLayout(buttons);
+    layout->addLayout(bar);
+
+    connect(BitBtnNext, &QPushButton::clicked, this, &TFormImport::BitBtnNextClick);
+    connect(ButtonBack, &QPushButton::clicked, this, &TFormImport::ButtonBackClick);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormImport::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormImport::SpeedButton2Click);
+    for (QLineEdit* edit : {edtTSFile, EditCSV})
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { BitBtnNext->setEnabled(!text.isEmpty()); });
+}
+
+int TFormImport::Execute(Prompts& prompts, const TQVRDElementList& elements, const QString& rootFolder)
+{
+    m_prompts = &prompts;
+    m_elements = &elements;
+    m_rootFolder = rootFolder;
+    FormShow();
+    const int result = prompts.execDialog(*this);
+    m_elements = nullptr;
+    return result;
+}
+
+void TFormImport::FormShow()
+{
+    // Emptied first: the box's change would disable the next button of page 0.
+    edtTSFile->clear();
+    m_nextCloses = false;
+    BitBtnNext->setText(Next);
+    BitBtnNext->setEnabled(true);
+    ShowPage(TabSheet0);
+    ButtonBack->setEnabled(false);
+    BitBtnNext->setFocus();
+}
+
+void TFormImport::ShowPage(QWidget* page)
+{
+    PageControl->setCurrentWidget(page);
+}
+
+void TFormImport::BitBtnNextClick()
+{
+    BitBtnNext->setText(Next);
+    QWidget* page = PageControl->currentWidget();
+    if (page == TabSheet0) {
+        const bool ts = RadioButtonTS->isChecked();
+        QLineEdit* edit = ts ? edtTSFile : EditCSV;
+        ButtonBack->setEnabled(true);
+        BitBtnNext->setEnabled(!edit->text().isEmpty());
+        ShowPage(ts ? TabSheet1 : TabSheet3);
+        edit->setFocus();
+    } else if (page == TabSheet1 || page == TabSheet3) {
+        const bool ts = page == TabSheet1;
+        ShowPage(ts ? TabSheet2 : TabSheet4);
+        if (ts ? ReadTSFile() : ReadCSVFile())
+            BitBtnNext->setText(QStringLiteral("&Import"));
+    } else if (page == TabSheet2 || page == TabSheet4) {
+        if (ImportRows(page == TabSheet2 ? ListViewTS : ListViewCSV)) {
+            BitBtnNext->setText(QStringLiteral("&Finish"));
+            ShowPage(TabSheet5);
+            m_nextCloses = true;
+        } else {
+            BitBtnNext->setText(QStringLiteral("&Import"));
+        }
+    } else if (page == TabSheet5 && m_nextCloses) {
+        accept();
+    }
+}
+
+void TFormImport::ButtonBackClick()
+{
+    BitBtnNext->setText(Next);
+    QWidget* page = PageControl->currentWidget();
+    if (page == TabSheet1 || page == TabSheet3) {
+        ButtonBack->setEnabled(false);
+        BitBtnNext->setEnabled(true);
+        ShowPage(TabSheet0);
+    } else if (page == TabSheet2) {
+        ShowPage(TabSheet1);
+    } else if (page == TabSheet4) {
+        ShowPage(TabSheet3);
+    } else if (page == TabSheet5) {
+        m_nextCloses = false;
+        BitBtnNext->setText(QStringLiteral("&Import"));
+        ShowPage(RadioButtonTS->isChecked() ? TabSheet2 : TabSheet4);
+    }
+}
+
+void TFormImport::SpeedButton1Click()
+{
+    const QString chosen = m_prompts->openFile(QStringLiteral("Open"), QString(),
+                                               QStringLiteral("Royal TS (*.rts);;All files (*)"));
+    if (!chosen.isEmpty())
+        m_lastTSFile = chosen;
+    if (!m_lastTSFile.isEmpty())
+        edtTSFile->setText(m_lastTSFile);
+}
+
+void TFormImport::SpeedButton2Click()
+{
+    const QString chosen = m_prompts->openFile(QStringLiteral("Open"), QString(),
+                                               QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (!chosen.isEmpty())
+        m_lastCSVFile = chosen;
+    if (!m_lastCSVFile.isEmpty())
+        EditCSV->setText(m_lastCSVFile);
+}
+
+void TFormImport::SetChecks(CheckMode mode)
+{
+    // The menu acts on the list of the page shown.
+    QTreeWidget* list = PageControl->currentWidget() == TabSheet4 ? ListViewCSV : ListViewTS;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        const bool checked =
+            mode == CheckMode::All || (mode == CheckMode::Reverse && item->checkState(0) != Qt::Checked);
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool TFormImport::ReadTSFile()
+{
+    m_tsRows.clear();
+    QString error;
+    const bool read = RtsReader::ReadFile(edtTSFile->text(), m_tsRows, &error);
+    if (m_elements)
+        ServerImport::CheckUnknownHosts(m_tsRows, *m_elements);
+    FillList(ListViewTS);
+    Label9->setText(
+        QStringLiteral("Which source of the %1 entries would you like to import? ").arg(m_tsRows.size()));
+    if (!read)
+        m_prompts->error(QStringLiteral("Import"), error);
+    return read;
+}
+
+bool TFormImport::ReadCSVFile()
+{
+    m_csvRows.clear();
+    LabelCSVMapping->clear();
+    QList<QStringList> records;
+    QStringList mapping;
+    QString error;
+    const bool read = CsvReader::ReadFile(EditCSV->text(), EditCSVSeparator->text(), records, &error) &&
+                      CsvImportMapping::Rows(records, m_csvRows, &mapping, &error);
+    if (m_elements)
+        ServerImport::CheckUnknownHosts(m_csvRows, *m_elements);
+    FillList(ListViewCSV);
+    if (read)
+        LabelCSVMapping->setText(QStringLiteral("%1 entries. Columns: %2")
+                                     .arg(m_csvRows.size())
+                                     .arg(mapping.join(QStringLiteral(", "))));
+    else
+        m_prompts->error(QStringLiteral("Import"), error);
+    return read;
+}
+
+void TFormImport::FillList(QTreeWidget* list)
+{
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const ImportRow& row : RowsOf(list)) {
+        auto* item = new QTreeWidgetItem;
+        for (int column = 0; column < ImportRow::ColumnCount; ++column)
+            item->setText(column, row.Text(column));
+        item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
+        items << item;
+    }
+    list->addTopLevelItems(items);
+    for (int column = 0; column < ImportRow::ColumnCount; ++column)
+        list->resizeColumnToContents(column);
+}
+
+bool TFormImport::ImportRows(QTreeWidget* list)
+{
+    QList<ImportRow>& rows = RowsOf(list);
+    for (int i = 0; i < rows.size() && i < list->topLevelItemCount(); ++i)
+        rows[i].Checked = list->topLevelItem(i)->checkState(0) == Qt::Checked;
+    m_result = ServerImport::Import(rows, m_rootFolder, CheckBoxOverride->isChecked());
+    if (m_result.refused()) {
+        m_prompts->error(QStringLiteral("Import"), m_result.Summary());
+        return false;
+    }
+    const qsizetype firstBreak = m_result.Summary().indexOf(u'\n');
+    LabelResult->setText(m_result.Summary().left(firstBreak));
+    MemoResult->setPlainText(m_result.notes.join(u'\n'));
+    MemoResult->setVisible(!m_result.notes.isEmpty());
+    return true;
 }

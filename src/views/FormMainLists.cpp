@@ -20,13 +20,6 @@
 #include <QTableWidget>
 #include <QTreeView>
 
-void TFormMain::SetServerListCaption()
-{
-    // Captions follow the templates once they are built; the default template is the name itself.
-}
-
-void TFormMain::SetMRUCaptions() {}
-
 void TFormMain::LoadFavorites()
 {
     m_catalogue->SetFavorites(m_settings.Favorites);

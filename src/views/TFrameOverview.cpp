@@ -32,6 +32,10 @@ TFrameOverview::TFrameOverview(QWidget* parent) : QWidget(parent)
     for (int column = 0; column < TOverviewModel::ColumnCount; ++column)
         header->resizeSection(column, TOverviewModel::DefaultWidth(column));
     connect(header, &QHeaderView::sectionClicked, this, &TFrameOverview::ListViewOverviewFilterColumnClick);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& position) {
+        ListViewOverviewFilterColumnRightClick(header->logicalIndexAt(position));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,4 +48,11 @@ void TFrameOverview::ListViewOverviewFilterColumnClick(int column)
         return;
     SortDescending[column] = !SortDescending[column];
     OverviewModel->sort(column, SortDescending[column] ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TFrameOverview::ListViewOverviewFilterColumnRightClick(int column)
+{
+    if (column < 0 || column >= TOverviewModel::ColumnCount)
+        return;
+    RememberedWidth[column] = ListViewOverviewFilter->header()->sectionSize(column);
 }

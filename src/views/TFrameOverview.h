@@ -22,6 +22,11 @@ public:
     // The direction of the last sort by each column; a column's first sort is descending.
     std::array<bool, TOverviewModel::ColumnCount> SortDescending{};
 
+    // The width each column gets back when "Show Columns" shows it again; 0: none remembered.
+    std::array<int, TOverviewModel::ColumnCount> RememberedWidth{};
+
     // A click on a column header: flips that column's direction and sorts by it.
     void ListViewOverviewFilterColumnClick(int column);
+    // A right-click on a column header remembers the column's width.
+    void ListViewOverviewFilterColumnRightClick(int column);
 };

@@ -83,6 +83,7 @@ void TOverviewModel::Rebuild(const TQVRDElementList& elements, const QString& fi
 {
     beginResetModel();
     m_rows.clear();
+    m_checked.clear();
     for (int i = 0; i < elements.Count(); ++i) {
         TQVRDElement* element = elements.Items(i);
         if (MatchesFilter(*element, filter))
@@ -103,6 +104,7 @@ void TOverviewModel::Clear()
     beginResetModel();
     m_rows.clear();
     m_rowOf.clear();
+    m_checked.clear();
     endResetModel();
 }
 
@@ -186,6 +188,45 @@ void TOverviewModel::SetShowPictures(bool show)
         emit dataChanged(index(0, ColName), index(int(m_rows.size()) - 1, ColName), {Qt::DecorationRole});
 }
 
+void TOverviewModel::SetCheckable(bool checkable)
+{
+    beginResetModel();
+    m_checkable = checkable;
+    endResetModel();
+}
+
+bool TOverviewModel::IsChecked(int row) const
+{
+    const TQVRDElement* element = Element(row);
+    return element && m_checked.contains(element);
+}
+
+void TOverviewModel::SetChecked(const TQVRDElement* element, bool checked)
+{
+    const int row = Row(element);
+    if (row < 0)
+        return;
+    if (checked)
+        m_checked.insert(element);
+    else
+        m_checked.remove(element);
+    emit dataChanged(index(row, ColName), index(row, ColName), {Qt::CheckStateRole});
+}
+
+void TOverviewModel::SetAllChecked(CheckMode mode)
+{
+    for (const TQVRDElement* element : m_rows) {
+        const bool checked =
+            mode == CheckMode::All || (mode == CheckMode::Reverse && !m_checked.contains(element));
+        if (checked)
+            m_checked.insert(element);
+        else
+            m_checked.remove(element);
+    }
+    if (!m_rows.empty())
+        emit dataChanged(index(0, ColName), index(int(m_rows.size()) - 1, ColName), {Qt::CheckStateRole});
+}
+
 int TOverviewModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -204,7 +245,25 @@ QVariant TOverviewModel::data(const QModelIndex& index, int role) const
         return CellText(index.row(), index.column());
     if (role == Qt::DecorationRole && m_showPictures && index.column() == ColName)
         return ImageLists::icon16(m_rows[index.row()]->StatusImageIndex);
+    if (role == Qt::CheckStateRole && m_checkable && index.column() == ColName)
+        return IsChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
     return QVariant();
+}
+
+bool TOverviewModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole || !m_checkable || index.column() != ColName)
+        return false;
+    SetChecked(Element(index.row()), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags TOverviewModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (m_checkable && index.isValid() && index.column() == ColName)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
 }
 
 QVariant TOverviewModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -56,9 +57,25 @@ public:
     // Rows then carry the element's status picture in column 0 (the main window's list has none).
     void SetShowPictures(bool show);
 
+    // Rows then carry a check box in column 0, the export's choice of servers. A check belongs to
+    // the element, so it stays with its row through a sort; Rebuild and Clear drop every check.
+    void SetCheckable(bool checkable);
+    bool IsChecked(int row) const;
+    void SetChecked(const TQVRDElement* element, bool checked);
+    // Checks every row, none, or flips each row's check.
+    enum class CheckMode
+    {
+        All,
+        None,
+        Reverse
+    };
+    void SetAllChecked(CheckMode mode);
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Orders the rows by the column's texts, a–z folded to A–Z and compared code by code; rows
     // with equal texts keep their order. The column then carries the sort indicator picture.
@@ -77,4 +94,6 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_showPictures = false;
+    bool m_checkable = false;
+    QSet<const TQVRDElement*> m_checked;
 };

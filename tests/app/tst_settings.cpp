@@ -230,10 +230,12 @@ private slots:
         finish();
 
         const TIniFile file(ini());
-        QCOMPARE(file.ReadSection("FAVORITES"), QStringList({"Charlie", "Alpha", "Broken", "Bravo"}));
+        QCOMPARE(file.ReadSection("FAVORITES"),
+                 QStringList({"Charlie", "Alpha", "Broken", "Bravo", "Alpha (2)"}));
         QCOMPARE(file.ReadString("FAVORITES", "Charlie", {}), rdp("Charlie"));
-        // One key per name: the path written last stays, in the place of the first.
-        QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), rdp("Berlin/Alpha"));
+        // Two servers of one name keep a key each; the path links each to its server.
+        QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), rdp("Alpha"));
+        QCOMPARE(file.ReadString("FAVORITES", "Alpha (2)", {}), rdp("Berlin/Alpha"));
     }
 
     void storedListsStayWhenTheServersCannotBeSeen()

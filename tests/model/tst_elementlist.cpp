@@ -105,6 +105,9 @@ private slots:
         QTest::newRow("maximum 3") << counts << 3 << QStringList{"s3 7", "s0 5", "s2 2"};
         QTest::newRow("maximum 10") << counts << 10 << QStringList{"s3 7", "s0 5", "s2 2", "s4 1"};
         QTest::newRow("maximum 0 still shows the top") << counts << 0 << QStringList{"s3 7"};
+        // A connected three times, B once, C twice.
+        QTest::newRow("A3 B1 C2, maximum 2") << QList<int>{3, 1, 2} << 2 << QStringList{"s0 3", "s2 2"};
+        QTest::newRow("A3 B1 C2, maximum 0") << QList<int>{3, 1, 2} << 0 << QStringList{"s0 3"};
         QTest::newRow("all counts 0") << QList<int>{0, 0, 0} << 3 << QStringList{};
         QTest::newRow("equal counts: the later first")
             << QList<int>{2, 3, 2} << 3 << QStringList{"s1 3", "s2 2", "s0 2"};

@@ -5,11 +5,37 @@
 #include "model/TRDPFile.h"
 #include "session/TFrameRDP.h"
 
+#include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// One session of a fake control in a panel of its own.
+struct Session
+{
+    Session()
+    {
+        frame = sessions.Open(&element, &panel);
+        control = fakes.created.first();
+        element.RDPFile->FullAddress = QStringLiteral("10.0.0.5");
+    }
+    FakeRdpClientControl::Installation fakes;
+    ScriptedPrompts prompts;
+    SessionManager sessions{prompts, fakes.factory()};
+    TQVRDElement element{QStringLiteral("/nonexistent/web01.rdp")};
+    QWidget panel;
+    TFrameRDP* frame = nullptr;
+    FakeRdpClientControl* control = nullptr;
+};
+
+} // namespace
 
 class TestFrameRDP : public QObject
 {
@@ -182,7 +208,146 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(frame->geometry(), panel.rect());
-        QCOMPARE(frame->MsRdpClient()->geometry(), frame->rect().adjusted(2, 2, -2, -2));
+        QCOMPARE(QRect(frame->MsRdpClient()->mapTo(frame, QPoint(0, 0)), frame->MsRdpClient()->size()),
+                 frame->rect().adjusted(2, 2, -2, -2));
+    }
+
+    // Without smart sizing a desktop larger than the tab scrolls; with it, it is scaled and never
+    // scrolls.
+    void largerDesktopScrolls_data()
+    {
+        QTest::addColumn<bool>("smartSizing");
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("larger, scrolled") << false << QSize(1024, 768) << true;
+        QTest::newRow("smaller, no scroll bars") << false << QSize(320, 200) << false;
+        QTest::newRow("larger, smart sizing") << true << QSize(1024, 768) << false;
+    }
+    void largerDesktopScrolls()
+    {
+        QFETCH(bool, smartSizing);
+        QFETCH(QSize, desktop);
+        QFETCH(bool, scrolls);
+        Session s;
+        s.panel.resize(819, 604); // a view of 815 x 600
+        s.panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.panel));
+        s.element.RDPFile->SmartSizing = smartSizing ? 1 : 0;
+        QVERIFY(s.sessions.Connect(&s.element));
+        s.control->reportConnected(desktop);
+        auto* view = s.panel.findChild<QScrollArea*>("SessionView");
+        QVERIFY(view);
+        QTRY_COMPARE(view->horizontalScrollBar()->isVisible(), scrolls);
+        QCOMPARE(view->verticalScrollBar()->isVisible(), scrolls);
+        if (scrolls) {
+            // Scrolled to the end, the control's last pixel is the desktop's last pixel.
+            QCOMPARE(s.control->size(), desktop);
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            const QPoint lastVisible = view->viewport()->rect().bottomRight();
+            QCOMPARE(s.control->mapFrom(view->viewport(), lastVisible), QPoint(1023, 767));
+        } else {
+            QCOMPARE(s.control->size(), view->viewport()->size());
+        }
+        s.control->reportDisconnected(2308);
+        QTRY_VERIFY(!view->horizontalScrollBar()->isVisible());
+    }
+
+    // "Connecting to <name> …" with Cancel; Cancel ends the attempt as Disconnect does.
+    void connectingNoticeCancels()
+    {
+        Session s;
+        s.control->stuck = true; // the user does not wait for a slow engine
+        s.panel.resize(640, 480);
+        s.panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.panel));
+        auto* notice = s.panel.findChild<QWidget*>("SessionNotice");
+        auto* text = s.panel.findChild<QLabel*>("SessionNoticeText");
+        auto* cancel = s.panel.findChild<QPushButton*>("SessionCancel");
+        QVERIFY(notice && text && cancel);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(s.sessions.Connect(&s.element));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(text->text(), QString::fromUtf8("Connecting to web01 \u2026"));
+        QVERIFY(cancel->isVisible());
+        QSignalSpy disconnected(s.control, &TRdpClientControl::OnDisconnected);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(s.control->disconnectCalls, 1);
+        QCOMPARE(s.control->abandonReasons, QList<int>{1});
+        QCOMPARE(disconnected.size(), 1);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(s.frame->ConnectFailed());
+
+        // A connect that gets through hides the notice and is no failure.
+        s.control->stuck = false;
+        QVERIFY(s.sessions.Connect(&s.element));
+        QVERIFY(notice->isVisible());
+        s.control->reportConnected();
+        QVERIFY(!notice->isVisible());
+        s.control->reportDisconnected(2308);
+        QVERIFY(!s.frame->ConnectFailed());
+    }
+
+    // Automatic reconnection shows its attempt over the frozen picture until it succeeds or ends.
+    void reconnectLineCountsAttempts()
+    {
+        Session s;
+        s.panel.resize(640, 480);
+        s.panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.panel));
+        auto* notice = s.panel.findChild<QWidget*>("SessionNotice");
+        auto* text = s.panel.findChild<QLabel*>("SessionNoticeText");
+        QVERIFY(s.sessions.Connect(&s.element));
+        s.control->reportConnected();
+        QCOMPARE(s.control->Settings().AutoReconnectMaxRetries, 20);
+        emit s.control->OnAutoReconnecting(2308);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(text->text(), QString::fromUtf8("Reconnecting to web01 \u2026 attempt 1 of 20"));
+        QVERIFY(!s.panel.findChild<QPushButton*>("SessionCancel")->isVisible());
+        emit s.control->OnAutoReconnecting(2308);
+        QCOMPARE(text->text(), QString::fromUtf8("Reconnecting to web01 \u2026 attempt 2 of 20"));
+        emit s.control->Reconnected();
+        QVERIFY(!notice->isVisible());
+        // Counting starts again with the next drop; a session that gives up hides the line.
+        emit s.control->OnAutoReconnecting(2308);
+        QCOMPARE(text->text(), QString::fromUtf8("Reconnecting to web01 \u2026 attempt 1 of 20"));
+        s.control->reportDisconnected(2308);
+        QVERIFY(!notice->isVisible());
+    }
+
+    // With the desktop following its view, resizing asks once, after the size settled, for the
+    // space of the view; a server without display control leaves the view to scroll.
+    void desktopFollowsTheView_data()
+    {
+        QTest::addColumn<bool>("displayControl");
+        QTest::newRow("server offers display control") << true;
+        QTest::newRow("server does not") << false;
+    }
+    void desktopFollowsTheView()
+    {
+        QFETCH(bool, displayControl);
+        Session s;
+        s.control->displayControl = displayControl;
+        s.control->Settings().DynamicResolution = true;
+        s.panel.resize(819, 604);
+        s.panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.panel));
+        QVERIFY(s.sessions.Connect(&s.element));
+        s.control->reportConnected(QSize(815, 600));
+        QTest::qWait(TFrameRDP::FitDelay + 100);
+        s.control->fitRequests.clear();
+        for (int width : {700, 650, 600, 560}) {
+            s.panel.resize(width, 404);
+            QTest::qWait(20);
+        }
+        QVERIFY(s.control->fitRequests.isEmpty()); // still moving
+        QTRY_COMPARE(s.control->fitRequests.size(), 1);
+        QCOMPARE(s.control->fitRequests.first(), QSize(556, 400));
+        QTest::qWait(TFrameRDP::FitDelay + 100);
+        QCOMPARE(s.control->fitRequests.size(), 1);
+        auto* view = s.panel.findChild<QScrollArea*>("SessionView");
+        QCOMPARE(s.control->RemoteDesktopSize(), displayControl ? QSize(556, 400) : QSize(815, 600));
+        QTRY_COMPARE(view->horizontalScrollBar()->isVisible(), !displayControl);
     }
 
     void noControlNoFrame()
@@ -224,7 +389,7 @@ private slots:
             const QMetaMethod signal = meta.method(i);
             // The control's own notices to its session manager are not session events.
             if (signal.methodType() != QMetaMethod::Signal || signal.name() == "UserInput" ||
-                signal.name() == "AskingUser")
+                signal.name() == "AskingUser" || signal.name() == "Reconnected")
                 continue;
             QGenericArgument args[3];
             int ints[3] = {640, 480, 9};

@@ -1,4 +1,5 @@
 // End to end: the FreeRDP control in a real widget against freerdp-shadow-cli on loopback.
+#include "DisplayControlServer.h"
 #include "RdpTestServer.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
@@ -15,7 +16,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -79,6 +84,7 @@ struct Session
         QObject::connect(&control, &C::OnAutoReconnecting, [this](int reason) {
             events << QStringLiteral("AutoReconnecting(%1)").arg(reason);
         });
+        QObject::connect(&control, &C::Reconnected, [this] { events << "Reconnected"; });
         control.show();
     }
     bool connected() const { return events.contains(QStringLiteral("Connected")); }
@@ -258,17 +264,18 @@ private slots:
         connect(control, &TRdpClientControl::OnLeaveFullScreenMode, [&] { events << "LeaveFullScreenMode"; });
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        const QRect placed = control->geometry();
         QVERIFY(frame->Connect());
         QTRY_VERIFY_WITH_TIMEOUT(events.contains("Connected"), ConnectTimeout);
         QCOMPARE(control->remoteDesktopSize(), QSize(1024, 768)); // the server's own size
+        QTRY_COMPARE(control->size(), QSize(1024, 768));          // in a view that scrolls
+        const QRect placed = control->geometry();
         frame->SetFullScreen(!frame->FullScreen());
         QVERIFY(frame->FullScreen());
         QVERIFY(control->isWindow());
         frame->SetFullScreen(!frame->FullScreen());
         QVERIFY(!frame->FullScreen());
         QVERIFY(!control->isWindow());
-        QCOMPARE(control->parentWidget(), frame);
+        QCOMPARE(control->parentWidget(), frame->findChild<QScrollArea*>("SessionView")->viewport());
         QTRY_COMPARE(control->geometry(), placed);
         QCOMPARE(events, (QStringList{"Connected", "EnterFullScreenMode", "LeaveFullScreenMode"}));
     }
@@ -489,10 +496,139 @@ private slots:
         QCOMPARE(session.control.state(), TRdpClientControl::State::Connected);
         // An attempt that reaches the server while it is still starting fails, and the next one
         // comes two seconds later: allow a few of them.
+        // The picture stays while it reconnects: wait for the new connection itself.
+        QTRY_VERIFY_WITH_TIMEOUT(session.events.contains("Reconnected"), ConnectTimeout);
+        QVERIFY2(!session.disconnected(), qPrintable(session.events.join(' ')));
         QTRY_VERIFY_WITH_TIMEOUT(session.shows(256, 576, BottomLeft), ConnectTimeout);
     }
 
+    // A desktop larger than its tab scrolls, and the remote pointer reaches its last pixel. This
+    // server offers no display control channel: with the desktop set to follow the tab, a smaller
+    // tab leaves the desktop as it is, and the view scrolls.
+    void largerDesktopScrollsToEveryPixel()
+    {
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+        QWidget panel;
+        panel.resize(819, 604);
+        auto* frame = new TFrameRDP(FreeRdpClientControl::create(prompts), &panel);
+        auto* layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        auto* control = qobject_cast<FreeRdpClientControl*>(frame->MsRdpClient());
+        QVERIFY(control);
+        control->Settings().Server = QStringLiteral("127.0.0.1");
+        control->Settings().RDPPort = m_server.port();
+        control->Settings().ConfigPath = config.path();
+        control->Settings().DesktopWidth = 815;
+        control->Settings().DesktopHeight = 600;
+        control->Settings().DynamicResolution = true;
+        bool connected = false;
+        connect(control, &TRdpClientControl::OnConnected, [&] { connected = true; });
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(frame->Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(connected, ConnectTimeout);
+        QCOMPARE(control->remoteDesktopSize(), QSize(1024, 768)); // the server keeps its own size
+        auto* view = frame->findChild<QScrollArea*>("SessionView");
+        QTRY_VERIFY(view->horizontalScrollBar()->isVisible() && view->verticalScrollBar()->isVisible());
+        panel.resize(700, 500);
+        QTest::qWait(TFrameRDP::FitDelay + 300);
+        QCOMPARE(control->remoteDesktopSize(), QSize(1024, 768));
+
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QPoint corner = control->mapFrom(view->viewport(), view->viewport()->rect().bottomRight());
+        QCOMPARE(corner, QPoint(1023, 767));
+        QMouseEvent move(QEvent::MouseMove, QPointF(corner) + QPointF(0.5, 0.5),
+                         QPointF(control->mapToGlobal(corner)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control, &move);
+        // The server moves its own pointer where ours points.
+        QTRY_COMPARE_WITH_TIMEOUT(serverPointer(), QPoint(1023, 767), 5000);
+        frame->Disconnect();
+    }
+
+    // A server that offers display control: with the desktop set to follow the tab, resizing the
+    // tab asks the server once, after the size settled, for the space of the view, and the desktop
+    // takes that size without scroll bars.
+    void displayControlFollowsTheTab()
+    {
+        DisplayControlServer server;
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        QTemporaryDir config;
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+        QWidget panel;
+        panel.resize(818, 604); // a view of 814 x 600: display control takes even widths
+        auto* frame = new TFrameRDP(FreeRdpClientControl::create(prompts), &panel);
+        auto* layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        auto* control = qobject_cast<FreeRdpClientControl*>(frame->MsRdpClient());
+        QVERIFY(control);
+        control->Settings().Server = QStringLiteral("127.0.0.1");
+        control->Settings().RDPPort = server.port();
+        control->Settings().ConfigPath = config.path();
+        control->Settings().DesktopWidth = 814;
+        control->Settings().DesktopHeight = 600;
+        control->Settings().DynamicResolution = true;
+        control->Settings().EnableAutoReconnect = false;
+        QStringList events;
+        connect(control, &TRdpClientControl::OnConnected, [&] { events << "Connected"; });
+        connect(control, &TRdpClientControl::OnDisconnected,
+                [&](int reason) { events << QStringLiteral("Disconnected(%1)").arg(reason); });
+        connect(control, &TRdpClientControl::OnRemoteDesktopSizeChange, [&](int w, int h) {
+            events << QStringLiteral("RemoteDesktopSizeChange(%1,%2)").arg(w).arg(h);
+        });
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(frame->Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("Connected") || !events.filter("Disconnected").isEmpty(),
+                                 ConnectTimeout);
+        QVERIFY2(events.contains("Connected"), qPrintable(events.join(' ')));
+        QCOMPARE(control->remoteDesktopSize(), QSize(814, 600));
+        auto* view = frame->findChild<QScrollArea*>("SessionView");
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+
+        for (int width : {760, 700, 664}) {
+            panel.resize(width, 504);
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(control->remoteDesktopSize() == QSize(660, 500), 10000);
+        QVERIFY(events.contains("RemoteDesktopSizeChange(660,500)"));
+        QCOMPARE(server.layouts(), QList<QSize>{QSize(660, 500)});
+        QTRY_VERIFY(!view->horizontalScrollBar()->isVisible() && !view->verticalScrollBar()->isVisible());
+        // The layout's width is even.
+        panel.resize(705, 504);
+        QTRY_VERIFY_WITH_TIMEOUT(control->remoteDesktopSize() == QSize(700, 500), 10000);
+        QCOMPARE(server.layouts().last(), QSize(700, 500));
+        frame->Disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(!events.filter("Disconnected").isEmpty(), 10000);
+    }
+
 private:
+    QPoint serverPointer() const
+    {
+        QProcess xdotool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_server.display());
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+        if (!xdotool.waitForFinished(5000))
+            return {-1, -1};
+        QPoint position(-1, -1);
+        for (const QByteArray& line : xdotool.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("X="))
+                position.setX(line.mid(2).toInt());
+            else if (line.startsWith("Y="))
+                position.setY(line.mid(2).toInt());
+        }
+        return position;
+    }
+
     RdpTestServer m_server;
     std::unique_ptr<RdpTestServer> m_nlaServer; // started by the first test that needs it
 };

@@ -99,8 +99,9 @@ private slots:
         QCOMPARE(m_window->SessionPanel(web)->caption(), QString("web"));
         QVERIFY(m_window->TrayEntry(web));
         QVERIFY(child<QMenu>(*m_window, "PopupMenuTray")->actions().contains(m_window->TrayEntry(web)));
-        // "Auto Expand" hands the tab's own size to the control.
-        QCOMPARE(control->settingsAtConnect.first().DesktopWidth, m_window->SessionPanel(web)->width());
+        // "Auto Expand" hands the space inside the tab to the control, and lets it follow the tab.
+        QCOMPARE(control->settingsAtConnect.first().DesktopWidth, m_window->SessionPanel(web)->width() - 4);
+        QVERIFY(control->settingsAtConnect.first().DynamicResolution);
 
         control->reportConnected();
         QVERIFY(web->Connected);
@@ -163,6 +164,45 @@ private slots:
         QCOMPARE(LogMessage(0), QString("Disconnected (Local disconnection. (Not an error code.))"));
         QVERIFY(!m_window->TrayEntry(web));
         QCOMPARE(child<QMenu>(*m_window, "PopupMenuTray")->actions().size(), trayEntries - 1);
+    }
+
+    // A connect that fails leaves the view on no other session's tab, the tree on the server the
+    // user chose, and says why in the status bar.
+    void aFailedConnectKeepsTheViewAndSelection()
+    {
+        child<QCheckBox>(*m_window, "CheckBoxAutoSelectServer")->setChecked(true);
+        auto* tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain");
+        auto* tree = child<QTreeWidget>(*m_window, "TreeViewRDP");
+        TQVRDElement* db = Select("db");
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        m_controls->created.at(0)->reportConnected();
+        TQVRDElement* web = Select("web");
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        FakeRdpClientControl* webControl = m_controls->created.at(1);
+        // The session tabs sit side by side: removing web's would bring up db's.
+        QCOMPARE(tabs->indexOf(m_window->SessionPanel(web)), tabs->indexOf(m_window->SessionPanel(db)) + 1);
+        tabs->tabBar()->moveTab(tabs->indexOf(m_window->SessionPanel(web)),
+                                tabs->indexOf(m_window->SessionPanel(db)));
+        QCOMPARE(tabs->currentWidget(), m_window->SessionPanel(web));
+
+        webControl->reportDisconnected(516);
+        QCOMPARE(tabs->indexOf(m_window->SessionPanel(web)), -1);
+        QVERIFY(tabs->currentWidget() != m_window->SessionPanel(db));
+        QCOMPARE(tabs->currentWidget(), child<TDockPanel>(*m_window, "DockPanelOverview"));
+        QCOMPARE(tree->currentItem(), FindNode(tree, "web"));
+        QCOMPARE(m_window->GetSelectedElement(), web);
+        QVERIFY(db->Connected);
+        auto* failure = child<QLabel>(*m_window, "StatusBarConnectFailure");
+        QVERIFY(failure->text().startsWith("Could not connect to web: "));
+        QVERIFY(failure->text().size() > QString("Could not connect to web: ").size());
+
+        // The next attempt clears it; a cancel is not a failure to explain.
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        QVERIFY(failure->text().isEmpty());
+        child<QAction>(*m_window, "acServerDisconnect")->trigger();
+        QTRY_VERIFY(!web->Connecting);
+        QVERIFY(failure->text().isEmpty());
+        QCOMPARE(tree->currentItem(), FindNode(tree, "web"));
     }
 
     // A right-click in a session is the remote desktop's; the session menu opens from the tab bar.

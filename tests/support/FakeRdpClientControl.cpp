@@ -85,9 +85,20 @@ bool FakeRdpClientControl::SendOnVirtualChannel(const QString& name, const QByte
     return true;
 }
 
-void FakeRdpClientControl::reportConnected()
+bool FakeRdpClientControl::FitDesktopTo(QSize viewSize)
+{
+    fitRequests.append(viewSize);
+    if (!displayControl || m_state != State::Connected || viewSize == RemoteDesktopSize())
+        return false;
+    SetRemoteDesktopSize(viewSize);
+    emit OnRemoteDesktopSizeChange(viewSize.width(), viewSize.height());
+    return true;
+}
+
+void FakeRdpClientControl::reportConnected(QSize desktop)
 {
     m_state = State::Connected;
+    SetRemoteDesktopSize(desktop);
     emit OnConnected();
 }
 
@@ -95,5 +106,6 @@ void FakeRdpClientControl::reportDisconnected(int reason)
 {
     m_state = State::Idle;
     m_fullScreen = false;
+    SetRemoteDesktopSize({});
     emit OnDisconnected(reason);
 }

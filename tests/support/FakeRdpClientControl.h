@@ -51,10 +51,15 @@ public:
     void SetFullScreen(bool fullScreen) override;
     bool CreateVirtualChannels(const QStringList& names) override;
     bool SendOnVirtualChannel(const QString& name, const QByteArray& data) override;
+    // Records the request; with displayControl the desktop takes the size at once.
+    bool FitDesktopTo(QSize viewSize) override;
 
-    // Plays the server's side.
-    void reportConnected();
+    // Plays the server's side; a connected session shows a desktop of the given size.
+    void reportConnected(QSize desktop = QSize(1024, 768));
     void reportDisconnected(int reason);
+
+    bool displayControl = false; // the server offers the display control channel
+    QList<QSize> fitRequests;
 
     QStringList channels;
     QList<QPair<QString, QByteArray>> sentOnChannels;

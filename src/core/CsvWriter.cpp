@@ -1,0 +1,63 @@
+#include "core/CsvWriter.h"
+
+#include "core/CodePage.h"
+#include "core/FileOps.h"
+
+namespace {
+
+// Whether a value must be quoted to read back as itself. With a separator of several characters a
+// value can also run into it (value "xa" before separator "aa" looks like "x" then "aa"), so the
+// test is where the separator first appears behind the value's start.
+bool NeedsQuotes(const QString& value, const QString& separator)
+{
+    if (value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n'))
+        return true;
+    if (separator.isEmpty())
+        return false;
+    return (value + separator).indexOf(separator) < value.size();
+}
+
+} // namespace
+
+namespace CsvWriter {
+
+QString Line(const QStringList& values, const QString& separator)
+{
+    QString line;
+    for (const QString& value : values) {
+        if (NeedsQuotes(value, separator))
+            line += u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        else
+            line += value;
+        line += separator;
+    }
+    return line;
+}
+
+QString Text(const QStringList& captions, const QList<QStringList>& rows, const QString& separator,
+             bool withCaptions)
+{
+    QString text;
+    if (withCaptions)
+        text += Line(captions, separator) + QStringLiteral("\r\n");
+    for (const QStringList& row : rows) {
+        const QString line = Line(row, separator);
+        if (!line.isEmpty())
+            text += line + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QByteArray Encode(const QString& text)
+{
+    if (CodePage::canEncodeWindows1252(text))
+        return CodePage::toWindows1252(text);
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool WriteFile(const QString& path, const QString& text, QString* error)
+{
+    return FileOps::WriteAtomically(path, Encode(text), error);
+}
+
+} // namespace CsvWriter

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPoint>
+#include <QRectF>
+#include <QSize>
+
+// Where a remote desktop appears in the widget that shows it, and back. Without smart sizing the
+// desktop is drawn one remote pixel per device pixel from the top left (the view scrolls to show the
+// rest); with smart sizing it is scaled to fit the view, aspect kept, centred, with bars on the
+// sides that do not fit. View coordinates are logical pixels. A value class without widgets.
+class DesktopView
+{
+public:
+    DesktopView(QSize remote, QSizeF view, bool smartSizing, qreal deviceRatio = 1.0);
+
+    // The area of the view the desktop covers; empty when there is no desktop or no view.
+    QRectF target() const { return m_target; }
+    // The remote pixel under a view position, clamped to the desktop (a position on a bar goes
+    // to the nearest edge); (0, 0) when there is no desktop.
+    QPoint toRemote(QPointF viewPosition) const;
+    // The view area that shows a remote rectangle.
+    QRectF toView(const QRectF& remote) const;
+    // The least size of the view that shows the whole desktop: its size in logical pixels without
+    // smart sizing, nothing with it.
+    static QSize minimumViewSize(QSize remote, bool smartSizing, qreal deviceRatio);
+
+private:
+    QSize m_remote;
+    QRectF m_target;
+    qreal m_scale = 1.0; // view pixels per remote pixel
+};

@@ -1,0 +1,164 @@
+#include "core/RtsReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <array>
+
+namespace {
+
+// The connection's children read as texts, by the import column they fill.
+constexpr std::array<std::pair<const char16_t*, ImportRow::Column>, 13> ConnectionFields{{
+    {u"ConnectionName", ImportRow::ConnectionName},
+    {u"Host", ImportRow::Host},
+    {u"Description", ImportRow::Description},
+    {u"User", ImportRow::User},
+    {u"Domain", ImportRow::Domain},
+    {u"RdpPort", ImportRow::RdpPort},
+    {u"SmartSize", ImportRow::SmartSize},
+    {u"BitmapCaching", ImportRow::BitmapCaching},
+    {u"RedirectDisks", ImportRow::RedirectDisks},
+    {u"RedirectPrinters", ImportRow::RedirectPrinters},
+    {u"RedirectPorts", ImportRow::RedirectPorts},
+    {u"RedirectSmartCard", ImportRow::RedirectSmartCard},
+    {u"ConnectToConsole", ImportRow::ConnectToConsole},
+}};
+
+QString BlankSlashes(QString text)
+{
+    text.replace(u'/', u' ');
+    text.replace(u'\\', u' ');
+    return text;
+}
+
+class Reader
+{
+public:
+    Reader(QIODevice& device, QList<ImportRow>& rows) : m_xml(&device), m_rows(rows) {}
+
+    bool Read()
+    {
+        // Everything before the document element: a declaration of entities ends the reading.
+        while (!m_xml.atEnd() && !m_xml.isStartElement()) {
+            m_xml.readNext();
+            if (m_xml.isDTD())
+                m_xml.raiseError(QStringLiteral("The file declares a document type, which a Royal TS file "
+                                                "never does; it is not read."));
+        }
+        if (m_xml.isStartElement())
+            ReadDocument();
+        // A fault after the part we need still makes the file unreadable.
+        while (!m_xml.atEnd())
+            m_xml.readNext();
+        return !m_xml.hasError();
+    }
+
+    QString ErrorText() const
+    {
+        return QStringLiteral("line %1, column %2: %3")
+            .arg(m_xml.lineNumber())
+            .arg(m_xml.columnNumber())
+            .arg(m_xml.errorString());
+    }
+
+private:
+    void ReadDocument()
+    {
+        bool categoriesRead = false;
+        while (m_xml.readNextStartElement()) {
+            if (!categoriesRead && m_xml.name() == u"Categories") {
+                categoriesRead = true;
+                while (m_xml.readNextStartElement())
+                    ReadCategory();
+            } else {
+                m_xml.skipCurrentElement();
+            }
+        }
+    }
+
+    void ReadCategory()
+    {
+        std::optional<QString> name;
+        bool connectionsRead = false;
+        QList<ImportRow> connections; // the name may follow the connections
+        while (m_xml.readNextStartElement()) {
+            if (!name && m_xml.name() == u"CategoryName") {
+                name = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+            } else if (!connectionsRead && m_xml.name() == u"Connections") {
+                connectionsRead = true;
+                while (m_xml.readNextStartElement())
+                    connections.append(ReadConnection());
+            } else {
+                m_xml.skipCurrentElement();
+            }
+        }
+        if (m_xml.hasError())
+            return;
+        const QString folder = BlankSlashes(name.value_or(QString()));
+        for (ImportRow& row : connections) {
+            row.Set(ImportRow::Folder, folder);
+            m_rows.append(std::move(row));
+        }
+    }
+
+    ImportRow ReadConnection()
+    {
+        ImportRow row;
+        for (int column = 0; column < ImportRow::ColumnCount; ++column)
+            row.Set(column, QString());
+        std::array<bool, ImportRow::ColumnCount> seen{};
+        while (m_xml.readNextStartElement()) {
+            const auto field = std::ranges::find_if(ConnectionFields,
+                                                    [&](const auto& f) { return m_xml.name() == f.first; });
+            if (field != ConnectionFields.end() && !seen[field->second]) {
+                seen[field->second] = true;
+                row.Set(field->second, m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
+            } else {
+                m_xml.skipCurrentElement();
+            }
+        }
+        return row;
+    }
+
+    QXmlStreamReader m_xml;
+    QList<ImportRow>& m_rows;
+};
+
+} // namespace
+
+namespace RtsReader {
+
+bool Read(QIODevice& device, QList<ImportRow>& rows, QString* error)
+{
+    Reader reader(device, rows);
+    if (reader.Read())
+        return true;
+    if (error)
+        *error = reader.ErrorText();
+    return false;
+}
+
+bool ReadFile(const QString& path, QList<ImportRow>& rows, QString* error)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(shown, file.errorString());
+        return false;
+    }
+    if (file.size() > MaxFileSize) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": the file is larger than 64 MiB").arg(shown);
+        return false;
+    }
+    QString reason;
+    if (Read(file, rows, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot read \"%1\": %2").arg(shown, reason);
+    return false;
+}
+
+} // namespace RtsReader

@@ -510,7 +510,7 @@ private:
     std::unique_ptr<TIniFile> SettingsFile;
     std::unique_ptr<TPropertiesStore> PropertiesStore;
     TFormFolder* m_formFolder = nullptr;
-    TFormPing* m_formPing = nullptr;                        // made when first needed
+    TFormPing* m_formPing = nullptr; // made when first needed
     TFormImport* m_formImport = nullptr;
     TFormExport* m_formExport = nullptr;
     QHash<const TQVRDElement*, TDockPanel*> m_sessionPages; // pages are children of the window

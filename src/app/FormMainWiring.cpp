@@ -139,6 +139,7 @@ void TFormMain::WireUi()
             PageControlDebug->tabBar()->moveTab(4, 3);
     });
 
+    WireTools();
     WireServers();
     WireCaptions();
     WireFavorites();

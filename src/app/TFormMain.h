@@ -45,6 +45,7 @@ class ServerTaskGrid;
 class TDockPanel;
 class TFormExport;
 class TFormFolder;
+class TFormPing;
 class TFormServerAdd;
 class TFormImport;
 class TFormSplash;
@@ -261,6 +262,12 @@ public:
     TDockPanel* SessionPanel(const TQVRDElement* element) const { return m_sessionPages.value(element); }
     QAction* TrayEntry(const TQVRDElement* element) const { return m_trayEntries.value(element); }
 
+    // ---- keep-alive ping and server tasks (app/FormMainTools.cpp) ------------------------------
+    void acServerPingExecute();
+    void ButtonReadServerTasksClick();
+    void RunServerTask(const QString& name);
+    void spbServerTaskUpClick();
+    void spbServerTaskDownClick();
     // ---- import and export (app/FormMainTransfer.cpp) -------------------------------------------
     // Runs the import wizard, then reads the tree again so the new servers show.
     void acImportExecute();
@@ -486,6 +493,7 @@ private:
     void CreateUi();
     void WireUi();
     void WireDesktop();
+    void WireTools();
     void FillServerTree();
     void WireUpdateCheck();
     void ElementRemoving(TQVRDElement* element);
@@ -527,6 +535,7 @@ private:
     std::unique_ptr<TIniFile> SettingsFile;
     std::unique_ptr<TPropertiesStore> PropertiesStore;
     TFormFolder* m_formFolder = nullptr;
+    TFormPing* m_formPing = nullptr; // made when first needed
     TFormImport* m_formImport = nullptr;
     TFormExport* m_formExport = nullptr;
     QHash<const TQVRDElement*, TDockPanel*> m_sessionPages; // pages are children of the window

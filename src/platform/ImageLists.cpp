@@ -581,6 +581,28 @@ const QHash<int, Draw>& pictures()
     return table;
 }
 
+// The state picture list: the marks a row of the ping window carries in front of its picture.
+const QHash<int, Draw>& statePictures()
+{
+    static const QHash<int, Draw> table{
+        {7, [](QPainter& p) { clock(p); }}, // under way
+        {8,
+         [](QPainter& p) { // answered
+             circle(p, Green);
+             setPen(p, Qt::white, 1.8);
+             p.drawPolyline(QPolygonF({QPointF(4.5, 8.3), QPointF(7, 10.8), QPointF(11.5, 5.5)}));
+         }},
+        {9,
+         [](QPainter& p) { // not answered
+             circle(p, Red);
+             setPen(p, Qt::white, 1.8);
+             p.drawLine(QPointF(5.2, 5.2), QPointF(10.8, 10.8));
+             p.drawLine(QPointF(10.8, 5.2), QPointF(5.2, 10.8));
+         }},
+    };
+    return table;
+}
+
 QPixmap render(Draw draw, int size)
 {
     QPixmap pixmap(size, size);
@@ -620,6 +642,7 @@ struct Caches
 {
     QHash<int, QIcon> pictures;
     QHash<int, QIcon> tray;
+    QHash<int, QIcon> states;
 };
 
 Caches& caches()
@@ -629,6 +652,7 @@ Caches& caches()
         qAddPostRoutine([] {
             caches().pictures.clear();
             caches().tray.clear();
+            caches().states.clear();
         });
         return created;
     }();
@@ -648,6 +672,17 @@ QIcon icon16(int index)
         return *found;
     const Draw draw = pictures().value(index);
     const QIcon icon = draw ? makeIcon(draw) : QIcon(); // an index without artwork shows nothing
+    cache.insert(index, icon);
+    return icon;
+}
+
+QIcon stateIcon(int index)
+{
+    QHash<int, QIcon>& cache = caches().states;
+    if (const auto found = cache.constFind(index); found != cache.constEnd())
+        return *found;
+    const Draw draw = statePictures().value(index);
+    const QIcon icon = draw ? makeIcon(draw) : QIcon();
     cache.insert(index, icon);
     return icon;
 }

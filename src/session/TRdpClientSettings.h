@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ServerEndpoint.h"
+
 #include <QString>
 
 class TRDPFile;
@@ -54,15 +56,6 @@ struct TRdpClientSettings
     bool DynamicResolution = false;
     QString ConfigPath; // folder of the certificate trust store; empty: the program's folder
 };
-
-// Server and port as the engine needs them: a "host:port" or "[v6]:port" in Server wins over RDPPort,
-// as it does for .rdp files that carry the port in the address.
-struct TRdpEndpoint
-{
-    QString host;
-    int port = 3389;
-};
-TRdpEndpoint ResolveEndpoint(const QString& server, int rdpPort);
 
 // Configures the settings from a connection file in the control's fixed order of 24 steps. Stops at
 // the first value the control rejects, leaving the steps before it in effect, and returns that

@@ -81,5 +81,6 @@ void TFormMain::SetOverviewConnectTime(TQVRDElement* element)
 
 void TFormMain::PrepareServerTaskGrid()
 {
-    // The grid brings its own column captions.
+    // The grid brings its own column captions; the menu shows the tasks loaded with the settings.
+    ButtonReadServerTasksClick();
 }

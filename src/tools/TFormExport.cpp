@@ -37,20 +37,8 @@ QString DefaultDocumentsFolder()
 
 TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(DefaultDocumentsFolder())
 {
-    setObjectName("FormExport");
-    setWindowTitle(QStringLiteral("Export"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    resize(551, 393);
-
-    PageControl = new QStackedWidget(this);
-    PageControl->setObjectName("PageControl");
-    const auto page = [this](const char* name) {
-        auto* sheet = new QWidget(PageControl);
-        sheet->setObjectName(QString::fromLatin1(name));
-        PageControl->addWidget(sheet);
-        return sheet;
-    };
+    PageControl = wizardFrame(this, "FormExport", QStringLiteral("Export"), QSize(551, 393));
+    const auto page = [this](const char* name) { return addPage(PageControl, name); };
     TabSheetStart = page("TabSheetStart");
     TabSheet1 = page("TabSheet1");
     TabSheet2 = page("TabSheet2");

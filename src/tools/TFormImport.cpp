@@ -68,20 +68,8 @@ QLineEdit* FileRow(QVBoxLayout* body, QWidget* page, const QString& label, const
 
 TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("FormImport");
-    setWindowTitle(QStringLiteral("Import"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    resize(620, 420);
-
-    PageControl = new QStackedWidget(this);
-    PageControl->setObjectName("PageControl");
-    const auto page = [this](const char* name) {
-        auto* sheet = new QWidget(PageControl);
-        sheet->setObjectName(QString::fromLatin1(name));
-        PageControl->addWidget(sheet);
-        return sheet;
-    };
+    PageControl = wizardFrame(this, "FormImport", QStringLiteral("Import"), QSize(620, 420));
+    const auto page = [this](const char* name) { return addPage(PageControl, name); };
     TabSheet0 = page("TabSheet0");
     TabSheet1 = page("TabSheet1");
     TabSheet2 = page("TabSheet2");

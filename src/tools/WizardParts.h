@@ -3,6 +3,7 @@
 // Small builders shared by the import and export wizards. Private to src/tools.
 #include "platform/ImageLists.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,29 @@ inline QPushButton* button(const QString& text, const char* name, QWidget* paren
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// Makes the dialog a modal wizard of the given size, with its pages in a stack.
+inline QStackedWidget* wizardFrame(QDialog* dialog, const char* name, const QString& title, QSize size)
+{
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setWindowTitle(title);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setModal(true);
+    dialog->resize(size);
+    auto* pages = new QStackedWidget(dialog);
+    pages->setObjectName("PageControl");
+    return pages;
+}
+
+// Adds an empty, named page to the wizard's stack.
+inline QWidget* addPage(QStackedWidget* pages, const char* name)
+{
+    auto* sheet = new QWidget(pages);
+    sheet->setObjectName(QString::fromLatin1(name));
+    pages->addWidget(sheet);
+    return sheet;
 }
 
 } // namespace WizardParts

@@ -46,24 +46,13 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(Def
     TabSheetFinish = page("TabSheetFinish");
 
     // 0: welcome and target.
-    QVBoxLayout* welcome = stripPage(TabSheetStart, ExportPicture);
-    welcome->addWidget(boldLabel(QStringLiteral("Welcome"), TabSheetStart));
-    welcome->addWidget(
-        new QLabel(QStringLiteral("With this Wizzard you can export your RDP Server."), TabSheetStart));
-    welcome->addSpacing(24);
-    welcome->addWidget(new QLabel(
+    const WelcomeChoice target = welcomePage(
+        TabSheetStart, ExportPicture, QStringLiteral("With this Wizzard you can export your RDP Server."),
         QStringLiteral("Select \"export to\" and click on \"next\" in order to continue the procedure."),
-        TabSheetStart));
-    welcome->addSpacing(12);
-    welcome->addWidget(new QLabel(QStringLiteral("Export Type"), TabSheetStart));
-    RadioButtonClipboard = new QRadioButton(QStringLiteral("Clipboard"), TabSheetStart);
-    RadioButtonClipboard->setObjectName("RadioButtonClipboard");
-    RadioButtonClipboard->setChecked(true);
-    RadioButtonCSV = new QRadioButton(QStringLiteral("CSV File"), TabSheetStart);
-    RadioButtonCSV->setObjectName("RadioButtonCSV");
-    welcome->addWidget(RadioButtonClipboard);
-    welcome->addWidget(RadioButtonCSV);
-    welcome->addStretch();
+        QStringLiteral("Export Type"), QStringLiteral("Clipboard"), "RadioButtonClipboard",
+        QStringLiteral("CSV File"), "RadioButtonCSV");
+    RadioButtonClipboard = target.first;
+    RadioButtonCSV = target.second;
 
     // 1: fields, captions, separator.
     QVBoxLayout* fields = headedPage(TabSheet1, QStringLiteral("Export RDP Server"),

@@ -78,24 +78,13 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
     TabSheet5 = page("TabSheet5");
 
     // 0: welcome and import type.
-    QVBoxLayout* welcome = stripPage(TabSheet0, ImportPicture);
-    welcome->addWidget(boldLabel(QStringLiteral("Welcome"), TabSheet0));
-    welcome->addWidget(
-        new QLabel(QStringLiteral("With this Wizzard you can import new RDP Server."), TabSheet0));
-    welcome->addSpacing(24);
-    welcome->addWidget(new QLabel(
+    const WelcomeChoice type = welcomePage(
+        TabSheet0, ImportPicture, QStringLiteral("With this Wizzard you can import new RDP Server."),
         QStringLiteral("Select import type and click on \"next\" in order to continue the procedure. "),
-        TabSheet0));
-    welcome->addSpacing(12);
-    welcome->addWidget(new QLabel(QStringLiteral("Import Type"), TabSheet0));
-    RadioButtonTS = new QRadioButton(QStringLiteral("Royal TS File"), TabSheet0);
-    RadioButtonTS->setObjectName("RadioButtonTS");
-    RadioButtonTS->setChecked(true);
-    RadioButtonCSV = new QRadioButton(QStringLiteral("CSV File"), TabSheet0);
-    RadioButtonCSV->setObjectName("RadioButtonCSV");
-    welcome->addWidget(RadioButtonTS);
-    welcome->addWidget(RadioButtonCSV);
-    welcome->addStretch();
+        QStringLiteral("Import Type"), QStringLiteral("Royal TS File"), "RadioButtonTS",
+        QStringLiteral("CSV File"), "RadioButtonCSV");
+    RadioButtonTS = type.first;
+    RadioButtonCSV = type.second;
 
     // 1: Royal TS file name.
     QVBoxLayout* tsFile = headedPage(TabSheet1, QStringLiteral("Import Royal TS file"),

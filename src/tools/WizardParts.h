@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -72,6 +73,36 @@ inline QPushButton* button(const QString& text, const char* name, QWidget* paren
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// The first page of a wizard: its picture strip, the welcome texts and the choice of what to do,
+// the first of the two choices ticked.
+struct WelcomeChoice
+{
+    QRadioButton* first;
+    QRadioButton* second;
+};
+
+inline WelcomeChoice welcomePage(QWidget* page, int picture, const QString& intro, const QString& howTo,
+                                 const QString& choiceTitle, const QString& firstText, const char* firstName,
+                                 const QString& secondText, const char* secondName)
+{
+    QVBoxLayout* welcome = stripPage(page, picture);
+    welcome->addWidget(boldLabel(QStringLiteral("Welcome"), page));
+    welcome->addWidget(new QLabel(intro, page));
+    welcome->addSpacing(24);
+    welcome->addWidget(new QLabel(howTo, page));
+    welcome->addSpacing(12);
+    welcome->addWidget(new QLabel(choiceTitle, page));
+    auto* first = new QRadioButton(firstText, page);
+    first->setObjectName(QString::fromLatin1(firstName));
+    first->setChecked(true);
+    auto* second = new QRadioButton(secondText, page);
+    second->setObjectName(QString::fromLatin1(secondName));
+    welcome->addWidget(first);
+    welcome->addWidget(second);
+    welcome->addStretch();
+    return {first, second};
 }
 
 // Makes the dialog a modal wizard of the given size, with its pages in a stack.

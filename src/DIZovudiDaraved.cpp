@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -17,11 +18,17 @@ namespace {
 // The catalogue's window, with its settings, tree and tabs.
 int RunCatalogue(Prompts& prompts)
 {
+    // Made before the window and so gone only after it: a second signal while the window saves its
+    // settings finds the handler still there and changes nothing.
+    std::optional<TerminationSignals> termination;
     DesktopShell desktop;
     TFormMain mainWindow(prompts, desktop);
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
-                     &TFormMain::CloseForTermination);
+    termination.emplace();
+    QObject::connect(&*termination, &TerminationSignals::terminationRequested, &mainWindow, [&mainWindow] {
+        mainWindow.CloseForTermination();
+        // Every loop ends, nested ones included; the window tears down when it is destroyed below.
+        QCoreApplication::exit(0);
+    });
     mainWindow.show();
     return QApplication::exec();
 } // the settings are saved and every session is ended or given up
@@ -42,27 +49,47 @@ int RunSingleSession(Prompts& prompts, const QString& file)
     return QApplication::exec();
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Help and version need no display: they are answered before the GUI application exists, so they
+// work in an ssh shell too.
+std::optional<int> AnswerWithoutDisplay(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("DIZovudiDaraved"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DIZovudiDaraved"));
-    QApplication::setApplicationVersion(TQVAppInfo().VersionAsString());
-    QApplication::setDesktopFileName(QStringLiteral("dizovudidaraved"));
-
-    const CommandLine command = CommandLine::Parse(QApplication::arguments());
-    QtPrompts prompts;
-    int result = 0;
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationVersion(TQVAppInfo().VersionAsString());
+    const CommandLine command = CommandLine::Parse(QCoreApplication::arguments());
     switch (command.mode) {
     case CommandLine::Mode::Help:
         std::fputs(qPrintable(command.help), stdout);
         return 0;
     case CommandLine::Mode::Version:
-        std::printf("%s %s\n", qPrintable(QApplication::applicationName()),
-                    qPrintable(QApplication::applicationVersion()));
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
         return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("DIZovudiDaraved"));
+    if (const std::optional<int> answered = AnswerWithoutDisplay(argc, argv))
+        return *answered;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("DIZovudiDaraved"));
+    QApplication::setApplicationVersion(TQVAppInfo().VersionAsString());
+    QApplication::setDesktopFileName(QStringLiteral("dizovudidaraved"));
+
+    // Parsed again: the GUI application has taken its own options (-platform and the like) out.
+    const CommandLine command = CommandLine::Parse(QApplication::arguments());
+    QtPrompts prompts;
+    int result = 0;
+    switch (command.mode) {
+    case CommandLine::Mode::Help:
+    case CommandLine::Mode::Version:
+        break;
     case CommandLine::Mode::Error:
         std::fprintf(stderr, "%s\n\n%s", qPrintable(command.error), qPrintable(command.help));
         return 2;

@@ -1,6 +1,7 @@
 #include "app/ColourScheme.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -102,4 +103,9 @@ void ColourSchemes::apply(ColourScheme scheme)
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);
     QApplication::setPalette(palette(scheme));
+    // Windows take the application palette when they are made and do not all follow a later
+    // change: each one without a palette of its own is told to take the new one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->palette().resolveMask() == 0 || !window->testAttribute(Qt::WA_SetPalette))
+            window->setPalette(QPalette());
 }

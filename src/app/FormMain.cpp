@@ -20,13 +20,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDialog>
 #include <QDir>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <cstdio>
 
 TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFactory controls)
     : m_prompts(prompts), m_shell(shell), QVAppInfo(std::make_unique<TQVAppInfo>()),
@@ -46,7 +50,10 @@ TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFact
     // The stored control properties are in place before the creation steps read them.
     PropertiesStore = std::make_unique<TPropertiesStore>(TQVAppInfo::StartDir() + "qvrdps.ini");
     RegisterStoredProperties();
-    PropertiesStore->RestoreFrom();
+    const QString unreadable = PropertiesStore->RestoreFrom();
+    m_propertiesUnreadable = !unreadable.isEmpty();
+    if (m_propertiesUnreadable)
+        m_unreadableSettings.append(unreadable);
     FormCreate();
 }
 
@@ -55,8 +62,8 @@ TFormMain::~TFormMain()
     if (!Closing)
         FormClose();
     QString error;
-    if (PropertiesStore && !PropertiesStore->StoreTo(&error))
-        prompts().error(QVAppInfo->ProductName(), error);
+    if (PropertiesStore && !PropertiesStore->StoreTo(&error) && !m_propertiesUnreadable)
+        ReportCloseError(error);
     // The widgets go after this object: what they signal while they are torn down is not ours.
     QObject::disconnect(DockPanelServer, nullptr, this, nullptr);
     QObject::disconnect(TabContainerDockSiteMain, nullptr, this, nullptr);
@@ -77,6 +84,8 @@ void TFormMain::FormCreate()
     Initialized = false;
     TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
     SettingsFile = std::make_unique<TIniFile>(TQVAppInfo::StartDir() + "qvrd.ini");
+    if (!SettingsFile->ReadError().isEmpty())
+        m_unreadableSettings.append(SettingsFile->ReadError());
     m_settings.load(*SettingsFile);
     setWindowTitle(QVAppInfo->ProductName());
     CoolTrayIcon->setToolTip(QVAppInfo->ProductName());
@@ -121,6 +130,11 @@ void TFormMain::FormCreate()
     PanelLogResize();
     if (chbUpdate->isChecked())
         RunQuietUpdateCheck();
+    if (!m_unreadableSettings.isEmpty())
+        prompts().error(QVAppInfo->ProductName(),
+                        m_unreadableSettings.join('\n') +
+                            tr("\n\nThe settings in it are not used in this run, and it is left as it is: "
+                               "nothing is written into it when the program closes."));
 }
 
 void TFormMain::FormShow()
@@ -177,10 +191,30 @@ void TFormMain::acCloseExecute()
 
 void TFormMain::CloseForTermination()
 {
-    if (!m_catalogue)
+    if (m_terminating || !m_catalogue)
         return;
-    FormClose();
-    QApplication::quit();
+    m_terminating = true;
+    AddLogEntry(QString(), tr("Application closing on a termination request"), LogType::Application,
+                QString());
+    // Innermost first, so each dialog's loop returns into the one that opened it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (auto* dialog = qobject_cast<QDialog*>(*it); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+        else if (auto* menu = qobject_cast<QMenu*>(*it); menu && menu->isVisible())
+            menu->close();
+    }
+}
+
+void TFormMain::ReportCloseError(const QString& error)
+{
+    // Nobody may be there to answer a message box while the session ends: log it instead.
+    if (m_terminating) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        AddLogEntry(QString(), tr("Error saving settings"), LogType::Error, error);
+        return;
+    }
+    prompts().error(QVAppInfo->ProductName(), error);
 }
 
 TFormFolder& TFormMain::FormFolder()

@@ -11,6 +11,7 @@
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
 #include "views/TFrameOverview.h"
+#include "views/TOverviewModel.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -48,6 +49,7 @@ void TFormMain::WireServers()
     // Nobody keeps an element the catalogue drops.
     connect(m_catalogue.get(), &Catalogue::elementRemoving, this, [this](TQVRDElement* element) {
         FrameServer->ForgetElement(element);
+        FrameOverview->OverviewModel->RemoveRow(element);
         for (int row = MRUModel->rowCount() - 1; row >= 0; --row)
             if (MRUModel->item(row, 0)->data(PathRole).toString() == element->FileName)
                 MRUModel->removeRow(row);
@@ -65,9 +67,11 @@ void TFormMain::acServerAddExecute()
 {
     QTreeWidgetItem* node = TreeViewRDP->currentItem();
     const QString folder = GetNodeFolder(node);
+    // A selected server puts the new one beside it: the folder named is the server's own folder.
+    QTreeWidgetItem* folderNode = TreeNode::Element(node) ? node->parent() : node;
     TFormServerAdd& dialog = FormServerAdd();
     const QString info = QStringLiteral("Enter your new server name for folder \"%1\"")
-                             .arg(QDir::toNativeSeparators(GetNodePath(node)));
+                             .arg(QDir::toNativeSeparators(GetNodePath(folderNode)));
     if (!dialog.Ask(prompts(), true, info))
         return;
     const QString name = dialog.FrameServer->EditName->text();
@@ -127,6 +131,12 @@ void TFormMain::BitBtnSaveConnSettingsClick()
         FrameServer->StoreToElement(element, false);
         if (!element->RDPFile->Save(&error))
             prompts().error(windowTitle(), error);
+        // The overview and the captions show the new values at once, not after the next refresh.
+        if ((element = m_catalogue->FindByFile(
+                 FrameServer->ShownElement() ? FrameServer->ShownElement()->FileName : QString()))) {
+            FrameOverview->OverviewModel->RowChanged(element);
+            SetServerListCaption();
+        }
         return;
     }
 
@@ -210,6 +220,9 @@ void TFormMain::mitOverviewEditServerClick()
         }
         FrameOverview->OverviewModel->RowChanged(element);
     }
+    // The panel shows what the files hold now: its Save must not write the old values back.
+    ReshowSettingsPanel();
+    SetServerListCaption();
     prompts().message(windowTitle(), "Multiple Servers changed!", Prompts::Icon::None, Prompts::Ok);
 }
 
@@ -235,18 +248,37 @@ void TFormMain::acServerDelExecute()
     TQVRDElement* element = GetSelectedElement();
     if (!element)
         return;
-    if (prompts().message("Confirm delete",
-                          "Do you realy want to delete RDP Server \"" + element->Name + "\"?",
-                          Prompts::Icon::None, Prompts::Yes | Prompts::No) != Prompts::Yes)
-        return;
     const QString fileName = element->FileName;
+    const bool inSession = m_sessions->Frame(element) && (element->Connected || element->Connecting);
+    const QString question = inSession ? "\"" + element->Name + "\" is connected; disconnect and delete?"
+                                       : "Do you realy want to delete RDP Server \"" + element->Name + "\"?";
+    if (prompts().message("Confirm delete", question, Prompts::Icon::None, Prompts::Yes | Prompts::No) !=
+        Prompts::Yes)
+        return;
+    // The question's loop may have seen a refresh or a termination: look the server up again.
+    element = m_terminating ? nullptr : m_catalogue->FindByFile(fileName);
+    if (!element)
+        return;
     QFile file(fileName);
-    if (!file.remove())
+    if (!file.remove()) {
         prompts().message("Error deleting file",
                           "Error deleting file \"" + QDir::toNativeSeparators(fileName) +
                               "\"! Check file rights and file attributes.",
                           Prompts::Icon::Error, Prompts::Ok);
+        if (!m_terminating)
+            acReadConnectionsExecute();
+        return;
+    }
+    // The server goes at once, with its session, its favourite and its MRU row: none of them may
+    // stay behind pointing at nothing, or at whatever the tree selects next.
+    QList<FavoriteEntry> favorites = m_catalogue->Favorites();
+    favorites.removeIf([&](const FavoriteEntry& favorite) { return favorite.path == fileName; });
+    m_catalogue->SetFavorites(favorites);
+    m_catalogue->Remove(element);
     acReadConnectionsExecute();
+    LinkFavorites();
+    FillMRUList();
+    SetMRUCaptions();
 }
 
 // ---- "Value to clipboard" -------------------------------------------------------------------------

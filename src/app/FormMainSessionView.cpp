@@ -6,6 +6,8 @@
 #include "model/TQVRDElement.h"
 #include "session/SessionManager.h"
 #include "session/TFrameRDP.h"
+#include "views/ElidedLabel.h"
+#include "views/MessageBar.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,15 +15,13 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 
-QLabel* TFormMain::ConnectFailureLabel()
+ElidedLabel* TFormMain::ConnectFailureLabel()
 {
     // A permanent part of the status bar: the status pass rewrites the other parts.
-    auto* label = statusBar()->findChild<QLabel*>(QStringLiteral("StatusBarConnectFailure"));
+    auto* label = statusBar()->findChild<ElidedLabel*>(QStringLiteral("StatusBarConnectFailure"));
     if (!label) {
-        label = new QLabel(statusBar());
+        label = new ElidedLabel(statusBar());
         label->setObjectName(QStringLiteral("StatusBarConnectFailure"));
-        // A long reason must not widen the window: it takes the room there is, whole in its tip.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         statusBar()->addPermanentWidget(label, 3);
     }
     return label;
@@ -42,14 +42,15 @@ void TFormMain::SessionEnded(TQVRDElement* element, int reason, bool logged)
     }
     if (page)
         SetMainTabVisible(page, false);
-    if (!failed || reason == DisconnectReasonLocal)
+    if (!frame || !DisconnectReasonIsWorthTelling(reason, failed))
         return; // ended by the user: nothing to explain
     const QString why = DisconnectReasonText(reason);
-    const QString text = QStringLiteral("Could not connect to %1: %2").arg(element->Name, why);
-    ConnectFailureLabel()->setText(text);
-    ConnectFailureLabel()->setToolTip(text);
+    const QString text = failed ? QStringLiteral("Could not connect to %1: %2").arg(element->Name, why)
+                                : QStringLiteral("The session to %1 was lost: %2").arg(element->Name, why);
+    ConnectFailureLabel()->setFullText(text);
+    // The status bar may be hidden, and its text is easily missed: the band stays until dismissed.
+    m_messageBar->showMessage(text);
     // A logged disconnect shows its balloon already.
     if (!logged && chbLogEventsBH->isChecked() && QSystemTrayIcon::isSystemTrayAvailable())
-        CoolTrayIcon->showMessage(element->Name, QStringLiteral("Could not connect: %1").arg(why),
-                                  QSystemTrayIcon::Warning, 10000);
+        CoolTrayIcon->showMessage(element->Name, text, QSystemTrayIcon::Warning, 10000);
 }

@@ -134,9 +134,18 @@ void TFormMain::acServerConnectToggleExecute()
     acServerConnectExecute();
 }
 
+TQVRDElement* TFormMain::DisconnectTarget()
+{
+    // A session whose file vanished has no node to select: its own tab is the way to it.
+    if (TQVRDElement* shown = FindByDockPanel(TabContainerDockSiteMain->currentWidget());
+        shown && !UpdateServerNode(shown, false, nullptr, -1, -1))
+        return shown;
+    return GetSelectedElement();
+}
+
 void TFormMain::acServerDisconnectExecute()
 {
-    TQVRDElement* element = GetSelectedElement();
+    TQVRDElement* element = DisconnectTarget();
     if (!element || !m_sessions->Frame(element))
         return;
     if (CheckBoxConfirmDisconnect->isChecked() &&

@@ -250,11 +250,13 @@ bool TFormMain::SaveSettings()
     }
     m_settings.save(ini);
 
-    // The close step goes on after a refused write; the user learns which file and why.
+    // The close step goes on after a refused write; the user learns which file and why. A file
+    // that could not be read was reported at start and is left alone.
     QString error;
     if (ini.UpdateFile(&error))
         return true;
-    prompts().error(QVAppInfo->ProductName(), error);
+    if (ini.ReadError().isEmpty())
+        ReportCloseError(error);
     return false;
 }
 

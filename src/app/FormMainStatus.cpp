@@ -1,6 +1,8 @@
 // The road of session events into pictures, counts, the log and the status of every action.
 #include "app/TFormMain.h"
 
+#include "views/ElidedLabel.h"
+
 #include "app/TDockPanel.h"
 #include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
@@ -38,8 +40,7 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
 
     switch (event) {
     case SessionEvent::Connecting:
-        ConnectFailureLabel()->clear(); // an earlier failure is old news
-        ConnectFailureLabel()->setToolTip(QString());
+        ConnectFailureLabel()->setFullText(QString()); // an earlier failure is old news
         AnimatedElement = element;
         TimerAnimation->start();
         break;
@@ -51,6 +52,8 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
             delete entry;
         }
         SessionEnded(element, value, log);
+        if (!UpdateServerNode(element, false, nullptr, -1, -1))
+            DropVanishedServerLater(element->FileName);
         message += " (" + DisconnectReasonText(value) + ")";
         type = DisconnectReasonLogType(value);
         if (TabContainerDockSiteMain->currentWidget() == DockPanelLog)
@@ -81,6 +84,22 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
     if (log)
         AddLogEntry(element->Name, message, type, value == -1 ? QString() : QString::number(value));
     UpdateStatus();
+}
+
+void TFormMain::DropVanishedServerLater(const QString& fileName)
+{
+    // Not inside the session's own event: the element's frame is still on the stack.
+    QTimer::singleShot(0, this, [this, fileName] {
+        TQVRDElement* element = m_catalogue ? m_catalogue->FindByFile(fileName) : nullptr;
+        if (!element || element->Connected || element->Connecting ||
+            UpdateServerNode(element, false, nullptr, -1, -1))
+            return;
+        m_catalogue->Remove(element);
+        LinkFavorites();
+        FillMRUList();
+        SetMRUCaptions();
+        UpdateStatus();
+    });
 }
 
 void TFormMain::TimerAnimationTimer()
@@ -142,7 +161,9 @@ void TFormMain::UpdateStatus()
 
     acServerConnect->setEnabled(selected && !selected->Connected && !selected->Connecting);
     // A connect that hangs can be ended like a session.
-    acServerDisconnect->setEnabled(selected && (selected->Connected || selected->Connecting));
+    const TQVRDElement* disconnectable = DisconnectTarget();
+    acServerDisconnect->setEnabled(disconnectable &&
+                                   (disconnectable->Connected || disconnectable->Connecting));
     acServerDel->setEnabled(selected);
     acServerEdit->setEnabled(selected);
     acServerDuplicate->setEnabled(selected);

@@ -1,6 +1,8 @@
 // The connection store: the root folder on disk scanned into elements and the server tree.
 #include "app/TFormMain.h"
 
+#include "editing/TFrameServer.h"
+
 #include "core/RootFolder.h"
 #include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
@@ -103,9 +105,19 @@ TQVRDElement* TFormMain::GetSelectedElement() const
     return TreeNode::Element(TreeViewRDP->currentItem());
 }
 
+void TFormMain::ReshowSettingsPanel()
+{
+    if (TQVRDElement* shown = FrameServer->ShownElement())
+        FrameServer->ShowElement(shown);
+}
+
 void TFormMain::acReadConnectionsExecute()
 {
     const int selected = TreeNode::AbsoluteIndex(TreeViewRDP->currentItem());
+    // What the panel shows is shown again only when its file changed on disk: edits not saved yet
+    // survive a refresh that found nothing new.
+    const TQVRDElement* shown = FrameServer->ShownElement();
+    const QString shownText = shown ? shown->RDPFile->RawText() : QString();
 
     ClearOverview();
     {
@@ -141,6 +153,8 @@ void TFormMain::acReadConnectionsExecute()
         SetServerListCaption();
     if (CheckBoxFolderCount->isChecked())
         UpdateFolderCaptions();
+    if (const TQVRDElement* now = FrameServer->ShownElement(); now && now->RDPFile->RawText() != shownText)
+        ReshowSettingsPanel();
 }
 
 void TFormMain::TreeViewRDPCollapsed(QTreeWidgetItem* node)

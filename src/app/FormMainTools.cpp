@@ -74,16 +74,16 @@ void TFormMain::RunServerTask(const QString& name)
     if (task == m_settings.ServerTasks.cend() || task->command.isEmpty())
         return;
     const ServerTaskCommand command = ServerTaskCommand::Build(task->command, element->RDPFile->FullAddress);
+    // Nothing of the element is used after the message box: its loop may have seen a refresh.
+    const QString server = element->Name;
     if (!command.refusal.isEmpty()) {
-        prompts().error(
-            QStringLiteral("Server Tasks"),
-            tr("The task \"%1\" was not run for \"%2\". %3").arg(name, element->Name, command.refusal));
-        AddLogEntry(element->Name, tr("Server task \"%1\" not run").arg(name), LogType::Warning,
-                    command.refusal);
+        AddLogEntry(server, tr("Server task \"%1\" not run").arg(name), LogType::Warning, command.refusal);
+        prompts().error(QStringLiteral("Server Tasks"),
+                        tr("The task \"%1\" was not run for \"%2\". %3").arg(name, server, command.refusal));
         return;
     }
     if (!shell().startProgram(command.program, command.arguments))
-        AddLogEntry(element->Name, tr("Server task \"%1\" could not be started").arg(name), LogType::Error,
+        AddLogEntry(server, tr("Server task \"%1\" could not be started").arg(name), LogType::Error,
                     tr("\"%1\" could not be started.").arg(command.program));
 }
 

@@ -35,7 +35,8 @@ TFormExport& TFormMain::FormExport()
 void TFormMain::acImportExecute()
 {
     FormImport().Execute(prompts(), m_catalogue->Elements(), GetConnectionRootFolder());
-    acReadConnectionsExecute();
+    if (!m_terminating) // the teardown follows at once
+        acReadConnectionsExecute();
 }
 
 void TFormMain::acExportExecute()

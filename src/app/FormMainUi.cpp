@@ -1,5 +1,7 @@
 #include "app/TFormMain.h"
 
+#include "views/MessageBar.h"
+
 #include "app/UiBuilders.h"
 
 using namespace UiBuilders;
@@ -54,7 +56,15 @@ void TFormMain::CreateUi()
     TabContainerDockSiteMain->setDocumentMode(true);
     TabContainerDockSiteMain->tabBar()->setContextMenuPolicy(
         Qt::CustomContextMenu); // PopupMenuDock on sessions
-    setCentralWidget(TabContainerDockSiteMain);
+    // What went wrong with a session shows in a band above the tabs, where the user looks.
+    auto* centre = new QWidget(this);
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(0);
+    m_messageBar = new MessageBar(centre);
+    centreLayout->addWidget(m_messageBar);
+    centreLayout->addWidget(TabContainerDockSiteMain, 1);
+    setCentralWidget(centre);
     DockPanelOverview = named(new TDockPanel("Overview", 24, this), "DockPanelOverview");
     DockPanelOptions = named(new TDockPanel("Options", 25, this), "DockPanelOptions");
     DockPanelInfo = named(new TDockPanel("Info", 16, this), "DockPanelInfo");

@@ -37,6 +37,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 class Catalogue;
+class ElidedLabel;
+class MessageBar;
 enum class ColourScheme;
 class Prompts;
 class Shell;
@@ -88,8 +90,12 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void acCloseExecute();
-    // Closes without asking, for a logout or a termination signal: sessions end, settings are saved.
+    // For a logout or a termination signal: closes every open dialog so that the handlers that
+    // opened them return to a whole window; the caller then ends the event loop, and the teardown
+    // (sessions end, settings are saved) runs once every nested loop has unwound. Further calls do
+    // nothing.
     void CloseForTermination();
+    bool Terminating() const { return m_terminating; }
     void acDebugToggleExecute();
     bool DebugMode() const { return m_debugMode; }
     void ApplyDebugMode(bool on);
@@ -101,6 +107,8 @@ public:
     void UpdateFolderCaptions();
     TQVRDElement* GetSelectedElement() const;
     void acReadConnectionsExecute();
+    // The settings panel shows its server again, as the file now holds it.
+    void ReshowSettingsPanel();
     void TreeViewRDPCollapsed(QTreeWidgetItem* node);
     void TreeViewRDPExpanded(QTreeWidgetItem* node);
     bool TreeViewRDPKeyDown(QKeyEvent* event);
@@ -246,7 +254,7 @@ public:
     // bar (and, with balloon hints, the tray) says why it failed.
     void SessionEnded(TQVRDElement* element, int reason, bool logged);
     // The part of the status bar that tells of the last failed connect; empty once another starts.
-    QLabel* ConnectFailureLabel();
+    ElidedLabel* ConnectFailureLabel();
 
     // ---- session events and status (app/FormMainStatus.cpp) --------------------------------
     void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);
@@ -259,6 +267,10 @@ public:
     TQVRDElement* AnimatedElement = nullptr;
     // The element whose session lives in page; nullptr for the fixed pages.
     TQVRDElement* FindByDockPanel(const QWidget* page) const;
+    // The session Disconnect ends: the selected server's, or the shown one whose file vanished.
+    TQVRDElement* DisconnectTarget();
+    // Once its session has ended, a server whose file vanished leaves the catalogue and its lists.
+    void DropVanishedServerLater(const QString& fileName);
     TDockPanel* SessionPanel(const TQVRDElement* element) const { return m_sessionPages.value(element); }
     QAction* TrayEntry(const TQVRDElement* element) const { return m_trayEntries.value(element); }
 
@@ -283,6 +295,9 @@ public:
         Invert
     };
     void AddLogEntry(const QString& server, const QString& message, LogType type, const QString& details);
+    // A settings file that could not be written at close: a message box, or during a termination
+    // the log and standard error.
+    void ReportCloseError(const QString& error);
     void acLogEventExecute();
     void SetLogEventTicks(LogTickMode mode);
     void PanelLogResize();
@@ -543,6 +558,11 @@ private:
     std::unique_ptr<TFormSplash> m_splash;
     bool m_debugMode = true; // the design shows the debug items; start-up toggles them off once
     bool m_shown = false;
+    bool m_terminating = false;
+    MessageBar* m_messageBar = nullptr;
+    // Settings files that are there but could not be read at start; they are never overwritten.
+    QStringList m_unreadableSettings;
+    bool m_propertiesUnreadable = false;
     QTimer* TimerAnimation = nullptr;
     QTimer* m_trayTimer = nullptr;
     UpdateFlow* m_updateFlow = nullptr;

@@ -100,7 +100,7 @@ void TPropertiesStore::AddEntry(QObject* object, const QString& key, std::functi
     m_entries.push_back({sectionName(object), key, std::move(get), std::move(set)});
 }
 
-void TPropertiesStore::RestoreFrom()
+QString TPropertiesStore::RestoreFrom()
 {
     const TIniFile ini(StorageName);
     for (const Entry& entry : m_entries) {
@@ -113,6 +113,7 @@ void TPropertiesStore::RestoreFrom()
         if (value.isValid())
             entry.set(value);
     }
+    return ini.ReadError();
 }
 
 bool TPropertiesStore::StoreTo(QString* error)

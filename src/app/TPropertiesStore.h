@@ -33,8 +33,9 @@ public:
 
     const std::vector<Entry>& Entries() const { return m_entries; }
 
-    // Values missing in the file keep the controls' design values.
-    void RestoreFrom();
+    // Values missing in the file keep the controls' design values. Returns why the file could not
+    // be read when it is there but unreadable (then StoreTo leaves it alone), else an empty text.
+    QString RestoreFrom();
     // Rewrites the whole file; false with a text naming the file and the reason on failure.
     bool StoreTo(QString* error = nullptr);
 

@@ -70,3 +70,11 @@ LogType DisconnectReasonLogType(int discReason)
     const ReasonRow* row = findReason(discReason);
     return row ? row->logType : LogType::Information;
 }
+
+bool DisconnectReasonIsWorthTelling(int discReason, bool connectFailed)
+{
+    if (discReason == DisconnectReasonLocal)
+        return false;
+    // 2: the remote user disconnected or logged off.
+    return connectFailed || discReason != 2;
+}

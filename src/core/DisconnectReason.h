@@ -18,3 +18,7 @@ enum : int
 // The text and log type of a discReason: the one place where reason codes become words.
 QString DisconnectReasonText(int discReason);
 LogType DisconnectReasonLogType(int discReason);
+
+// Whether the user is told of a session's end where they look (beyond the log): a connect that
+// failed, or a session that was lost, but not one the user ended, here or by logging off there.
+bool DisconnectReasonIsWorthTelling(int discReason, bool connectFailed);

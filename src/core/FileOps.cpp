@@ -109,8 +109,13 @@ bool Move(const QString& sourcePath, const QString& targetPath, QString* error)
     int result = renameNoReplace(from.constData(), to.constData());
     if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
         result = moveWithoutReplacing(from.constData(), to.constData(), sourceInfo.isDir());
-    if (result == 0)
+    if (result == 0) {
+        // The new name is on disk only once its folder is: a power cut must not undo the move.
+        SyncFolder(QFileInfo(target).path());
+        if (QFileInfo(source).path() != QFileInfo(target).path())
+            SyncFolder(QFileInfo(source).path());
         return true;
+    }
     const int code = errno;
     if (code == EEXIST || code == ENOTEMPTY)
         return fail(error, QObject::tr("\"%1\" is in the way.").arg(QDir::toNativeSeparators(target)));
@@ -139,6 +144,15 @@ bool IsGone(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // some file systems cannot sync a folder; the data is as safe as they make it
+    ::close(fd);
+}
+
 bool WriteAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
@@ -153,7 +167,11 @@ bool WriteAtomically(const QString& path, const QByteArray& bytes, QString* erro
     }
     if (written && permissions)
         file.setPermissions(permissions);
+    // commit() syncs the new file before it renames it over the old one; the folder is synced
+    // after, so a power cut right after the write finds the new file under the name.
     written = written && file.commit();
+    if (written)
+        SyncFolder(QFileInfo(path).path());
     if (!written && error)
         *error =
             QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());

@@ -33,9 +33,13 @@ bool IsPlainName(const QString& name);
 // cannot be looked at (a folder without access, a link loop, an I/O error) is not gone.
 bool IsGone(const QString& path);
 
+// Flushes a folder's entries (a new, renamed or removed name in it) to the disk.
+void SyncFolder(const QString& folder);
+
 // Replaces the file's content atomically: written beside it with checked, unbuffered writes, then
-// renamed over it, keeping its permission bits. On failure (a full disk, a size limit, a refused
-// folder) returns false with a text naming the file and the reason; the old file stays whole.
+// renamed over it, keeping its permission bits; the file and then its folder are synced to disk. On failure
+// (a full disk, a size limit, a refused folder) returns false with a text naming the file and the reason; the
+// old file stays whole.
 bool WriteAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace FileOps

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 namespace {
 
 bool fail(QString* error, const QString& text)
@@ -78,7 +80,8 @@ bool CopyWithoutReplacing(const QString& source, const QString& target, QString*
         return fail(
             error,
             QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(target), temporary.errorString()));
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+    // Synced before the move: a power cut right after must not leave an empty copy under the name.
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
         return fail(
             error,
             QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(target), temporary.errorString()));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -244,6 +245,7 @@ QString decoded(QByteArray bytes)
 struct TIniFile::Data
 {
     QString fileName;
+    QString readError; // set when the file is there but could not be read
     std::vector<Section> sections;
     QHash<QString, qsizetype> index; // folded section name -> position in sections
 
@@ -313,9 +315,18 @@ struct TIniFile::Data
 TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Data>())
 {
     d->fileName = fileName;
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return;
     QFile file(fileName);
-    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly))
-        d->parse(decoded(file.readAll()));
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        d->readError = QStringLiteral("\"%1\" cannot be read: %2")
+                           .arg(QDir::toNativeSeparators(fileName), file.errorString());
+        return;
+    }
+    d->parse(decoded(bytes));
 }
 
 TIniFile TIniFile::FromBytes(const QByteArray& bytes)
@@ -414,7 +425,18 @@ void TIniFile::Clear()
     d->index.clear();
 }
 
+QString TIniFile::ReadError() const
+{
+    return d->readError;
+}
+
 bool TIniFile::UpdateFile(QString* error)
 {
+    // What could not be read is not known, so writing would lose it.
+    if (!d->readError.isEmpty()) {
+        if (error)
+            *error = d->readError + QStringLiteral("; it is left as it is.");
+        return false;
+    }
     return FileOps::WriteAtomically(d->fileName, d->serialize(), error);
 }

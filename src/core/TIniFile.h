@@ -15,7 +15,8 @@
 class TIniFile
 {
 public:
-    // Reads the file when it exists; an unreadable or missing file reads as empty.
+    // Reads the file when it exists; a missing file reads as empty. A file that is there but cannot
+    // be read reads as empty too, sets ReadError and is never overwritten by UpdateFile.
     explicit TIniFile(const QString& fileName);
     // INI text held in memory, such as a file fetched from the network; it has no file name.
     static TIniFile FromBytes(const QByteArray& bytes);
@@ -23,6 +24,8 @@ public:
     ~TIniFile();
 
     QString FileName() const;
+    // Why the file could not be read; empty when it was read or is not there.
+    QString ReadError() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;

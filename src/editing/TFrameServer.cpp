@@ -543,8 +543,10 @@ void TFrameServer::MarkEdit(QLineEdit* edit, bool clear)
 
 void TFrameServer::SetRDPFileTabVisible(bool visible)
 {
-    PageControlConnectionSettings->setTabVisible(PageControlConnectionSettings->indexOf(LMDTabSheetRDPFile),
-                                                 visible);
+    const int index = PageControlConnectionSettings->indexOf(LMDTabSheetRDPFile);
+    PageControlConnectionSettings->setTabVisible(index, visible);
+    // Ctrl+Tab steps over disabled pages only: a hidden page must not be reached that way.
+    PageControlConnectionSettings->setTabEnabled(index, visible);
 }
 
 void TFrameServer::EditChange(QLineEdit* edit)

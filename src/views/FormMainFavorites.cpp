@@ -3,6 +3,7 @@
 // file path, so two servers of one name never mix.
 #include "app/TFormMain.h"
 
+#include "app/TDockPanel.h"
 #include "app/TreeNode.h"
 #include "core/Catalogue.h"
 #include "model/TQVRDElement.h"
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -156,7 +158,15 @@ void TFormMain::SelectAndConnect(TQVRDElement* element)
 {
     if (!element)
         return;
-    UpdateServerNode(element, true, nullptr, -1, -1);
+    if (!UpdateServerNode(element, true, nullptr, -1, -1)) {
+        // A server whose file vanished while its session runs has no node to select: the row shows
+        // its session, and never connects whatever the tree has selected.
+        if (TDockPanel* page = m_sessionPages.value(element)) {
+            SetMainTabVisible(page, true);
+            TabContainerDockSiteMain->setCurrentWidget(page);
+        }
+        return;
+    }
     if (DockPanelServer->isVisible())
         TreeViewRDP->setFocus();
     acServerConnectToggleExecute();

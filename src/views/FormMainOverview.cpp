@@ -84,6 +84,12 @@ void TFormMain::ShowColumnClick(QAction* item)
 
 void TFormMain::PopupMenuOverviewPopup()
 {
+    // A tick says whether its column shows now: a stored width may show a column whose tick was off.
+    const QHeaderView* header = FrameOverview->ListViewOverviewFilter->header();
+    for (QAction* item : RDPPort1->actions())
+        for (int column = 0; column < TOverviewModel::ColumnCount; ++column)
+            if (TOverviewModel::Caption(column) == item->text())
+                item->setChecked(!header->isSectionHidden(column) && header->sectionSize(column) > 0);
     const qsizetype selected = FrameOverview->ListViewOverviewFilter->selectionModel()->selectedRows().size();
     mitOverviewEditServer->setText(selected > 1 ? QStringLiteral("Edit Servers")
                                                 : QStringLiteral("Edit Server"));

@@ -108,6 +108,18 @@ void TOverviewModel::Clear()
     endResetModel();
 }
 
+void TOverviewModel::RemoveRow(const TQVRDElement* element)
+{
+    const int row = Row(element);
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    m_checked.remove(element);
+    LinkRows();
+    endRemoveRows();
+}
+
 int TOverviewModel::Row(const TQVRDElement* element) const
 {
     return m_rowOf.value(element, -1);

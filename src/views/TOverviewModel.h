@@ -52,6 +52,8 @@ public:
     int Row(const TQVRDElement* element) const;
     TQVRDElement* Element(int row) const;
     QString CellText(int row, int column) const;
+    // Drops the element's row, for an element about to be deleted.
+    void RemoveRow(const TQVRDElement* element);
     // Lets the views repaint an element's row after its session data changed.
     void RowChanged(const TQVRDElement* element);
     // Rows then carry the element's status picture in column 0 (the main window's list has none).

@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QDialog>
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
@@ -113,6 +115,24 @@ private slots:
                  ColourSchemes::palette(ColourScheme::Silver).color(QPalette::Window));
         QCOMPARE(child<QStatusBar>(restarted, "StatusBar")->palette().color(QPalette::Window),
                  ColourSchemes::statusBarPalette(ColourScheme::Silver).color(QPalette::Window));
+    }
+
+    // A switch reaches every window there is: dialogs made before it and the settings panel.
+    void schemeSwitchReachesEveryWindow()
+    {
+        TFormMain window(m_prompts, m_shell);
+        window.show();
+        child<QRadioButton>(window, "RadioButtonBlack")->click();
+        QDialog earlier(&window);
+        auto* label = new QLabel("Name", &earlier);
+        earlier.show();
+        child<QRadioButton>(window, "RadioButtonSilver")->click();
+        const QPalette silver = ColourSchemes::palette(ColourScheme::Silver);
+        for (const QWidget* widget : {static_cast<QWidget*>(&earlier), static_cast<QWidget*>(label),
+                                      child<QWidget>(window, "FrameServer")}) {
+            QCOMPARE(widget->palette().color(QPalette::Window), silver.color(QPalette::Window));
+            QCOMPARE(widget->palette().color(QPalette::WindowText), silver.color(QPalette::WindowText));
+        }
     }
 
     void hideStatusbarHoldsOverStatusUpdates()

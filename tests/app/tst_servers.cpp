@@ -90,9 +90,13 @@ private slots:
         QTest::newRow("nothing selected") << ""
                                           << "Enter your new server name for folder \"\""
                                           << "new.rdp";
+        // A selected server puts the new one beside it, and the text names that folder.
         QTest::newRow("server in a folder") << "Customers/web"
-                                            << "Enter your new server name for folder \"/Customers/web\""
+                                            << "Enter your new server name for folder \"/Customers\""
                                             << "Customers/new.rdp";
+        QTest::newRow("server in the root folder") << "db"
+                                                   << "Enter your new server name for folder \"\""
+                                                   << "new.rdp";
         QTest::newRow("folder") << "Berlin"
                                 << "Enter your new server name for folder \"/Berlin\""
                                 << "Berlin/new.rdp";
@@ -215,6 +219,8 @@ private slots:
     // Two servers of one name: each changed once, only in what the dialog changed.
     void editSeveral()
     {
+        tree->setCurrentItem(StoreFixture::node(tree, "Customers/web"));
+        QTRY_COMPARE(frame->EditUsername->text(), QString("anna")); // the panel shows one of them
         QTreeView* list = child<QTreeView>(*window, "ListViewOverviewFilter");
         TOverviewModel* model = child<TFrameOverview>(*window, "FrameOverview")->OverviewModel;
         for (int row = 0; row < model->rowCount(); ++row)
@@ -244,6 +250,19 @@ private slots:
         QCOMPARE(Field(berlin, "username"), QString("bert"));
         QCOMPARE(Field(customers, "description"), QString("Web"));
         QCOMPARE(Field(berlin, "full address"), QString("web2.lan"));
+
+        // The panel shows what the files hold now: its Save writes nothing old back.
+        QCOMPARE(frame->EditDomain->text(), QString("CORP"));
+        child<QPushButton>(*window, "BitBtnSaveConnSettings")->click();
+        QCOMPARE(Field(customers, "domain"), QString("CORP"));
+        QCOMPARE(Field(customers, "port"), QString("3390"));
+        // And the overview shows the new values at once.
+        const int row = model->Row(window->catalogue().FindByFile(customers));
+        QVERIFY(row >= 0);
+        bool domainShown = false;
+        for (int column = 0; column < model->columnCount(); ++column)
+            domainShown |= model->CellText(row, column) == "CORP";
+        QVERIFY(domainShown);
     }
 
     void duplicateTwice()

@@ -1,5 +1,6 @@
 #include "RecordingShell.h"
 #include "Children.h"
+#include "FileSizeLimit.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
@@ -125,6 +126,23 @@ private slots:
     {
         m_form.reset();
         m_prompts.reset();
+    }
+
+    // A settings file that is there but cannot be read (here: a folder of that name) is named at
+    // start, and the close step neither writes it nor asks again.
+    void unreadableSettingsFileIsToldAndLeftAlone()
+    {
+        QVERIFY(QDir(m_startDir).mkdir("qvrd.ini"));
+        TFormMain& form = start();
+        form.FormActivate();
+        const QList<ScriptedPrompts::Record> told = m_prompts->messages();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().text.contains("qvrd.ini"), qPrintable(told.first().text));
+        QCOMPARE(told.first().icon, Prompts::Icon::Error);
+        finish();
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QVERIFY(QFileInfo(m_startDir + "qvrd.ini").isDir());
+        QVERIFY(QFileInfo::exists(m_startDir + "qvrdps.ini")); // the other file is written as always
     }
 
     void firstStartGivesDefaultsAndWritesThemAll()
@@ -491,19 +509,22 @@ private slots:
 
     void refusedWriteIsReportedAndTheCloseGoesOn()
     {
-        QVERIFY(QDir().mkdir(ini())); // a folder where the file should be
         TFormMain& form = start();
         form.show();
         form.FormActivate();
-        QVERIFY(!form.SaveSettings());
-        QCOMPARE(m_prompts->messages().size(), 1);
-        const ScriptedPrompts::Record message = m_prompts->messages().first();
-        QCOMPARE(message.icon, Prompts::Icon::Error);
-        QVERIFY2(message.text.contains(QDir::toNativeSeparators(ini())), qPrintable(message.text));
+        {
+            FileSizeLimit full(0); // every write fails, as on a full disk
+            QVERIFY(full.active());
+            QVERIFY(!form.SaveSettings());
+            QCOMPARE(m_prompts->messages().size(), 1);
+            const ScriptedPrompts::Record message = m_prompts->messages().first();
+            QCOMPARE(message.icon, Prompts::Icon::Error);
+            QVERIFY2(message.text.contains(QDir::toNativeSeparators(ini())), qPrintable(message.text));
 
-        QVERIFY(form.close());
-        QVERIFY(!form.isVisible());
-        QCOMPARE(m_prompts->messages().size(), 2); // the close step reported it too, and went on
+            QVERIFY(form.close());
+            QVERIFY(!form.isVisible());
+            QCOMPARE(m_prompts->messages().size(), 2); // the close step reported it too, and went on
+        }
         m_form.reset();
         QVERIFY(QFile::exists(m_startDir + "qvrdps.ini")); // the steps after it still ran
     }

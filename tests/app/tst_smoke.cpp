@@ -78,6 +78,33 @@ private slots:
         xvfb.terminate();
         xvfb.waitForFinished();
     }
+
+    // Help and version answer in a shell without any display, as over ssh.
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("help") << "--help"
+                              << "[file]";
+        QTest::newRow("version") << "--version"
+                                 << "DIZovudiDaraved ";
+    }
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(DIZO_PROGRAM, {option});
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(app.readAllStandardOutput());
+        QVERIFY2(out.contains(expected), qPrintable(out + app.readAllStandardError()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSmoke)

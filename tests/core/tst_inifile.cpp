@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 #include "core/TIniFile.h"
 
 #include <QSignalSpy>
@@ -324,6 +325,31 @@ private slots:
         QVERIFY(ini.ReadSections().isEmpty());
         QCOMPARE(ini.ReadInteger("MAIN", "HEIGHT", 742), 742);
         QVERIFY(!QFile::exists(ini.FileName())); // reading never creates the file
+    }
+
+    // A settings file that is there but cannot be read holds what nobody knows: it is never
+    // overwritten, whatever this run wrote into its copy.
+    void unreadableFileIsNeverOverwritten()
+    {
+        QTemporaryDir dir;
+        const QByteArray previous = "[FAVORITES]\nweb=/srv/web.rdp\n";
+        const QString path = writeFile(dir, previous);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        std::optional<TIniFile> ini;
+        {
+            Unprivileged user; // root would read it all the same
+            QVERIFY(user.active());
+            ini.emplace(path);
+        }
+        QVERIFY(ini->ReadSections().isEmpty());
+        QVERIFY2(ini->ReadError().contains(QDir::toNativeSeparators(path)), qPrintable(ini->ReadError()));
+        ini->WriteString("MAIN", "HEIGHT", "742");
+        QString error;
+        QVERIFY(!ini->UpdateFile(&error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readBytes(path), previous);
+        QVERIFY(TIniFile(dir.filePath("absent.ini")).ReadError().isEmpty());
     }
 
     void refusedWriteNamesTheFile()

@@ -25,6 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace {
@@ -193,12 +197,14 @@ private slots:
         QCOMPARE(m_window->GetSelectedElement(), web);
         QVERIFY(db->Connected);
         auto* failure = child<QLabel>(*m_window, "StatusBarConnectFailure");
-        QVERIFY(failure->text().startsWith("Could not connect to web: "));
-        QVERIFY(failure->text().size() > QString("Could not connect to web: ").size());
+        QVERIFY(failure->toolTip().startsWith("Could not connect to web: "));
+        QVERIFY(failure->toolTip().size() > QString("Could not connect to web: ").size());
+        QCOMPARE(child<QLabel>(*m_window, "MessageBarText")->text(), failure->toolTip());
 
         // The next attempt clears it; a cancel is not a failure to explain.
         child<QAction>(*m_window, "acServerConnect")->trigger();
         QVERIFY(failure->text().isEmpty());
+        QVERIFY(failure->toolTip().isEmpty());
         child<QAction>(*m_window, "acServerDisconnect")->trigger();
         QTRY_VERIFY(!web->Connecting);
         QVERIFY(failure->text().isEmpty());
@@ -221,6 +227,84 @@ private slots:
         QVERIFY(click.isAccepted());
         tabs->setCurrentWidget(child<TDockPanel>(*m_window, "DockPanelOverview"));
         QCOMPARE(tabs->tabBar()->contextMenuPolicy(), Qt::NoContextMenu);
+    }
+
+    // Deleting a connected server asks so, ends its session and takes its rows along.
+    void deletingAConnectedServerEndsItsSessionAndRows()
+    {
+        TQVRDElement* web = Select("web");
+        const QString file = web->FileName;
+        child<QAction>(*m_window, "acFavAdd")->trigger();
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        QPointer<FakeRdpClientControl> control = m_controls->created.first();
+        control->reportConnected();
+        QCOMPARE(RowsFor(file), 2); // its favourite and its MRU row
+
+        m_prompts->buttonAnswers = {Prompts::Yes};
+        child<QAction>(*m_window, "acServerDel")->trigger();
+        QCOMPARE(m_prompts->messages().last().text, QString("\"web\" is connected; disconnect and delete?"));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!m_window->catalogue().FindByFile(file));
+        QTRY_VERIFY(!control); // the session and its control are gone
+        QCOMPARE(RowsFor(file), 0);
+        QCOMPARE(m_window->catalogue().Elements().ConnectedCount(), 0);
+    }
+
+    // A server whose file vanished while its session runs: its rows never connect another server,
+    // its tab still ends it, and once ended it leaves the catalogue.
+    void sessionOfAVanishedFileStaysReachable()
+    {
+        TQVRDElement* web = Select("web");
+        const QString file = web->FileName;
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        FakeRdpClientControl* control = m_controls->created.first();
+        control->reportConnected();
+        QVERIFY(QFile::remove(file));
+        child<QAction>(*m_window, "acReadConnections")->trigger();
+        QVERIFY(m_window->catalogue().FindByFile(file)); // kept while its session runs
+        Select("db");
+
+        auto* mru = child<QTreeView>(*m_window, "ListViewMRU");
+        mru->selectionModel()->select(mru->model()->index(0, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_window->ListViewMRUDblClick();
+        QCOMPARE(m_controls->created.size(), 1); // db was not connected
+        auto* tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain");
+        QCOMPARE(tabs->currentWidget(), m_window->SessionPanel(web));
+
+        auto* disconnect = child<QAction>(*m_window, "acServerDisconnect");
+        m_window->UpdateStatus();
+        QVERIFY(disconnect->isEnabled());
+        disconnect->trigger();
+        QCOMPARE(control->disconnectCalls, 1);
+        QTRY_VERIFY(!m_window->catalogue().FindByFile(file));
+        QCOMPARE(RowsFor(file), 0);
+    }
+
+    // A session that drops says so above the tabs until dismissed, also with the status bar hidden.
+    void lostSessionIsToldInTheMessageBar()
+    {
+        child<QCheckBox>(*m_window, "CheckBoxStatusBar")->setChecked(true); // "Hide Statusbar"
+        Select("web");
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        FakeRdpClientControl* control = m_controls->created.first();
+        control->reportConnected();
+        auto* bar = child<QWidget>(*m_window, "MessageBar");
+        QVERIFY(!bar->isVisible());
+        control->reportDisconnected(2308);
+        QVERIFY(bar->isVisible());
+        const QString text = child<QLabel>(*m_window, "MessageBarText")->text();
+        QVERIFY2(text.startsWith("The session to web was lost: "), qPrintable(text));
+        QVERIFY(text.size() > QString("The session to web was lost: ").size());
+
+        child<QToolButton>(*m_window, "MessageBarClose")->click();
+        QVERIFY(!bar->isVisible());
+        // A session the user ends tells nothing.
+        child<QAction>(*m_window, "acServerConnect")->trigger();
+        m_controls->created.last()->reportConnected();
+        child<QAction>(*m_window, "acServerDisconnect")->trigger();
+        QTRY_VERIFY(!m_window->catalogue().Elements().ConnectedCount());
+        QVERIFY(!bar->isVisible());
     }
 
     void disconnectReasonsInTheLog_data()
@@ -381,6 +465,17 @@ private:
         QTreeWidgetItem* node = FindNode(child<QTreeWidget>(*m_window, "TreeViewRDP"), caption);
         child<QTreeWidget>(*m_window, "TreeViewRDP")->setCurrentItem(node);
         return m_window->GetSelectedElement();
+    }
+    // Favourite and MRU rows that name the file.
+    int RowsFor(const QString& file) const
+    {
+        int rows = 0;
+        for (const char* name : {"FavModel", "MRUModel"}) {
+            auto* model = child<QStandardItemModel>(*m_window, name);
+            for (int row = 0; row < model->rowCount(); ++row)
+                rows += model->item(row, 0)->data(Qt::UserRole + 1).toString() == file;
+        }
+        return rows;
     }
     QString LogMessage(int row) const
     {

@@ -6,6 +6,8 @@ Prompts::Button ScriptedPrompts::message(const QString& caption, const QString& 
                                          Buttons buttons)
 {
     records.append({"message", caption, text, icon, buttons});
+    if (whileOpen)
+        whileOpen(records.last());
     if (!buttonAnswers.isEmpty())
         return buttonAnswers.takeFirst();
     if (buttons & No)
@@ -36,6 +38,8 @@ QString ScriptedPrompts::saveFile(const QString& caption, const QString& fileNam
 int ScriptedPrompts::execDialog(QDialog& dialog)
 {
     records.append({"dialog", dialog.windowTitle(), dialog.objectName()});
+    if (whileOpen)
+        whileOpen(records.last());
     if (dialogAnswers.isEmpty())
         return QDialog::Rejected;
     return dialogAnswers.takeFirst()(dialog);

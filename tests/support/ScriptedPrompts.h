@@ -25,6 +25,9 @@ public:
     QList<std::function<int(QDialog&)>> dialogAnswers;
     QList<std::optional<Credentials>> credentialAnswers;
     QList<CertificateAnswer> certificateAnswers;
+    // Runs while a message box or dialog is "open", after it was recorded: what happens to the
+    // program meanwhile (a termination signal, say), before the answer is given.
+    std::function<void(const Record&)> whileOpen;
 
     Button message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
     QString chooseFolder(const QString& caption, const QString& startFolder) override;

@@ -408,6 +408,22 @@ private slots:
         QTest::keyClicks(frame.EditDomain, "corp");
         QCOMPARE(Background(frame.EditDomain), WindowColor(frame.EditDomain));
     }
+
+    // With the "RDP File" page hidden, Ctrl+Tab goes round the other pages only.
+    void ctrlTabSkipsTheHiddenFilePage()
+    {
+        TFrameServer frame;
+        frame.SetRDPFileTabVisible(false);
+        frame.show();
+        QTabWidget* pages = frame.PageControlConnectionSettings;
+        for (int step = 0; step < 2 * pages->count(); ++step) {
+            QTest::keyClick(pages, Qt::Key_Tab, Qt::ControlModifier);
+            QVERIFY(pages->currentWidget() != frame.LMDTabSheetRDPFile);
+        }
+        frame.SetRDPFileTabVisible(true);
+        pages->setCurrentWidget(frame.LMDTabSheetRDPFile);
+        QCOMPARE(pages->currentWidget(), frame.LMDTabSheetRDPFile);
+    }
 };
 
 QTEST_MAIN(TestFrameServer)

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAction>
+#include <QMenu>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -341,6 +343,30 @@ private slots:
 
         window.close(); // the elements go, and no row may still point at one
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Each tick of "Show Columns" says whether its column shows, whatever the stored tick was.
+    void columnTicksFollowTheColumns()
+    {
+        StoreFixture fx;
+        fx.write("db.rdp");
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        window.show();
+        window.FormActivate();
+        window.PopupMenuOverviewPopup();
+        const QHeaderView* header =
+            child<TFrameOverview>(window, "FrameOverview")->ListViewOverviewFilter->header();
+        for (QAction* item : child<QMenu>(window, "RDPPort1")->actions()) {
+            int column = -1;
+            for (int c = 0; c < TOverviewModel::ColumnCount; ++c)
+                if (TOverviewModel::Caption(c) == item->text())
+                    column = c;
+            QVERIFY(column >= 0);
+            QCOMPARE(item->isChecked(), !header->isSectionHidden(column) && header->sectionSize(column) > 0);
+        }
+        QVERIFY(child<QAction>(window, "mitFilename")->isChecked()); // its column shows by default
     }
 
     void statusUpdateRepaintsTheConnectTime()

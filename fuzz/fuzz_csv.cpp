@@ -1,5 +1,6 @@
-// Records of any text written with any usable separator read back as they were written, through
-// the bytes of a file; and any bytes read as a file never break the reader.
+// Records of any text written with any usable separator read back as they were written through
+// the bytes of a file, formula guards taken off again; and any bytes read as a file never break
+// the reader.
 #include "FuzzSupport.h"
 #include "core/CsvReader.h"
 #include "core/CsvWriter.h"

@@ -1,6 +1,7 @@
 #include "core/CsvReader.h"
 
 #include "core/CodePage.h"
+#include "core/ReadControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,21 +15,32 @@ bool IsBreak(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
+bool IsFormulaStart(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
 class Parser
 {
 public:
     Parser(QStringView text, QStringView separator) : m_text(text), m_separator(separator) {}
 
-    bool Run(QList<QStringList>& records, QString* error)
+    bool Run(const std::function<bool(QStringList&)>& onRecord, QString* error, ReadControl* control)
     {
         while (m_pos < m_text.size()) {
+            if (control) {
+                control->Report(m_pos, m_text.size());
+                if (control->Cancelled())
+                    return false;
+            }
             QStringList record;
             if (!ReadRecord(record)) {
                 if (error)
                     *error = m_error;
                 return false;
             }
-            records.append(record);
+            if (!onRecord(record))
+                return false;
             SkipBreak();
             ++m_line;
         }
@@ -46,7 +58,7 @@ private:
                 QString value;
                 if (!ReadQuoted(value))
                     return Fail(QStringLiteral("line %1: a quoted value is not closed").arg(start));
-                record.append(value);
+                record.append(CsvReader::WithoutFormulaGuard(value));
                 if (m_text.mid(m_pos).startsWith(m_separator))
                     m_pos += m_separator.size();
                 else if (!AtLineEnd())
@@ -55,13 +67,9 @@ private:
             } else {
                 const qsizetype end = LineEnd();
                 const qsizetype found = m_text.mid(m_pos, end - m_pos).indexOf(m_separator);
-                if (found < 0) {
-                    record.append(m_text.mid(m_pos, end - m_pos).toString());
-                    m_pos = end;
-                } else {
-                    record.append(m_text.mid(m_pos, found).toString());
-                    m_pos += found + m_separator.size();
-                }
+                const qsizetype length = found < 0 ? end - m_pos : found;
+                record.append(CsvReader::WithoutFormulaGuard(m_text.mid(m_pos, length).toString()));
+                m_pos += found < 0 ? length : length + m_separator.size();
             }
         }
         return true;
@@ -156,7 +164,21 @@ QString Decode(const QByteArray& bytes)
     return CodePage::fromWindows1252(bytes);
 }
 
-bool Parse(const QString& text, const QString& separator, QList<QStringList>& records, QString* error)
+qsizetype FormulaGuardQuotes(QStringView value)
+{
+    qsizetype quotes = 0;
+    while (quotes < value.size() && value[quotes] == u'\'')
+        ++quotes;
+    return quotes < value.size() && IsFormulaStart(value[quotes]) ? quotes : -1;
+}
+
+QString WithoutFormulaGuard(const QString& value)
+{
+    return FormulaGuardQuotes(value) > 0 ? value.mid(1) : value;
+}
+
+bool ForEachRecord(const QString& text, const QString& separator,
+                   const std::function<bool(QStringList&)>& onRecord, QString* error, ReadControl* control)
 {
     if (!IsUsableSeparator(separator)) {
         if (error)
@@ -164,32 +186,53 @@ bool Parse(const QString& text, const QString& separator, QList<QStringList>& re
                 QStringLiteral("The separator must not be empty and must not hold a quote or a line break.");
         return false;
     }
-    return Parser(text, separator).Run(records, error);
+    return Parser(text, separator).Run(onRecord, error, control);
+}
+
+bool Parse(const QString& text, const QString& separator, QList<QStringList>& records, QString* error)
+{
+    return ForEachRecord(
+        text, separator,
+        [&records](QStringList& record) {
+            records.append(std::move(record));
+            return true;
+        },
+        error);
+}
+
+bool ReadBytes(const QString& path, QByteArray& bytes, QString* error)
+{
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    };
+    const QString tooLarge = QStringLiteral("the file is larger than 64 MiB");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // Refused by its size before a byte is read; a device without a size (a pipe) is cut off.
+    if (file.size() > MaxFileSize)
+        return fail(tooLarge);
+    bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize) {
+        const QString reason = bytes.size() > MaxFileSize ? tooLarge : file.errorString();
+        bytes.clear();
+        return fail(reason);
+    }
+    return true;
 }
 
 bool ReadFile(const QString& path, const QString& separator, QList<QStringList>& records, QString* error)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(shown, file.errorString());
+    QByteArray bytes;
+    if (!ReadBytes(path, bytes, error))
         return false;
-    }
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize) {
-        if (error)
-            *error =
-                QStringLiteral("Cannot read \"%1\": %2")
-                    .arg(shown, bytes.size() > MaxFileSize ? QStringLiteral("the file is larger than 64 MiB")
-                                                           : file.errorString());
-        return false;
-    }
     QString reason;
     if (Parse(Decode(bytes), separator, records, &reason))
         return true;
     if (error)
-        *error = QStringLiteral("Cannot read \"%1\": %2").arg(shown, reason);
+        *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

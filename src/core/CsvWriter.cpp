@@ -25,7 +25,9 @@ namespace CsvWriter {
 QString Line(const QStringList& values, const QString& separator)
 {
     QString line;
-    for (const QString& value : values) {
+    for (const QString& text : values) {
+        // Guarded first: the quote it adds may be (part of) the separator.
+        const QString value = CsvReader::FormulaGuardQuotes(text) >= 0 ? u'\'' + text : text;
         if (NeedsQuotes(value, separator))
             line += u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
         else

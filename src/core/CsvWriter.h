@@ -7,8 +7,10 @@
 
 // Separated text lines as the export writes them: every value followed by the separator, the
 // last one included, every line ended by CR LF. A value that holds the separator, a quote, CR or
-// LF is put in quotes with its quotes doubled, so it never shifts the columns of its line; every
-// other value is written exactly as it is.
+// LF is put in quotes with its quotes doubled, so it never shifts the columns of its line. A value
+// a spreadsheet would take for a formula (starting with '=', '+', '-', '@', tab or CR) gets a
+// leading quote ('), as does one starting with quotes and then such a character, which CsvReader
+// takes off again (CsvReader::FormulaGuardQuotes). Every other value is written exactly as it is.
 namespace CsvWriter {
 
 // One line's values, each followed by the separator, without the line break.

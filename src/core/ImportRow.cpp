@@ -1,5 +1,6 @@
 #include "core/ImportRow.h"
 
+#include <QLocale>
 #include <QStringList>
 
 QString ImportRow::Caption(int column)
@@ -17,6 +18,14 @@ QString ImportRow::Caption(int column)
                                                                "RedirectPrinters",
                                                                "RedirectPorts",
                                                                "RedirectSmartCard",
-                                                               "ConnectToConsole"};
+                                                               "ConnectToConsole",
+                                                               "Alias"};
     return QString::fromLatin1(captions.at(column));
+}
+
+QString ImportRow::TooManyRowsText()
+{
+    return QStringLiteral("The file lists more than %1 servers, more than one import reads. Split it into "
+                          "smaller files and import each.")
+        .arg(QLocale(QLocale::English).toString(MaxRows));
 }

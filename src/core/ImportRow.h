@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-// One server as an import source lists it: the texts of its fourteen columns, as read, and whether
+// One server as an import source lists it: the texts of its fifteen columns, as read, and whether
 // the user wants it imported. A column the source does not have (a CSV file without a "Domain"
 // column) is absent, and the import leaves that setting as the file or the default has it.
 struct ImportRow
@@ -26,8 +26,15 @@ struct ImportRow
         RedirectPorts,
         RedirectSmartCard,
         ConnectToConsole,
+        Alias,
         ColumnCount
     };
+
+    // The most servers one import reads from a file. The size limit alone is no bound: a file of
+    // tiny records holds millions of rows, each far larger in memory than in the file.
+    static constexpr qsizetype MaxRows = 100000;
+    // Why a file with more rows is not read.
+    static QString TooManyRowsText();
 
     // The caption of a column in the import lists: "Folder", "Connection Name", "Host", ...
     static QString Caption(int column);

@@ -1,5 +1,7 @@
 #include "core/RtsReader.h"
 
+#include "core/ReadControl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -35,10 +37,13 @@ QString BlankSlashes(QString text)
 class Reader
 {
 public:
-    Reader(QIODevice& device, QList<ImportRow>& rows) : m_xml(&device), m_rows(rows) {}
+    Reader(QIODevice& device, QList<ImportRow>& rows, ReadControl* control)
+        : m_device(device), m_xml(&device), m_rows(rows), m_control(control)
+    {}
 
     bool Read()
     {
+        const qsizetype before = m_rows.size();
         // Everything before the document element: a declaration of entities ends the reading.
         while (!m_xml.atEnd() && !m_xml.isStartElement()) {
             m_xml.readNext();
@@ -49,13 +54,19 @@ public:
         if (m_xml.isStartElement())
             ReadDocument();
         // A fault after the part we need still makes the file unreadable.
-        while (!m_xml.atEnd())
+        while (!m_xml.atEnd() && !Stopped())
             m_xml.readNext();
-        return !m_xml.hasError();
+        if (m_tooMany || Stopped())
+            m_rows.resize(before); // a file that is not read whole keeps nothing in memory
+        return !m_xml.hasError() && !Stopped();
     }
 
     QString ErrorText() const
     {
+        if (m_tooMany)
+            return ImportRow::TooManyRowsText();
+        if (Stopped())
+            return QStringLiteral("the reading was cancelled");
         return QStringLiteral("line %1, column %2: %3")
             .arg(m_xml.lineNumber())
             .arg(m_xml.columnNumber())
@@ -63,13 +74,28 @@ public:
     }
 
 private:
+    bool Stopped() const { return m_control && m_control->Cancelled(); }
+
+    // Reports the progress; false (with the reading ended) when the user cancelled it.
+    bool GoOn()
+    {
+        if (!m_control)
+            return true;
+        m_control->Report(m_device.pos(), m_device.size());
+        if (m_control->Cancelled()) {
+            m_xml.raiseError(QStringLiteral("cancelled"));
+            return false;
+        }
+        return true;
+    }
+
     void ReadDocument()
     {
         bool categoriesRead = false;
         while (m_xml.readNextStartElement()) {
             if (!categoriesRead && m_xml.name() == u"Categories") {
                 categoriesRead = true;
-                while (m_xml.readNextStartElement())
+                while (GoOn() && m_xml.readNextStartElement())
                     ReadCategory();
             } else {
                 m_xml.skipCurrentElement();
@@ -87,8 +113,14 @@ private:
                 name = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
             } else if (!connectionsRead && m_xml.name() == u"Connections") {
                 connectionsRead = true;
-                while (m_xml.readNextStartElement())
+                while (GoOn() && m_xml.readNextStartElement()) {
+                    if (++m_count > ImportRow::MaxRows) {
+                        m_tooMany = true;
+                        m_xml.raiseError(ImportRow::TooManyRowsText());
+                        return;
+                    }
                     connections.append(ReadConnection());
+                }
             } else {
                 m_xml.skipCurrentElement();
             }
@@ -104,9 +136,11 @@ private:
 
     ImportRow ReadConnection()
     {
+        // Only the columns a Royal TS file has are set, so an import over an existing file keeps
+        // the others.
         ImportRow row;
-        for (int column = 0; column < ImportRow::ColumnCount; ++column)
-            row.Set(column, QString());
+        for (const auto& field : ConnectionFields)
+            row.Set(field.second, QString());
         std::array<bool, ImportRow::ColumnCount> seen{};
         while (m_xml.readNextStartElement()) {
             const auto field = std::ranges::find_if(ConnectionFields,
@@ -121,17 +155,21 @@ private:
         return row;
     }
 
+    QIODevice& m_device;
     QXmlStreamReader m_xml;
     QList<ImportRow>& m_rows;
+    ReadControl* m_control;
+    qsizetype m_count = 0; // connections read, also those of the category being read
+    bool m_tooMany = false;
 };
 
 } // namespace
 
 namespace RtsReader {
 
-bool Read(QIODevice& device, QList<ImportRow>& rows, QString* error)
+bool Read(QIODevice& device, QList<ImportRow>& rows, QString* error, ReadControl* control)
 {
-    Reader reader(device, rows);
+    Reader reader(device, rows, control);
     if (reader.Read())
         return true;
     if (error)
@@ -139,7 +177,7 @@ bool Read(QIODevice& device, QList<ImportRow>& rows, QString* error)
     return false;
 }
 
-bool ReadFile(const QString& path, QList<ImportRow>& rows, QString* error)
+bool ReadFile(const QString& path, QList<ImportRow>& rows, QString* error, ReadControl* control)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
@@ -154,7 +192,7 @@ bool ReadFile(const QString& path, QList<ImportRow>& rows, QString* error)
         return false;
     }
     QString reason;
-    if (Read(file, rows, &reason))
+    if (Read(file, rows, &reason, control))
         return true;
     if (error)
         *error = QStringLiteral("Cannot read \"%1\": %2").arg(shown, reason);

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QIODevice;
+class ReadControl;
 
 // Reads the connections of a Royal TS file (.rts, XML): below the document element's "Categories",
 // each category's "CategoryName" and, for each connection below its "Connections", the texts of
@@ -20,9 +21,13 @@ namespace RtsReader {
 // Files beyond this size are refused; a catalogue of ten thousand servers is a few MB.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
-// Appends the rows read to rows, also those read before an error; false with a text saying where
-// and why the file cannot be read.
-bool Read(QIODevice& device, QList<ImportRow>& rows, QString* error = nullptr);
-bool ReadFile(const QString& path, QList<ImportRow>& rows, QString* error = nullptr);
+// Appends the rows read to rows, also those read before a fault in the XML; false with a text
+// saying where and why the file cannot be read. A file with more than ImportRow::MaxRows
+// connections, and a reading cancelled through control, append nothing. control, when given, is
+// told the progress by the device's position.
+bool Read(QIODevice& device, QList<ImportRow>& rows, QString* error = nullptr,
+          ReadControl* control = nullptr);
+bool ReadFile(const QString& path, QList<ImportRow>& rows, QString* error = nullptr,
+              ReadControl* control = nullptr);
 
 } // namespace RtsReader

@@ -44,6 +44,7 @@ void SetFields(TRDPFile& file, const ImportRow& row, int port)
             field = Flag(row, column);
     };
     text(ImportRow::Host, file.FullAddress);
+    text(ImportRow::Alias, file.Alias);
     text(ImportRow::Description, file.Description);
     text(ImportRow::User, file.UserName);
     text(ImportRow::Domain, file.Domain);
@@ -108,6 +109,20 @@ private:
                 parts << clean;
         }
 
+        // A link on the way may lead elsewhere: the part of the folder that is there already must
+        // really lie under the root before anything is made in it.
+        QString existing = m_root;
+        for (const QString& part : parts) {
+            const QFileInfo next(existing + u'/' + part);
+            if (!next.exists() && !next.isSymLink())
+                break;
+            existing = next.filePath();
+        }
+        const QString realExisting = QFileInfo(existing).canonicalFilePath();
+        if (realExisting.isEmpty() || !IsBelow(realExisting, m_realRoot))
+            return Fail(QStringLiteral("%1: the folder \"%2\" lies outside the connection root folder")
+                            .arg(who, QDir::toNativeSeparators(existing)));
+
         QString folder = parts.isEmpty() ? m_root : m_root + u'/' + parts.join(u'/');
         if (!QDir().mkpath(folder)) {
             m_result.notes << QStringLiteral(
@@ -116,7 +131,7 @@ private:
                                   .arg(who, QDir::toNativeSeparators(folder));
             folder = m_root;
         }
-        // A link on the way may lead elsewhere; what counts is where the file really lands.
+        // What counts in the end is where the file really lands.
         const QString realFolder = QFileInfo(folder).canonicalFilePath();
         if (realFolder.isEmpty() || !IsBelow(realFolder, m_realRoot))
             return Fail(QStringLiteral("%1: the folder \"%2\" lies outside the connection root folder")

@@ -14,7 +14,8 @@ class TQVRDElementList;
 // row's folder (its parts separated by '/' or '\'), a file named after the connection. Names from
 // the file can never reach outside the root: '/', '\' and control characters in them become
 // blanks, the names "", "." and ".." are skipped, and the folder a file lands in must lie under the
-// root also after links are followed. Every port is checked before anything is written.
+// root also after links are followed (a folder is made only inside one that does). Every port is
+// checked before anything is written.
 namespace ServerImport {
 
 // The name with '/', '\' and control characters blanked.

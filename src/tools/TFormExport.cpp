@@ -2,7 +2,6 @@
 
 #include "core/CsvWriter.h"
 #include "platform/Prompts.h"
-#include "tools/TypedLengthValidator.h"
 #include "tools/WizardParts.h"
 #include "views/TFrameOverview.h"
 
@@ -23,7 +22,6 @@ using namespace WizardParts;
 
 namespace {
 
-constexpr int MaxTypedFileName = 20;
 constexpr int ExportPicture = 51;
 const QString Next = QStringLiteral("&Next >");
 
@@ -105,7 +103,6 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(Def
     auto* fileLabel = new QLabel(QStringLiteral("CVS Filen&ame"), TabSheet3);
     EditCSV = new QLineEdit(TabSheet3);
     EditCSV->setObjectName("EditCSV");
-    EditCSV->setValidator(new TypedLengthValidator(MaxTypedFileName, EditCSV));
     fileLabel->setBuddy(EditCSV);
     SpeedButton2 = new QToolButton(TabSheet3);
     SpeedButton2->setObjectName("SpeedButton2");
@@ -129,6 +126,12 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(Def
     finish->addWidget(boldLabel(QStringLiteral("Complete Wizzard"), TabSheetFinish));
     finish->addWidget(
         new QLabel(QStringLiteral("To complete wizzard click the \"finish\" button."), TabSheetFinish));
+    finish->addSpacing(12);
+    LabelSaved = new QLabel(TabSheetFinish);
+    LabelSaved->setObjectName("LabelSaved");
+    LabelSaved->setWordWrap(true);
+    LabelSaved->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    finish->addWidget(LabelSaved);
     finish->addStretch();
 
     ButtonBack = button(QStringLiteral("< &Back"), "ButtonBack", this);
@@ -218,7 +221,7 @@ void TFormExport::ShowCSVPath()
     const QString name = EditCSV->text();
     LabelCSVPath->setText(
         name.isEmpty() ? QString()
-                       : QStringLiteral("Saved as: %1").arg(QDir::toNativeSeparators(ResolvedPath(name))));
+                       : QStringLiteral("Save as: %1").arg(QDir::toNativeSeparators(ResolvedPath(name))));
 }
 
 QString TFormExport::ExportText() const
@@ -246,13 +249,17 @@ QString TFormExport::ExportText() const
 bool TFormExport::ExportServers()
 {
     const QString text = ExportText();
+    LabelSaved->clear();
     if (RadioButtonClipboard->isChecked()) {
         QGuiApplication::clipboard()->setText(text);
         return true;
     }
     QString error;
-    if (CsvWriter::WriteFile(ResolvedPath(EditCSV->text()), text, &error))
+    const QString path = ResolvedPath(EditCSV->text());
+    if (CsvWriter::WriteFile(path, text, &error)) {
+        LabelSaved->setText(QStringLiteral("Saved as: %1").arg(QDir::toNativeSeparators(path)));
         return true;
+    }
     m_prompts->error(QStringLiteral("Export"), error);
     return false;
 }

@@ -69,6 +69,8 @@ public:
     QLineEdit* EditCSV = nullptr;
     QToolButton* SpeedButton2 = nullptr;
     QLabel* LabelCSVPath = nullptr;
+    // On the last page, once the file is written: where it went.
+    QLabel* LabelSaved = nullptr;
     QPushButton* ButtonBack = nullptr;
     QPushButton* BitBtnNext = nullptr;
     QPushButton* BitBtnCancel = nullptr;
@@ -85,7 +87,7 @@ public:
 
 private:
     void Finish();
-    // Shows the full path the file name leads to.
+    // Shows the full path the file name leads to, before it is written.
     void ShowCSVPath();
     void StoreOptions(AppSettings::ExportOptions& options) const;
 

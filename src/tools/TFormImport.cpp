@@ -1,12 +1,9 @@
 #include "tools/TFormImport.h"
 
 #include "platform/Prompts.h"
-#include "tools/TypedLengthValidator.h"
 #include "tools/WizardParts.h"
 
-#include "core/CsvImportMapping.h"
-#include "core/CsvReader.h"
-#include "core/RtsReader.h"
+#include "core/ImportFileReader.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -22,7 +20,6 @@ using namespace WizardParts;
 
 namespace {
 
-constexpr int MaxTypedFileName = 20;
 constexpr int ImportPicture = 44;
 const QString Next = QStringLiteral("&Next >");
 
@@ -50,7 +47,6 @@ QLineEdit* FileRow(QVBoxLayout* body, QWidget* page, const QString& label, const
     auto* caption = new QLabel(label, page);
     auto* edit = new QLineEdit(page);
     edit->setObjectName(QString::fromLatin1(editName));
-    edit->setValidator(new TypedLengthValidator(MaxTypedFileName, edit));
     caption->setBuddy(edit);
     findButton = new QToolButton(page);
     findButton->setObjectName(QString::fromLatin1(buttonName));
@@ -66,7 +62,7 @@ QLineEdit* FileRow(QVBoxLayout* body, QWidget* page, const QString& label, const
 
 } // namespace
 
-TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
+TFormImport::TFormImport(QWidget* parent) : QDialog(parent), m_reader(new ImportFileReader(this))
 {
     PageControl = wizardFrame(this, "FormImport", QStringLiteral("Import"), QSize(620, 420));
     const auto page = [this](const char* name) { return addPage(PageControl, name); };
@@ -104,7 +100,7 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
     tsList->addWidget(CheckBoxOverride);
 
     // 3: CSV file name and its separator.
-    QVBoxLayout* csvFile = headedPage(TabSheet3, QStringLiteral("Import Royal TS file"),
+    QVBoxLayout* csvFile = headedPage(TabSheet3, QStringLiteral("Import CSV file"),
                                       QStringLiteral("Select CSV import filename "));
     EditCSV =
         FileRow(csvFile, TabSheet3, QStringLiteral("CVS Filen&ame"), "EditCSV", SpeedButton2, "SpeedButton2");
@@ -119,7 +115,7 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
 
     // 4: the CSV file's servers and how its columns were mapped.
     QVBoxLayout* csvList =
-        headedPage(TabSheet4, QStringLiteral("Import Royal TS file"), QStringLiteral("Map your fieldvalues"));
+        headedPage(TabSheet4, QStringLiteral("Import CSV file"), QStringLiteral("Map your fieldvalues"));
     csvList->addWidget(new QLabel(QStringLiteral("CSV File"), TabSheet4));
     LabelCSVMapping = new QLabel(TabSheet4);
     LabelCSVMapping->setObjectName("LabelCSVMapping");
@@ -165,7 +161,13 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
     BitBtnNext = button(Next, "BitBtnNext", this);
     BitBtnNext->setDefault(true);
     BitBtnCancel = button(QStringLiteral("&Cancel"), "BitBtnCancel", this);
+    // Shown while a file is read; the cancel button then ends the reading.
+    ProgressBarRead = new QProgressBar(this);
+    ProgressBarRead->setObjectName("ProgressBarRead");
+    ProgressBarRead->setFormat(QStringLiteral("Reading… %p%"));
+    ProgressBarRead->hide();
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ProgressBarRead, 1);
     buttons->addStretch();
     buttons->addWidget(ButtonBack);
     buttons->addWidget(BitBtnNext);
@@ -184,7 +186,9 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
 
     connect(BitBtnNext, &QPushButton::clicked, this, &TFormImport::BitBtnNextClick);
     connect(ButtonBack, &QPushButton::clicked, this, &TFormImport::ButtonBackClick);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &TFormImport::BitBtnCancelClick);
+    connect(m_reader, &ImportFileReader::ProgressChanged, ProgressBarRead, &QProgressBar::setValue);
+    connect(m_reader, &ImportFileReader::Finished, this, &TFormImport::ReadFinished);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormImport::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormImport::SpeedButton2Click);
     for (QLineEdit* edit : {edtTSFile, EditCSV})
@@ -200,7 +204,24 @@ int TFormImport::Execute(Prompts& prompts, const TQVRDElementList& elements, con
     FormShow();
     const int result = prompts.execDialog(*this);
     m_elements = nullptr;
+    // The wizard lives on for the next import; the rows of this one need not.
+    m_reader->Stop();
+    m_tsRows.clear();
+    m_csvRows.clear();
+    ListViewTS->clear();
+    ListViewCSV->clear();
+    ImportFileReader::ReleaseFreedMemory();
     return result;
+}
+
+void TFormImport::done(int result)
+{
+    // Closed while a file is read (Esc, the close button): the reading ends with the wizard.
+    if (m_reader->IsReading()) {
+        m_reader->Stop();
+        ShowReading(false);
+    }
+    QDialog::done(result);
 }
 
 void TFormImport::FormShow()
@@ -232,10 +253,7 @@ void TFormImport::BitBtnNextClick()
         ShowPage(ts ? TabSheet1 : TabSheet3);
         edit->setFocus();
     } else if (page == TabSheet1 || page == TabSheet3) {
-        const bool ts = page == TabSheet1;
-        ShowPage(ts ? TabSheet2 : TabSheet4);
-        if (ts ? ReadTSFile() : ReadCSVFile())
-            BitBtnNext->setText(QStringLiteral("&Import"));
+        StartReading(page == TabSheet1);
     } else if (page == TabSheet2 || page == TabSheet4) {
         if (ImportRows(page == TabSheet2 ? ListViewTS : ListViewCSV)) {
             BitBtnNext->setText(QStringLiteral("&Finish"));
@@ -300,40 +318,65 @@ void TFormImport::SetChecks(CheckMode mode)
     }
 }
 
-bool TFormImport::ReadTSFile()
+void TFormImport::BitBtnCancelClick()
 {
-    m_tsRows.clear();
-    QString error;
-    const bool read = RtsReader::ReadFile(edtTSFile->text(), m_tsRows, &error);
-    if (m_elements)
-        ServerImport::CheckUnknownHosts(m_tsRows, *m_elements);
-    FillList(ListViewTS);
-    Label9->setText(
-        QStringLiteral("Which source of the %1 entries would you like to import? ").arg(m_tsRows.size()));
-    if (!read)
-        m_prompts->error(QStringLiteral("Import"), error);
-    return read;
+    if (m_reader->IsReading())
+        m_reader->Cancel();
+    else
+        reject();
 }
 
-bool TFormImport::ReadCSVFile()
+void TFormImport::ShowReading(bool reading)
 {
-    m_csvRows.clear();
-    LabelCSVMapping->clear();
-    QList<QStringList> records;
-    QStringList mapping;
-    QString error;
-    const bool read = CsvReader::ReadFile(EditCSV->text(), EditCSVSeparator->text(), records, &error) &&
-                      CsvImportMapping::Rows(records, m_csvRows, &mapping, &error);
+    ProgressBarRead->setValue(0);
+    ProgressBarRead->setVisible(reading);
+    BitBtnNext->setEnabled(!reading);
+    ButtonBack->setEnabled(!reading);
+    edtTSFile->setReadOnly(reading);
+    EditCSV->setReadOnly(reading);
+    EditCSVSeparator->setReadOnly(reading);
+    SpeedButton1->setEnabled(!reading);
+    SpeedButton2->setEnabled(!reading);
+}
+
+void TFormImport::StartReading(bool royalTs)
+{
+    using Kind = ImportFileReader::Request::Kind;
+    ShowReading(true);
+    m_reader->Start({royalTs ? Kind::RoyalTs : Kind::Csv, royalTs ? edtTSFile->text() : EditCSV->text(),
+                     EditCSVSeparator->text()});
+}
+
+void TFormImport::ReadFinished()
+{
+    ShowReading(false);
+    ImportFileReader::Outcome outcome = m_reader->TakeOutcome();
+    if (outcome.cancelled) {
+        // Back on the file page, as before the reading; what was read is gone.
+        ImportFileReader::ReleaseFreedMemory();
+        return;
+    }
+    const bool ts = PageControl->currentWidget() == TabSheet1;
+    QTreeWidget* list = ts ? ListViewTS : ListViewCSV;
+    QList<ImportRow>& rows = RowsOf(list);
+    rows = std::move(outcome.rows);
     if (m_elements)
-        ServerImport::CheckUnknownHosts(m_csvRows, *m_elements);
-    FillList(ListViewCSV);
-    if (read)
+        ServerImport::CheckUnknownHosts(rows, *m_elements);
+    ShowPage(ts ? TabSheet2 : TabSheet4);
+    FillList(list);
+    if (ts)
+        Label9->setText(
+            QStringLiteral("Which source of the %1 entries would you like to import? ").arg(rows.size()));
+    else if (outcome.error.isEmpty())
         LabelCSVMapping->setText(QStringLiteral("%1 entries. Columns: %2")
-                                     .arg(m_csvRows.size())
-                                     .arg(mapping.join(QStringLiteral(", "))));
+                                     .arg(rows.size())
+                                     .arg(outcome.mapping.join(QStringLiteral(", "))));
     else
-        m_prompts->error(QStringLiteral("Import"), error);
-    return read;
+        LabelCSVMapping->clear();
+    if (outcome.error.isEmpty())
+        BitBtnNext->setText(QStringLiteral("&Import"));
+    else
+        m_prompts->error(QStringLiteral("Import"), outcome.error);
 }
 
 void TFormImport::FillList(QTreeWidget* list)
@@ -367,4 +410,9 @@ bool TFormImport::ImportRows(QTreeWidget* list)
     MemoResult->setPlainText(m_result.notes.join(u'\n'));
     MemoResult->setVisible(!m_result.notes.isEmpty());
     return true;
+}
+
+bool TFormImport::IsReading() const
+{
+    return m_reader->IsReading();
 }

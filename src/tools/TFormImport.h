@@ -11,18 +11,21 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
+class ImportFileReader;
 class Prompts;
 class TQVRDElementList;
 
 // The import wizard: reads a Royal TS file or a CSV file (the export's layout) into a list of
 // servers, lets the user pick them and writes them as .rdp files below the connection root folder
 // (ServerImport). Pages: 0 welcome and type, 1 Royal TS file, 2 its servers, 3 CSV file, 4 its
-// servers, 5 the outcome. GUI thread only.
+// servers, 5 the outcome. A file is read in a thread of its own (ImportFileReader) while the file
+// page shows the progress; "Cancel" then ends the reading and stays on the page. GUI thread only.
 class TFormImport : public QDialog
 {
     Q_OBJECT
@@ -58,12 +61,16 @@ public:
     QPushButton* ButtonBack = nullptr;
     QPushButton* BitBtnNext = nullptr;
     QPushButton* BitBtnCancel = nullptr;
+    QProgressBar* ProgressBarRead = nullptr;
 
     void FormShow();
     void BitBtnNextClick();
     void ButtonBackClick();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    void BitBtnCancelClick();
+    // Whether a file is being read.
+    bool IsReading() const;
     enum class CheckMode
     {
         All,
@@ -75,14 +82,19 @@ public:
     // The outcome of the last import.
     const ServerImport::Result& LastResult() const { return m_result; }
 
+    void done(int result) override;
+
 private:
     void ShowPage(QWidget* page);
-    bool ReadTSFile();
-    bool ReadCSVFile();
+    // Reads the file named on the page shown; ReadFinished shows its rows on the next page.
+    void StartReading(bool royalTs);
+    void ReadFinished();
+    void ShowReading(bool reading);
     // Writes the checked rows of the list; false (and nothing written) when a port is bad.
     bool ImportRows(QTreeWidget* list);
     void FillList(QTreeWidget* list);
 
+    ImportFileReader* m_reader;
     Prompts* m_prompts = nullptr;
     const TQVRDElementList* m_elements = nullptr;
     QString m_rootFolder;

@@ -1,6 +1,7 @@
 #include "core/CsvImportMapping.h"
 #include "core/CsvReader.h"
 #include "core/CsvWriter.h"
+#include "core/ImportRow.h"
 
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
@@ -48,6 +49,20 @@ private slots:
         QTest::newRow("value running into a long separator")
             << QStringList() << QList<QStringList>{{u"xa"_s, u"b"_s}} << u"aa"_s << false
             << u"\"xa\"aabaa\r\n"_s;
+        // A spreadsheet reads these as formulas; the quote makes them text.
+        QTest::newRow("formula starts guarded")
+            << QStringList() << QList<QStringList>{{u"=1+2"_s, u"+x"_s, u"-5"_s, u"@SUM(A1)"_s}} << u";"_s
+            << false << u"'=1+2;'+x;'-5;'@SUM(A1);\r\n"_s;
+        QTest::newRow("tab and CR guarded") << QStringList() << QList<QStringList>{{u"\t=x"_s, u"\r=x"_s}}
+                                            << u";"_s << false << u"'\t=x;\"'\r=x\";\r\n"_s;
+        QTest::newRow("quotes before a formula start get one more")
+            << QStringList() << QList<QStringList>{{u"'=x"_s, u"''-x"_s, u"'x"_s, u"'"_s, u"a=b"_s, u" =x"_s}}
+            << u";"_s << false << u"''=x;'''-x;'x;';a=b; =x;\r\n"_s;
+        QTest::newRow("guard quote is the separator")
+            << QStringList() << QList<QStringList>{{u"=x"_s, u"y"_s}} << u"'"_s << false
+            << u"\"'=x\"'y'\r\n"_s;
+        QTest::newRow("captions guarded too")
+            << QStringList{u"=Name"_s} << QList<QStringList>() << u";"_s << true << u"'=Name;\r\n"_s;
     }
     void writesTheExportLayout()
     {
@@ -98,6 +113,12 @@ private slots:
             << QList<QStringList>{{}, {u""_s}, {u""_s, u""_s}, {u"a"_s, u""_s}} << u";"_s;
         QTest::newRow("long separator") << QList<QStringList>{{u"xa"_s, u"a"_s, u"aab"_s, u""_s}} << u"aa"_s;
         QTest::newRow("tab") << QList<QStringList>{{u"a b"_s, u"ä€漢"_s}} << u"\t"_s;
+        const QList<QStringList> formulas{{u"=1+2"_s, u"+x"_s, u"-"_s, u"@"_s, u"\tx"_s, u"\r"_s},
+                                          {u"'=x"_s, u"''@x"_s, u"'x"_s, u"'"_s, u"''"_s, u"x'=y"_s}};
+        QTest::newRow("formula starts") << formulas << u";"_s;
+        QTest::newRow("formula starts, quote separator") << formulas << u"'"_s;
+        QTest::newRow("formula starts, quote and equals separator") << formulas << u"'="_s;
+        QTest::newRow("formula starts, tab separator") << formulas << u"\t"_s;
     }
     void readsBackWhatItWrites()
     {
@@ -122,6 +143,9 @@ private slots:
         QTest::newRow("CR only") << u"a;\rb;\r"_s << QList<QStringList>{{u"a"_s}, {u"b"_s}};
         QTest::newRow("quote inside a plain value") << u"a\"b;c"_s << QList<QStringList>{{u"a\"b"_s, u"c"_s}};
         QTest::newRow("quoted last value") << u"a;\"b;c\"\r\n"_s << QList<QStringList>{{u"a"_s, u"b;c"_s}};
+        // A guard quote is taken off only before a formula start, quoted or not.
+        QTest::newRow("guarded values")
+            << u"'=1;\"''-2\";'x;'"_s << QList<QStringList>{{u"=1"_s, u"'-2"_s, u"'x"_s, u"'"_s}};
     }
     void readsHandMadeFiles()
     {
@@ -186,7 +210,8 @@ private slots:
         QList<ImportRow> rows;
         QStringList mapping;
         QVERIFY(CsvImportMapping::Rows(records, rows, &mapping));
-        QCOMPARE(mapping.size(), 9);
+        QCOMPARE(mapping.size(), 10);
+        QCOMPARE(rows[0].Text(ImportRow::Alias), u"S"_s);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].Text(ImportRow::ConnectionName), u"srv"_s);
         QCOMPARE(rows[0].Text(ImportRow::Host), u"10.0.0.5"_s);
@@ -199,10 +224,37 @@ private slots:
 
         QCOMPARE(CsvImportMapping::ColumnFor(u"connection name"_s), int(ImportRow::ConnectionName));
         QCOMPARE(CsvImportMapping::ColumnFor(u"RedirectDisks"_s), int(ImportRow::RedirectDisks));
-        QCOMPARE(CsvImportMapping::ColumnFor(u"Alias"_s), -1);
+        QCOMPARE(CsvImportMapping::ColumnFor(u"alias"_s), int(ImportRow::Alias));
+        QCOMPARE(CsvImportMapping::ColumnFor(u"Last Write"_s), -1);
         QString error;
         QVERIFY(!CsvImportMapping::Rows({{u"Address"_s}, {u"x"_s}}, rows, nullptr, &error));
         QVERIFY(error.contains(u"\"Name\""_s));
+    }
+
+    void rowsAreBounded_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("emptyLines");
+        QTest::addColumn<bool>("read");
+        const int max = int(ImportRow::MaxRows);
+        QTest::newRow("at the bound") << max << 0 << true;
+        QTest::newRow("one past it") << max + 1 << 0 << false;
+        QTest::newRow("empty lines do not count") << max << 1000 << true;
+    }
+    void rowsAreBounded()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, emptyLines);
+        QFETCH(bool, read);
+        const QString text =
+            u"Name;Address;\r\n"_s + u"s;h;\r\n"_s.repeated(rows) + u"\r\n"_s.repeated(emptyLines);
+        QList<ImportRow> imported;
+        QString error;
+        QCOMPARE(CsvImportMapping::ReadText(text, u";"_s, imported, nullptr, &error), read);
+        QCOMPARE(imported.size(), read ? rows : 0);
+        if (!read)
+            QCOMPARE(error, u"The file lists more than 100,000 servers, more than one import reads. Split it "
+                            "into smaller files and import each."_s);
     }
 };
 

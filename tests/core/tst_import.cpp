@@ -1,3 +1,5 @@
+#include "core/ImportFileReader.h"
+#include "core/ReadControl.h"
 #include "core/RtsReader.h"
 #include "core/ServerImport.h"
 #include "model/TQVRDElementList.h"
@@ -9,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStringConverter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +68,25 @@ QStringList filesBelow(const QString& folder)
     files.sort();
     return files;
 }
+
+// Files of tiny servers, as many as asked, in one category or spread over two.
+QByteArray tinyRoyalTs(int count, bool twoCategories = false)
+{
+    const QByteArray category =
+        "<K><Connections>" + QByteArray("<C/>").repeated(count / 2) + "</Connections></K>";
+    return "<R><Categories>" +
+           (twoCategories ? category + "<K><Connections>" + QByteArray("<C/>").repeated(count - count / 2) +
+                                "</Connections></K>"
+                          : "<K><Connections>" + QByteArray("<C/>").repeated(count) + "</Connections></K>") +
+           "</Categories></R>";
+}
+
+QByteArray tinyCsv(int count)
+{
+    return "Name;\r\n" + QByteArray("s;\r\n").repeated(count);
+}
+
+using Kind = ImportFileReader::Request::Kind;
 
 } // namespace
 
@@ -243,17 +265,42 @@ private slots:
         QCOMPARE(result.skipped, file.isEmpty() ? 1 : 0);
     }
 
+    void aLinkOutOfTheRootFails_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("target"); // of the link Connections/Linked, below the temporary folder
+        QTest::addColumn<QString>("file");   // empty: failed
+        QTest::newRow("linked folder") << u"Linked"_s << u"outside"_s << QString();
+        // Nothing may be made through the link before the check.
+        QTest::newRow("folders below a link") << u"Linked/A/B"_s << u"outside"_s << QString();
+        QTest::newRow("dangling link") << u"Linked/A"_s << u"gone"_s << QString();
+        QTest::newRow("link within the root")
+            << u"Linked/A"_s << u"Connections/Real"_s << u"Connections/Real/A/srv.rdp"_s;
+    }
     void aLinkOutOfTheRootFails()
     {
+        QFETCH(QString, folder);
+        QFETCH(QString, target);
+        QFETCH(QString, file);
         QTemporaryDir dir;
         const QString root = dir.filePath("Connections");
-        QVERIFY(QDir().mkpath(root));
+        QVERIFY(QDir().mkpath(root + "/Real"));
         QVERIFY(QDir().mkpath(dir.filePath("outside")));
-        QVERIFY(QFile::link(dir.filePath("outside"), root + "/Linked"));
-        const ServerImport::Result result = ServerImport::Import({row("Linked", "srv", "h")}, root, false);
-        QCOMPARE(result.failed, 1);
-        QCOMPARE(filesBelow(dir.filePath("outside")), QStringList());
+        QVERIFY(QFile::link(dir.filePath(target), root + "/Linked"));
+        const ServerImport::Result result = ServerImport::Import({row(folder, "srv", "h")}, root, false);
+        QCOMPARE(result.failed, file.isEmpty() ? 1 : 0);
+        QVERIFY(QDir(dir.filePath("outside")).isEmpty()); // not even an empty folder
+        QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
+        if (file.isEmpty())
+            QVERIFY2(result.notes.first().contains(u"lies outside the connection root folder"_s),
+                     qPrintable(result.notes.first()));
+        else
+            QVERIFY(QFile::exists(dir.filePath(file)));
+    }
 
+    void aMissingRootFails()
+    {
+        QTemporaryDir dir;
         const ServerImport::Result noRoot =
             ServerImport::Import({row("", "srv", "h")}, dir.filePath("gone"), false);
         QCOMPARE(noRoot.failed, 1);
@@ -348,6 +395,102 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].Text(ImportRow::Folder), u"Zürich"_s);
         QCOMPARE(rows[0].Text(ImportRow::ConnectionName), u"東京 €"_s);
+    }
+
+    void readingIsBoundedAndCancellable_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("size");  // above 0: the file is made this large, sparse
+        QTest::addColumn<int>("cancelAt"); // the percentage at which the user cancels; -1: never
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("error");
+        const int max = int(ImportRow::MaxRows);
+        const QString tooMany = ImportRow::TooManyRowsText();
+        const int rts = int(Kind::RoyalTs), csv = int(Kind::Csv);
+        QTest::newRow("Royal TS at the bound") << rts << tinyRoyalTs(max) << 0LL << -1 << max << QString();
+        QTest::newRow("Royal TS past the bound") << rts << tinyRoyalTs(max + 1) << 0LL << -1 << 0 << tooMany;
+        QTest::newRow("Royal TS past the bound in two categories")
+            << rts << tinyRoyalTs(max + 1, true) << 0LL << -1 << 0 << tooMany;
+        QTest::newRow("CSV past the bound") << csv << tinyCsv(max + 1) << 0LL << -1 << 0 << tooMany;
+        QTest::newRow("Royal TS cancelled") << rts << tinyRoyalTs(max) << 0LL << 50 << 0 << QString();
+        QTest::newRow("CSV cancelled") << csv << tinyCsv(max) << 0LL << 50 << 0 << QString();
+        // Refused by its size: a sparse file costs no disk and would cost 64 MiB of memory if read.
+        const qint64 large = RtsReader::MaxFileSize + 1;
+        QTest::newRow("Royal TS too large")
+            << rts << QByteArray() << large << -1 << 0 << u"the file is larger than 64 MiB"_s;
+        QTest::newRow("CSV too large")
+            << csv << QByteArray() << large << -1 << 0 << u"the file is larger than 64 MiB"_s;
+    }
+    void readingIsBoundedAndCancellable()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, size);
+        QFETCH(int, cancelAt);
+        QFETCH(int, rows);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, content, "servers.file");
+        if (size > 0)
+            QVERIFY(QFile::resize(path, size));
+
+        ReadControl control;
+        QList<int> percents;
+        int reportsAfterCancel = 0;
+        control.OnProgress = [&](int percent) {
+            reportsAfterCancel += control.Cancelled();
+            percents << percent;
+            if (cancelAt >= 0 && percent >= cancelAt)
+                control.Cancel();
+        };
+        const ImportFileReader::Outcome outcome =
+            ImportFileReader::Read({Kind(kind), path, u";"_s}, &control);
+        QCOMPARE(outcome.cancelled, cancelAt >= 0);
+        QCOMPARE(outcome.rows.size(), rows);
+        if (error.isEmpty()) {
+            QCOMPARE(outcome.error, QString());
+        } else {
+            QVERIFY2(outcome.error.startsWith(u"Cannot read \""_s + path + u"\": "_s),
+                     qPrintable(outcome.error));
+            QVERIFY2(outcome.error.endsWith(error), qPrintable(outcome.error));
+        }
+        QCOMPARE(reportsAfterCancel, 0);
+        if (size == 0)
+            QVERIFY(!percents.isEmpty());
+    }
+
+    void readsInAThreadOfItsOwn()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, tinyCsv(int(ImportRow::MaxRows)), "servers.csv");
+        ImportFileReader reader;
+        QSignalSpy finished(&reader, &ImportFileReader::Finished);
+        QSignalSpy progress(&reader, &ImportFileReader::ProgressChanged);
+        reader.Start({Kind::Csv, path, u";"_s});
+        QVERIFY(reader.IsReading());
+        QVERIFY(finished.wait(60000));
+        QVERIFY(!reader.IsReading());
+        QVERIFY(!progress.isEmpty());
+        ImportFileReader::Outcome outcome = reader.TakeOutcome();
+        QCOMPARE(outcome.rows.size(), ImportRow::MaxRows);
+        QCOMPARE(outcome.mapping, QStringList(u"Name → Connection Name"_s));
+        QVERIFY(reader.TakeOutcome().rows.isEmpty());
+
+        // Cancelled: it finishes with nothing.
+        reader.Start({Kind::Csv, path, u";"_s});
+        reader.Cancel();
+        QVERIFY(finished.wait(60000));
+        outcome = reader.TakeOutcome();
+        QVERIFY(outcome.cancelled);
+        QVERIFY(outcome.rows.isEmpty());
+
+        // Stopped: it ends at once and says nothing more.
+        reader.Start({Kind::Csv, path, u";"_s});
+        reader.Stop();
+        QVERIFY(!reader.IsReading());
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 2);
     }
 
     void noCategoriesGiveNoRows()

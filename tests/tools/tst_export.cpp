@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
+#include "core/CsvImportMapping.h"
 #include "core/CsvReader.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
@@ -145,6 +146,8 @@ private slots:
         QCOMPARE(endPage, u"TabSheetFinish"_s);
         QCOMPARE(child<QLineEdit>(window, "EditFilter")->text(), QString());
         QCOMPARE(readBytes(docs->filePath("servers.csv")), bytes);
+        QCOMPARE(child<QLabel>(window, "LabelSaved")->text(),
+                 u"Saved as: "_s + docs->filePath("servers.csv"));
         QVERIFY(prompts.messages().isEmpty());
         // The main overview keeps its own order and rows.
         QCOMPARE(overview->model()->rowCount(), 3);
@@ -184,6 +187,8 @@ private slots:
         // Texts no .rdp line can hold, set in memory as an editor might one day.
         window.catalogue().Elements().Items(0)->RDPFile->Description = u"a;b\r\nsecond \"line\""_s;
         window.catalogue().Elements().Items(1)->RDPFile->Description = u"ä€漢"_s;
+        // A spreadsheet would run this; the file holds it as text.
+        window.catalogue().Elements().Items(2)->RDPFile->Description = u"=cmd|' /C calc'!A0"_s;
         child<QTreeView>(window, "ListViewOverviewFilter")->selectAll();
         Choice choice;
         choice.fields = {u"Name"_s, u"Description"_s};
@@ -193,6 +198,7 @@ private slots:
 
         const QByteArray bytes = readBytes(docs->filePath("servers.csv"));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8, as Windows-1252 cannot hold 漢
+        QVERIFY(bytes.contains(";'=cmd|' /C calc'!A0;"));
         QList<QStringList> records;
         QString error;
         QVERIFY2(CsvReader::ReadFile(docs->filePath("servers.csv"), u";"_s, records, &error),
@@ -203,6 +209,7 @@ private slots:
             descriptions << record.value(1);
         QVERIFY(descriptions.contains(u"a;b\r\nsecond \"line\""_s));
         QVERIFY(descriptions.contains(u"ä€漢"_s));
+        QVERIFY(descriptions.contains(u"=cmd|' /C calc'!A0"_s));
         QCOMPARE(records[1].size(), 2);
     }
 
@@ -227,6 +234,7 @@ private slots:
         QCOMPARE(prompts.messages().size(), 1);
         QVERIFY(prompts.messages().first().text.contains(old));
         QCOMPARE(child<QPushButton>(window, "BitBtnNext")->text(), u"&Export"_s);
+        QCOMPARE(child<QLabel>(window, "LabelSaved")->text(), QString());
     }
 
     void cancellingExportsNothing()
@@ -244,7 +252,13 @@ private slots:
             form.BitBtnNext->click();
             [&] {
                 QCOMPARE(form.LabelCSVPath->text(),
-                         u"Saved as: "_s + docs->filePath(u"DUDuraviRezuzizAvidez.csv"_s));
+                         u"Save as: "_s + docs->filePath(u"DUDuraviRezuzizAvidez.csv"_s));
+                // A typed path is taken whole.
+                const QString typed = docs->filePath(u"exports/"_s + QString(100, u'x') + u".csv"_s);
+                form.EditCSV->clear();
+                QTest::keyClicks(form.EditCSV, typed);
+                QCOMPARE(form.EditCSV->text(), typed);
+                QCOMPARE(form.LabelCSVPath->text(), u"Save as: "_s + typed);
             }();
             form.BitBtnCancel->click();
             return form.result();
@@ -257,8 +271,10 @@ private slots:
     {
         fx->write("Customers/Berlin/web.rdp",
                   "full address:s:web.berlin.lan:3390\r\nusername:s:admin\r\ndomain:s:BERLIN\r\n"
-                  "description:s:Zürich €\r\nport:i:3391\r\nconnect to console:i:1\r\nsmart sizing:i:1\r\n");
-        fx->write("Customers/Berlin 2/db.rdp", "full address:s:db.lan\r\nusername:s:sa\r\n");
+                  "description:s:Zürich €\r\nport:i:3391\r\nconnect to console:i:1\r\nsmart sizing:i:1\r\n"
+                  "alias:s:Web One\r\n");
+        fx->write("Customers/Berlin 2/db.rdp",
+                  "full address:s:db.lan\r\nusername:s:sa\r\ndescription:s:'=1+2\r\nalias:s:@db\r\n");
         ScriptedPrompts prompts;
         RecordingShell shell;
         TFormMain window(prompts, shell);
@@ -279,6 +295,8 @@ private slots:
             import.BitBtnNext->click();
             import.EditCSV->setText(docs->filePath("servers.csv"));
             import.BitBtnNext->click();
+            if (!QTest::qWaitFor([&] { return !import.IsReading(); }, 60000))
+                return int(QDialog::Rejected);
             import.BitBtnNext->click();
             import.BitBtnNext->click();
             return import.result();
@@ -293,12 +311,24 @@ private slots:
             const TRDPFile after(target.filePath(file));
             QVERIFY2(QFile::exists(after.FileName), qPrintable(file));
             QCOMPARE(after.FullAddress, before.FullAddress);
+            QCOMPARE(after.Alias, before.Alias);
             QCOMPARE(after.UserName, before.UserName);
             QCOMPARE(after.Domain, before.Domain);
             QCOMPARE(after.Description, before.Description);
             QCOMPARE(after.Port, before.Port);
             QCOMPARE(after.ConnectToConsole, before.ConnectToConsole);
             QCOMPARE(after.SmartSizing, before.SmartSizing);
+        }
+    }
+
+    // What the export writes, the import reads back; the rest are facts the program finds.
+    void everyExportedColumnIsImported()
+    {
+        const QStringList facts{u"Connection Time"_s, u"Filename"_s, u"Creation Time"_s, u"Last Write"_s};
+        for (int column = 0; column < TOverviewModel::ColumnCount; ++column) {
+            const QString caption = TOverviewModel::Caption(column);
+            QVERIFY2((CsvImportMapping::ColumnFor(caption) >= 0) != facts.contains(caption),
+                     qPrintable(caption));
         }
     }
 

@@ -1,5 +1,5 @@
 // The import wizard from the main window: pages and texts, the Royal TS list, importing and the
-// refresh after it, and what a bad file or a bad port does.
+// refresh after it, what a bad file or a bad port does, and reading a file while the window goes on.
 #include "../app/StoreFixture.h"
 #include "Children.h"
 #include "RecordingShell.h"
@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 #include "app/TFormMain.h"
 #include "model/TRDPFile.h"
+#include "core/ImportRow.h"
 #include "tools/TFormImport.h"
 
 #include <QAction>
@@ -14,12 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +34,22 @@ const QString Fixture = QStringLiteral(DIZO_FIXTURES "/import/servers.rts");
 QString Page(const TFormImport& form)
 {
     return form.PageControl->currentWidget()->objectName();
+}
+
+// Waits until the file is read, as the reading runs in a thread of its own.
+bool WaitForReading(const TFormImport& form)
+{
+    return QTest::qWaitFor([&] { return !form.IsReading(); }, 60000);
+}
+
+// The bold titles of a page.
+QStringList Titles(const QWidget* page)
+{
+    QStringList titles;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->font().bold())
+            titles << label->text();
+    return titles;
 }
 
 QList<bool> Checks(const QTreeWidget* list)
@@ -53,6 +73,8 @@ void walkRoyalTs(TFormImport& form)
     form.edtTSFile->setText(Fixture);
     QVERIFY(form.BitBtnNext->isEnabled());
     form.BitBtnNext->click();
+    QVERIFY(WaitForReading(form));
+    QVERIFY(form.ProgressBarRead->isHidden());
     QCOMPARE(Page(form), u"TabSheet2"_s);
     QCOMPARE(form.BitBtnNext->text(), u"&Import"_s);
     QCOMPARE(form.Label9->text(), u"Which source of the 6 entries would you like to import? "_s);
@@ -164,6 +186,7 @@ private slots:
             form.edtTSFile->setText(file);
             for (int i = 0; i < 2; ++i) {
                 form.BitBtnNext->click();
+                WaitForReading(form);
                 states << Page(form) + ' ' + form.BitBtnNext->text();
             }
             return int(QDialog::Rejected);
@@ -193,12 +216,95 @@ private slots:
         }};
         TQVRDElementList none;
         form.Execute(prompts, none, u"/nonexistent"_s);
-        QCOMPARE(first, Fixture); // longer than 20 characters: kept whole
+        QCOMPARE(first, Fixture);
         QCOMPARE(second, Fixture);
-        // Typing stops at 20 characters.
-        form.edtTSFile->clear();
-        QTest::keyClicks(form.edtTSFile, QString(25, u'x'));
-        QCOMPARE(form.edtTSFile->text().size(), 20);
+        // A typed path is taken whole.
+        const QString typed = u"/home/admin/Documents/catalogues/"_s + QString(200, u'x') + u".rts"_s;
+        for (QLineEdit* edit : {form.edtTSFile, form.EditCSV}) {
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+            QCOMPARE(edit->text(), typed);
+        }
+    }
+
+    // The CSV pages say so; a file past the row bound is refused with its reason and no rows.
+    void csvFilePastTheBoundIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString file = writeFile(
+            dir, "Name;Alias;\r\n" + QByteArray("s;a;\r\n").repeated(ImportRow::MaxRows + 1), "big.csv");
+        ScriptedPrompts prompts;
+        TFormImport form;
+        QStringList titles;
+        QString page;
+        int rows = -1;
+        prompts.dialogAnswers = {[&](QDialog&) {
+            form.RadioButtonCSV->setChecked(true);
+            form.BitBtnNext->click();
+            titles << Titles(form.TabSheet3) << Titles(form.TabSheet4);
+            form.EditCSV->setText(file);
+            form.BitBtnNext->click();
+            WaitForReading(form);
+            page = Page(form) + ' ' + form.BitBtnNext->text();
+            rows = form.ListViewCSV->topLevelItemCount();
+            return int(QDialog::Rejected);
+        }};
+        TQVRDElementList none;
+        form.Execute(prompts, none, dir.path());
+        QCOMPARE(titles, QStringList({u"Import CSV file"_s, u"Import CSV file"_s}));
+        QCOMPARE(page, u"TabSheet4 &Next >"_s);
+        QCOMPARE(rows, 0);
+        QCOMPARE(prompts.messages().size(), 1);
+        QCOMPARE(prompts.messages().first().text,
+                 u"Cannot read \""_s + file + u"\": "_s + ImportRow::TooManyRowsText());
+    }
+
+    // While a file is read the wizard shows the progress and waits; Cancel ends the reading and
+    // stays on the file page, keeping nothing of it. A pipe holds the reading until it is cancelled.
+    void cancelEndsTheReading()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("slow.csv");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        ScriptedPrompts prompts;
+        TFormImport form;
+        QStringList states;
+        bool finished = false;
+        prompts.dialogAnswers = {[&](QDialog&) {
+            const auto state = [&] {
+                states << QStringLiteral("%1 reading %2 progress %3 next %4 back %5 rows %6 shown %7")
+                              .arg(Page(form))
+                              .arg(int(form.IsReading()))
+                              .arg(int(form.ProgressBarRead->isVisible()))
+                              .arg(int(form.BitBtnNext->isEnabled()))
+                              .arg(int(form.ButtonBack->isEnabled()))
+                              .arg(int(form.ListViewCSV->topLevelItemCount()))
+                              .arg(int(form.isVisible()));
+            };
+            form.RadioButtonCSV->setChecked(true);
+            form.BitBtnNext->click();
+            form.EditCSV->setText(pipe);
+            form.BitBtnNext->click();
+            state();
+            form.BitBtnCancel->click();
+            // The reading thread waits for the pipe's writer: let it read and see the cancel.
+            QFile writer(pipe);
+            if (writer.open(QIODevice::WriteOnly)) {
+                writer.write("Name;\r\nsrv;\r\n");
+                writer.close();
+            }
+            finished = WaitForReading(form);
+            state();
+            return int(QDialog::Rejected);
+        }};
+        form.show(); // visible, so that the progress bar can show
+        TQVRDElementList none;
+        form.Execute(prompts, none, dir.path());
+        QVERIFY(finished);
+        // Still shown: the cancel ended the reading, not the wizard.
+        QCOMPARE(states, QStringList({u"TabSheet3 reading 1 progress 1 next 0 back 0 rows 0 shown 1"_s,
+                                      u"TabSheet3 reading 0 progress 0 next 1 back 1 rows 0 shown 1"_s}));
+        QCOMPARE(prompts.messages().size(), 0);
     }
 };
 

@@ -2,7 +2,10 @@
 #include "app/TFormMain.h"
 
 #include "app/UiBuilders.h"
+#include "core/DriveRedirection.h"
 #include "core/MakerSite.h"
+#include "platform/Prompts.h"
+#include "session/SessionManager.h"
 #include "views/LogEventList.h"
 #include "views/ServerTaskGrid.h"
 
@@ -114,6 +117,26 @@ void TFormMain::CreateOptionsPage()
     pathRow->addWidget(SpeedButtonRestoreToDefault);
     pathRow->addWidget(SpeedButtonSRF);
     rootFolder->addLayout(pathRow);
+
+    // "Drives" of a connection shares this one folder with the server, nothing else.
+    QVBoxLayout* sharedFolder = group("Shared folder");
+    auto* sharedRow = new QHBoxLayout;
+    sharedRow->setSpacing(2);
+    auto* sharedEdit = named(new QLineEdit(DefaultSharedFolder(), content), "EditSharedFolder");
+    sharedEdit->setPlaceholderText(DefaultSharedFolder());
+    sharedEdit->setToolTip("The folder a server sees as a drive when \"Drives\" is on; it is created when "
+                           "first shared. Never the whole disk or the home folder.");
+    auto* sharedBrowse = flatButton(content, "SpeedButtonSharedFolder", 57, "Select a directory");
+    sharedRow->addWidget(sharedEdit, 1);
+    sharedRow->addWidget(sharedBrowse);
+    sharedFolder->addLayout(sharedRow);
+    m_sessions->SetSharedFolder(sharedEdit->text());
+    connect(sharedEdit, &QLineEdit::textChanged, m_sessions.get(), &SessionManager::SetSharedFolder);
+    connect(sharedBrowse, &QToolButton::clicked, this, [this, sharedEdit] {
+        const QString folder = prompts().chooseFolder("Shared folder", sharedEdit->text());
+        if (!folder.isEmpty())
+            sharedEdit->setText(folder);
+    });
 
     QVBoxLayout* overview = group("Overview");
     CheckBoxAutoFilter = checkBox("CheckBoxAutoFilter", "Auto Filter");

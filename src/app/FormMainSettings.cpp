@@ -326,6 +326,7 @@ void TFormMain::RegisterStoredProperties()
     text(EditMRUCaption);
     text(EditPanelCaption);
     text(EditServerListCaption);
+    text(findChild<QLineEdit*>("EditSharedFolder"));
     column(mitConnectionTime, false);
     column(mitConnectToConsole, false);
     column(mitCreationTime, false);

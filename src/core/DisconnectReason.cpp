@@ -46,6 +46,11 @@ constexpr ReasonRow reasonTable[] = {
      "Internal security error. The server's certificate could not be verified, and the connection's "
      "authentication level does not allow connecting without it.",
      LogType::Error},
+    {DisconnectReasonIdentityNotVerified,
+     "The identity of the remote computer cannot be verified: it uses the old RDP security layer, "
+     "which has no certificate, and the connection's authentication level does not allow connecting "
+     "to a server that cannot be verified.",
+     LogType::Error},
 };
 
 const ReasonRow* findReason(int code)

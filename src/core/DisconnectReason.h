@@ -13,6 +13,9 @@ enum : int
     // The server's certificate could not be verified and authentication level 1 forbids going on.
     // Outside the control's range, so that it never stands for another reason.
     DisconnectReasonCertificateNotVerified = 0x10001,
+    // The server uses the old RDP security layer, which cannot prove its identity, and
+    // authentication level 1 forbids connecting to it.
+    DisconnectReasonIdentityNotVerified = 0x10002,
 };
 
 // The text and log type of a discReason: the one place where reason codes become words.

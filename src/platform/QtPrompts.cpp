@@ -133,3 +133,33 @@ Prompts::CertificateAnswer QtPrompts::certificate(const Certificate& c)
         return CertificateAnswer::AcceptOnce;
     return CertificateAnswer::Reject;
 }
+
+bool QtPrompts::connectUnverified(const QString& host, quint16 port)
+{
+    const QString text =
+        QObject::tr("<p>The identity of the remote computer %1 (port %2) cannot be verified.</p>"
+                    "<p>It uses the old RDP security layer, which has no certificate: anyone on the "
+                    "network between you and the server could pose as it and read what you type, "
+                    "passwords included.</p><p>Do you want to connect anyway?</p>")
+            .arg(host.toHtmlEscaped())
+            .arg(port);
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Server Identity"), text, QMessageBox::NoButton,
+                    parentWindow());
+    box.setTextFormat(Qt::RichText);
+    auto* connect = box.addButton(QObject::tr("&Connect"), QMessageBox::AcceptRole);
+    auto* refuse = box.addButton(QObject::tr("&Don't connect"), QMessageBox::RejectRole);
+    box.setDefaultButton(refuse);
+    box.setEscapeButton(refuse);
+    box.exec();
+    return box.clickedButton() == connect;
+}
+
+void QtPrompts::trustNotStored(const Certificate& certificate, const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Server Certificate"),
+                    QObject::tr("The certificate of %1 is trusted for this session only: it could not be "
+                                "stored, so you will be asked again at the next connection.\n\n%2")
+                        .arg(certificate.host, reason),
+                    QMessageBox::Ok, parentWindow());
+    box.exec();
+}

@@ -14,4 +14,6 @@ public:
     std::optional<Credentials> credentials(const QString& server, const Credentials& preset,
                                            bool retry) override;
     CertificateAnswer certificate(const Certificate& certificate) override;
+    bool connectUnverified(const QString& host, quint16 port) override;
+    void trustNotStored(const Certificate& certificate, const QString& reason) override;
 };

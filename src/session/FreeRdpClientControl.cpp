@@ -436,6 +436,27 @@ FreeRdpClientControl::connectionCredentials(const SessionPrompts::Credentials& p
     return answer;
 }
 
+bool FreeRdpClientControl::connectionUnverifiedServer(const QString& host, quint16 port)
+{
+    // The same warning pair as a certificate prompt: it is the authentication warning.
+    QPointer<FreeRdpClientControl> self(this);
+    emit OnAuthenticationWarningDisplayed();
+    if (self)
+        emit AskingUser(true);
+    const bool connect = self && m_prompts.connectUnverified(host, port);
+    if (self)
+        emit AskingUser(false);
+    if (self)
+        emit OnAuthenticationWarningDismissed();
+    return connect;
+}
+
+void FreeRdpClientControl::connectionTrustNotStored(const SessionPrompts::Certificate& certificate,
+                                                    const QString& reason)
+{
+    m_prompts.trustNotStored(certificate, reason);
+}
+
 // --- clipboard ---
 
 void FreeRdpClientControl::localClipboardChanged()

@@ -84,6 +84,9 @@ private:
     connectionCertificate(const SessionPrompts::Certificate& certificate) override;
     std::optional<SessionPrompts::Credentials>
     connectionCredentials(const SessionPrompts::Credentials& preset, bool retry) override;
+    bool connectionUnverifiedServer(const QString& host, quint16 port) override;
+    void connectionTrustNotStored(const SessionPrompts::Certificate& certificate,
+                                  const QString& reason) override;
 
     QSize desktopSizeToRequest() const;
     DesktopView view() const;

@@ -74,19 +74,6 @@ void RdpConnection::detach()
         m_listener = nullptr;
     }
     disconnect();
-    // The engine waits in a read that never looks at its abort event (a server that took the
-    // connection and went silent): ending the socket ends that read, and the worker with it.
-    std::lock_guard lock(m_contextMutex);
-    if (!m_context)
-        return;
-    HANDLE handles[MAXIMUM_WAIT_OBJECTS] = {};
-    const DWORD count = freerdp_get_event_handles(m_context, handles, MAXIMUM_WAIT_OBJECTS);
-    for (DWORD i = 0; i < count; ++i) {
-        const int fd = GetEventFileDescriptor(handles[i]);
-        struct stat info;
-        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
-            ::shutdown(fd, SHUT_RDWR);
-    }
 }
 
 bool RdpConnection::attached() const
@@ -98,23 +85,37 @@ bool RdpConnection::attached() const
 void RdpConnection::disconnect()
 {
     m_stopRequested = true;
-    {
-        std::lock_guard lock(m_contextMutex);
-        if (m_context)
-            freerdp_abort_connect(m_context->instance);
-    }
-    SetEvent(m_wakeEvent);
+    requestStop();
 }
 
 void RdpConnection::abortTimedOut()
 {
     m_timedOut = true;
+    requestStop();
+}
+
+void RdpConnection::requestStop()
+{
     {
         std::lock_guard lock(m_contextMutex);
-        if (m_context)
-            freerdp_abort_connect(m_context->instance);
+        if (m_abortEvent)
+            SetEvent(m_abortEvent);
     }
     SetEvent(m_wakeEvent);
+}
+
+void RdpConnection::shutdownSocket()
+{
+    if (!m_context)
+        return;
+    HANDLE handles[MAXIMUM_WAIT_OBJECTS] = {};
+    const DWORD count = freerdp_get_event_handles(m_context, handles, MAXIMUM_WAIT_OBJECTS);
+    for (DWORD i = 0; i < count; ++i) {
+        const int fd = GetEventFileDescriptor(handles[i]);
+        struct stat info;
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
+            ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 bool RdpConnection::post(std::function<void(RdpConnectionListener&)> fn)
@@ -310,6 +311,7 @@ bool RdpConnection::createContext()
     m_displayControlReady = false;
     std::lock_guard lock(m_contextMutex);
     m_context = context;
+    m_abortEvent = context->abortEvent;
     if (m_stopRequested || m_timedOut)
         freerdp_abort_connect(context->instance);
     return true;
@@ -321,6 +323,7 @@ void RdpConnection::freeContext()
     {
         std::lock_guard lock(m_contextMutex);
         std::swap(context, m_context);
+        m_abortEvent = nullptr;
     }
     if (!context)
         return;
@@ -343,6 +346,8 @@ bool RdpConnection::connectOnce(TRdpOutcome& outcome)
     outcome.userRequested = m_stopRequested;
     outcome.certificateRejected = m_certificateRejected;
     outcome.certificateUnverified = m_certificateUnverified;
+    outcome.identityUnverified = m_identityUnverified;
+    outcome.identityRejected = m_identityRejected;
     outcome.authenticationCancelled = m_authenticationCancelled;
     const qint64 tcpTimeout = qint64(m_context->settings->TcpConnectTimeout);
     outcome.timedOut = m_timedOut || (outcome.lastError == FREERDP_ERROR_CONNECT_FAILED &&
@@ -414,7 +419,8 @@ bool RdpConnection::reconnect(TRdpOutcome& outcome)
             return true;
         }
         // The user's Cancel or Reject, or a logon the server refused, ends the session here.
-        if (attemptOutcome.certificateRejected || attemptOutcome.authenticationCancelled ||
+        if (attemptOutcome.certificateRejected || attemptOutcome.identityRejected ||
+            attemptOutcome.identityUnverified || attemptOutcome.authenticationCancelled ||
             DisconnectReasonFor(attemptOutcome) == DisconnectReasonLogonFailed) {
             outcome = attemptOutcome;
             return false;
@@ -521,10 +527,19 @@ unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& c
     auto answer = ask<SessionPrompts::CertificateAnswer>(
         [certificate](RdpConnectionListener& l) { return l.connectionCertificate(certificate); });
     switch (answer.value_or(SessionPrompts::CertificateAnswer::Reject)) {
-    case SessionPrompts::CertificateAnswer::Trust:
+    case SessionPrompts::CertificateAnswer::Trust: {
         // Stored by us rather than by the engine, so two sessions never write the file at once.
-        storeTrusted(certificate);
+        QString error;
+        if (!storeTrusted(certificate, &error)) {
+            qWarning("The certificate of %s cannot be stored: %s", qUtf8Printable(certificate.host),
+                     qUtf8Printable(error));
+            m_acceptedOnce = certificate.fingerprint;
+            post([certificate, error](RdpConnectionListener& l) {
+                l.connectionTrustNotStored(certificate, error);
+            });
+        }
         return 2;
+    }
     case SessionPrompts::CertificateAnswer::AcceptOnce:
         m_acceptedOnce = certificate.fingerprint;
         return 2;
@@ -535,18 +550,25 @@ unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& c
     return 0;
 }
 
-bool RdpConnection::storeTrusted(const SessionPrompts::Certificate& certificate)
+bool RdpConnection::storeTrusted(const SessionPrompts::Certificate& certificate, QString* error)
 {
     static std::mutex trustStore;
     std::lock_guard lock(trustStore);
     // The engine appends the entry to the last line: a file edited without a final line break
-    // would take it into that line, and the trust would never be found again.
-    QFile knownHosts(QDir(m_config.configPath).filePath(QStringLiteral("known_hosts2")));
-    if (knownHosts.open(QIODevice::ReadWrite) && knownHosts.size() > 0 &&
-        knownHosts.seek(knownHosts.size() - 1)) {
+    // would take it into that line, and the trust would never be found again. Opening it here also
+    // names the reason when it cannot be written, which the engine does not.
+    const QString path = QDir(m_config.configPath).filePath(QStringLiteral("known_hosts2"));
+    QFile knownHosts(path);
+    if (!knownHosts.open(QIODevice::ReadWrite)) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), knownHosts.errorString());
+        return false;
+    }
+    if (knownHosts.size() > 0 && knownHosts.seek(knownHosts.size() - 1)) {
         char last = 0;
-        if (knownHosts.getChar(&last) && last != '\n')
-            knownHosts.write("\n");
+        if (knownHosts.getChar(&last) && last != '\n' && knownHosts.write("\n") != 1) {
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), knownHosts.errorString());
+            return false;
+        }
     }
     knownHosts.close();
     rdpCertificateStore* store = certificate_store_new(m_context->settings);
@@ -558,7 +580,51 @@ bool RdpConnection::storeTrusted(const SessionPrompts::Certificate& certificate)
         (certificate.changed ? certificate_data_replace(store, data) : certificate_data_print(store, data));
     certificate_data_free(data);
     certificate_store_free(store);
+    if (!stored)
+        *error = QStringLiteral("%1: the entry could not be written").arg(QDir::toNativeSeparators(path));
     return stored;
+}
+
+void RdpConnection::onConnectionState(int state)
+{
+    if ((m_stopRequested || m_timedOut) && state != CONNECTION_STATE_INITIAL &&
+        state != CONNECTION_STATE_ACTIVE) {
+        // Asked to stop while the engine connects: it does not look at its abort event between
+        // these steps, and would go on to log on. (Back to the initial state is the disconnect.)
+        freerdp_abort_connect(m_context->instance);
+        shutdownSocket();
+        return;
+    }
+    // Only the old RDP security layer leaves the server unproven: TLS and NLA went through the
+    // certificate check already. Nothing of the user's has been sent yet.
+    constexpr UINT32 ProtocolRdp = 0;
+    if (state != CONNECTION_STATE_MCS_CONNECT ||
+        freerdp_settings_get_uint32(m_context->settings, FreeRDP_SelectedProtocol) != ProtocolRdp)
+        return;
+    const int level = m_config.settings.AuthenticationLevel;
+    if (level == 0)
+        return; // connect without a warning
+    if (level == 1) {
+        m_identityUnverified = true;
+    } else {
+        const QString host =
+            QString::fromUtf8(freerdp_settings_get_string(m_context->settings, FreeRDP_ServerHostname));
+        const auto port = quint16(freerdp_settings_get_uint32(m_context->settings, FreeRDP_ServerPort));
+        // "Connect" also covers the session's automatic reconnections.
+        if (m_unverifiedAccepted)
+            return;
+        const std::optional<bool> answer = ask<bool>(
+            [host, port](RdpConnectionListener& l) { return l.connectionUnverifiedServer(host, port); });
+        m_unverifiedAccepted = answer.value_or(false);
+        if (m_unverifiedAccepted)
+            return;
+        m_identityRejected = true;
+    }
+    // The engine goes on with the sequence when this returns: a socket that is shut makes its next
+    // read fail before the logon goes out, and the password is gone in any case.
+    forgetPassword();
+    freerdp_abort_connect(m_context->instance);
+    shutdownSocket();
 }
 
 void RdpConnection::onLogonErrorInfo(quint32, quint32 type)

@@ -51,14 +51,21 @@ public:
     connectionCertificate(const SessionPrompts::Certificate& certificate) = 0;
     virtual std::optional<SessionPrompts::Credentials>
     connectionCredentials(const SessionPrompts::Credentials& preset, bool retry) = 0;
+    // The server cannot prove its identity (RDP security layer): true to connect anyway.
+    virtual bool connectionUnverifiedServer(const QString& host, quint16 port) = 0;
+    // Told, not asked: "Trust always" could not be stored.
+    virtual void connectionTrustNotStored(const SessionPrompts::Certificate& certificate,
+                                          const QString& reason) = 0;
 };
 
 // One FreeRDP connection and the worker thread that runs it.
 //
 // Threads: the owner creates it, calls its members and destroys its handle on the GUI thread. The
 // worker thread owns the FreeRDP instance and makes every libfreerdp call; FreeRDP's channel
-// threads call in too. Nothing here touches a widget: the listener is reached only by events
-// queued to the receiver, and stops being reached as soon as the owner calls detach().
+// threads call in too. The GUI thread never calls into FreeRDP: it asks the worker to stop by
+// setting the connection's abort event, which the engine's own waits and ours watch. Nothing here
+// touches a widget: the listener is reached only by events queued to the receiver, and stops being
+// reached as soon as the owner calls detach().
 class RdpConnection : public std::enable_shared_from_this<RdpConnection>
 {
 public:
@@ -79,7 +86,8 @@ public:
 
     // Starts the worker thread; throws std::system_error when it cannot.
     std::thread start();
-    // The owner goes away: no further events; the worker ends the connection on its own.
+    // The owner goes away: no further events; the worker ends the connection on its own (an engine
+    // blocked in a read ends when the server or the TCP timeouts end that read).
     void detach();
     // False once detached.
     bool attached() const;
@@ -125,8 +133,12 @@ private:
     void onPostDisconnect();
     bool onAuthenticate(char** username, char** password, char** domain);
     unsigned onVerifyCertificate(const SessionPrompts::Certificate& certificate);
-    // Adds a certificate the user trusts to known_hosts2, one writer at a time in the program.
-    bool storeTrusted(const SessionPrompts::Certificate& certificate);
+    // Adds a certificate the user trusts to known_hosts2, one writer at a time in the program;
+    // false with the reason when it cannot.
+    bool storeTrusted(const SessionPrompts::Certificate& certificate, QString* error);
+    // The connection sequence moved on; after the security negotiation the server's identity is
+    // checked before anything of the user's (logon, input) is sent.
+    void onConnectionState(int state);
     void onLogonErrorInfo(quint32 data, quint32 type);
     void onBeginPaint();
     void onEndPaint(); // also on the graphics pipeline's thread
@@ -148,6 +160,10 @@ private:
     };
 
     void run();
+    // Sets the abort event the engine's waits and ours watch; any thread.
+    void requestStop();
+    // Ends the connection's socket from the worker, so the engine's next read fails at once.
+    void shutdownSocket();
     bool createContext();
     void freeContext();
     void applySettings();
@@ -163,7 +179,10 @@ private:
     void forgetPassword();
 
     const Config m_config;
-    rdpContext* m_context = nullptr; // worker-owned; guarded by m_contextMutex for abort from the GUI
+    rdpContext* m_context = nullptr; // worker only
+    // The engine's abort event of the current context; set from any thread under the mutex, which
+    // the worker holds while it publishes or retires it.
+    HANDLE m_abortEvent = nullptr;
     mutable std::mutex m_contextMutex;
     HANDLE m_wakeEvent = nullptr;
 
@@ -184,6 +203,9 @@ private:
     std::atomic<bool> m_timedOut{false};
     bool m_certificateRejected = false;
     bool m_certificateUnverified = false;
+    bool m_identityUnverified = false; // refused unasked: RDP security layer at level 1
+    bool m_identityRejected = false;   // the user chose "Don't connect"
+    bool m_unverifiedAccepted = false; // the user chose "Connect"
     bool m_authenticationCancelled = false;
     bool m_credentialsPrompted = false;
     bool m_retryCredentials = false;

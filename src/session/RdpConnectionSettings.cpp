@@ -1,6 +1,8 @@
 // RdpConnection's settings for the engine: the control's settings, the redirections, the keyboard.
 #include "session/RdpConnection.h"
 
+#include "session/RdpSharedDrive.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -60,7 +62,6 @@ void RdpConnection::applySettings()
                                 UINT32(qMax(0, c.AutoReconnectMaxRetries)));
     freerdp_settings_set_bool(s, FreeRDP_AudioPlayback, c.AudioRedirectionMode == 0);
     freerdp_settings_set_bool(s, FreeRDP_RemoteConsoleAudio, c.AudioRedirectionMode == 1);
-    freerdp_settings_set_bool(s, FreeRDP_RedirectDrives, c.RedirectDrives);
     freerdp_settings_set_bool(s, FreeRDP_RedirectPrinters, c.RedirectPrinters);
     freerdp_settings_set_bool(s, FreeRDP_RedirectSmartCards, c.RedirectSmartCards);
     freerdp_settings_set_bool(s, FreeRDP_RedirectClipboard, c.RedirectClipboard);
@@ -112,5 +113,7 @@ bool RdpConnection::onPreConnect()
         }
         freerdp_settings_set_bool(s, FreeRDP_RedirectSerialPorts, TRUE);
     }
+    if (!ApplySharedDrives(s, SharedDrives(m_config.settings)))
+        return false;
     return freerdp_client_load_addins(m_context->channels, s);
 }

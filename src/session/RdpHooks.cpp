@@ -43,6 +43,11 @@ struct RdpHooks
         instance->VerifyCertificateEx = VerifyCertificateEx;
         instance->VerifyChangedCertificateEx = VerifyChangedCertificateEx;
         instance->LogonErrorInfo = LogonErrorInfo;
+        // FreeRDP 2 raises this event but does not register it, so nobody could subscribe.
+        if (context && context->pubSub && !PubSub_FindEventType(context->pubSub, "ConnectionStateChange")) {
+            wEventType stateChange[] = {DEFINE_EVENT_ENTRY(ConnectionStateChange)};
+            PubSub_AddEventTypes(context->pubSub, stateChange, 1);
+        }
         return TRUE;
     }
     static void ClientFree(freerdp*, rdpContext*) {}
@@ -55,6 +60,7 @@ struct RdpHooks
         instance->update->SaveSessionInfo = SaveSessionInfo;
         PubSub_SubscribeChannelConnected(instance->context->pubSub, ChannelConnected);
         PubSub_SubscribeChannelDisconnected(instance->context->pubSub, ChannelDisconnected);
+        PubSub_SubscribeConnectionStateChange(instance->context->pubSub, ConnectionStateChange);
         return guarded([&] { return c->onPreConnect(); }, false) ? TRUE : FALSE;
     }
     static BOOL PostConnect(freerdp* instance)
@@ -83,6 +89,7 @@ struct RdpHooks
         if (instance && instance->context) {
             PubSub_UnsubscribeChannelConnected(instance->context->pubSub, ChannelConnected);
             PubSub_UnsubscribeChannelDisconnected(instance->context->pubSub, ChannelDisconnected);
+            PubSub_UnsubscribeConnectionStateChange(instance->context->pubSub, ConnectionStateChange);
         }
         gdi_free(instance);
     }
@@ -163,6 +170,12 @@ struct RdpHooks
         RdpConnection* c = connectionOf(static_cast<rdpContext*>(context));
         if (c && e && e->name)
             guarded([&] { return c->onChannelDisconnected(e->name, e->pInterface), true; }, false);
+    }
+    static void ConnectionStateChange(void* context, ConnectionStateChangeEventArgs* e)
+    {
+        RdpConnection* c = connectionOf(static_cast<rdpContext*>(context));
+        if (c && e)
+            guarded([&] { return c->onConnectionState(e->state), true; }, false);
     }
     static BOOL PointerNew(rdpContext* context, rdpPointer* pointer)
     {

@@ -46,7 +46,9 @@ int DisconnectReasonFor(const TRdpOutcome& o)
 {
     if (o.certificateUnverified && !o.userRequested)
         return DisconnectReasonCertificateNotVerified;
-    if (o.userRequested || o.certificateRejected || o.authenticationCancelled ||
+    if (o.identityUnverified && !o.userRequested)
+        return DisconnectReasonIdentityNotVerified;
+    if (o.userRequested || o.certificateRejected || o.identityRejected || o.authenticationCancelled ||
         (o.lastError == FREERDP_ERROR_CONNECT_CANCELLED && !o.timedOut) ||
         o.lastError == FREERDP_ERROR_CONNECT_NO_OR_MISSING_CREDENTIALS)
         return DisconnectReasonLocal;

@@ -10,6 +10,8 @@ struct TRdpOutcome
     bool userRequested = false;         // Disconnect was called, or the attempt was cancelled
     bool certificateRejected = false;   // the user rejected the server's certificate
     bool certificateUnverified = false; // refused unasked: authentication level 1 needs a verified one
+    bool identityUnverified = false;    // refused unasked: RDP security layer at authentication level 1
+    bool identityRejected = false;      // the user would not connect to a server without identity
     bool authenticationCancelled = false;
     bool logonRefused = false;     // the connection ended during NLA right after the user's logon
     bool reachedConnected = false; // the session had been connected before it ended

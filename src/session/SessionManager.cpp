@@ -86,6 +86,7 @@ bool SessionManager::Connect(TQVRDElement* element, QString* error)
             *error = failed;
         return false;
     }
+    frame->MsRdpClient()->Settings().SharedFolder = m_sharedFolder;
     return frame->Connect(error);
 }
 

@@ -44,6 +44,11 @@ public:
     // Forgets the element's session, as when the element leaves the catalogue.
     void Forget(const TQVRDElement* element);
 
+    // The folder "Drives" shares with every session connected from now on; empty: the download
+    // folder.
+    QString SharedFolder() const { return m_sharedFolder; }
+    void SetSharedFolder(const QString& folder) { m_sharedFolder = folder; }
+
     // How long a disconnect may take before the manager stops waiting for the engine; tests
     // shorten it.
     int AbandonAfter() const { return m_abandonAfter; }
@@ -59,4 +64,5 @@ private:
     ControlFactory m_factory;
     QHash<const TQVRDElement*, QPointer<Session>> m_sessions;
     int m_abandonAfter = 3000;
+    QString m_sharedFolder;
 };

@@ -3,7 +3,8 @@
 #include <QString>
 #include <optional>
 
-// What a session asks its user while it connects: a logon and whether to trust a certificate.
+// What a session asks its user while it connects: a logon, whether to trust a certificate, whether
+// to go on with a server that cannot prove its identity; and what it must tell.
 // Called on the GUI thread only.
 class SessionPrompts
 {
@@ -38,4 +39,10 @@ public:
     virtual std::optional<Credentials> credentials(const QString& server, const Credentials& preset,
                                                    bool retry) = 0;
     virtual CertificateAnswer certificate(const Certificate& certificate) = 0;
+    // The server uses the old RDP security layer, which has no certificate: connect anyway?
+    // Connect / Don't connect; there is nothing to trust always.
+    virtual bool connectUnverified(const QString& host, quint16 port) = 0;
+    // "Trust always" was chosen, but the trust store could not be written: the user will be asked
+    // again next time, and is told why.
+    virtual void trustNotStored(const Certificate& certificate, const QString& reason) = 0;
 };

@@ -1,5 +1,6 @@
 #include "session/TRdpClientSettings.h"
 
+#include "core/DriveRedirection.h"
 #include "model/TRDPFile.h"
 
 namespace {
@@ -41,6 +42,7 @@ QString ApplyRDPFile(const TRDPFile& file, TRdpClientSettings& s)
     s.RDPPort = file.Port;
     s.RedirectPorts = IntToBool(file.RedirectComPorts);
     s.RedirectDrives = IntToBool(file.RedirectDrives);
+    s.DrivesToRedirect = DrivesToRedirect(file.Lines());
     s.RedirectPrinters = IntToBool(file.RedirectPrinters);
     s.RedirectSmartCards = IntToBool(file.RedirectSmartCards);
     s.FullScreen = file.ScreenModeId == 2;

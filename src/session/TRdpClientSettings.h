@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class TRDPFile;
 
 // Everything a client control is told before Connect. The names are the control's own property
@@ -55,6 +57,10 @@ struct TRdpClientSettings
     // The remote desktop follows the size of its view where the server offers display control.
     bool DynamicResolution = false;
     QString ConfigPath; // folder of the certificate trust store; empty: the program's folder
+    // The one folder "Drives" shares (the Options page's "Shared folder"); empty: the download folder.
+    QString SharedFolder;
+    // The connection file's "drivestoredirect" value, when it has one; it only narrows what is shared.
+    std::optional<QString> DrivesToRedirect;
 };
 
 // Configures the settings from a connection file in the control's fixed order of 24 steps. Stops at

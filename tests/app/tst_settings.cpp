@@ -566,6 +566,7 @@ private slots:
             "EditMRUCaption.Text",
             "EditPanelCaption.Text",
             "EditServerListCaption.Text",
+            "EditSharedFolder.Text",
             "mitConnectionTime.Checked",
             "mitConnectToConsole.Checked",
             "mitCreationTime.Checked",
@@ -618,6 +619,7 @@ private slots:
             child<QLineEdit>(form, "EditMRUCaption")->setText("%ALIAS%");
             child<QLineEdit>(form, "EditPanelCaption")->setText("%HOSTNAME% (%IP%)");
             child<QLineEdit>(form, "EditServerListCaption")->setText("");
+            child<QLineEdit>(form, "EditSharedFolder")->setText(m_startDir + "Shared");
             for (QAction* item : child<QMenu>(form, "RDPPort1")->actions()) {
                 item->setChecked(!item->isChecked());
                 item->setProperty("Tag", item->property("Tag").toInt() + 5);
@@ -656,6 +658,7 @@ private slots:
         }
         QVERIFY(child<QRadioButton>(form, "RadioButtonSilver")->isChecked());
         QCOMPARE(child<QLineEdit>(form, "EditFavCaption")->text(), QString(" %IP% "));
+        QCOMPARE(form.sessions().SharedFolder(), m_startDir + "Shared"); // what the sessions share
         QCOMPARE(form.toolBarArea(child<QToolBar>(form, "BarManagerBar")), Qt::BottomToolBarArea);
     }
 };

@@ -54,6 +54,16 @@ private slots:
         unverified.certificateUnverified = true;
         QTest::newRow("certificate refused by authentication level 1")
             << unverified << int(DisconnectReasonCertificateNotVerified) << false;
+        // The engine's own error is the cancel the refusal caused.
+        TRdpOutcome noIdentity = lastError(0x2000B);
+        noIdentity.identityUnverified = true;
+        QTest::newRow("no identity, refused by authentication level 1")
+            << noIdentity << int(DisconnectReasonIdentityNotVerified) << false;
+        TRdpOutcome noIdentityRejected = lastError(0x2000B);
+        noIdentityRejected.identityRejected = true;
+        QTest::newRow("no identity, the user would not connect") << noIdentityRejected << 1 << false;
+        noIdentity.userRequested = true;
+        QTest::newRow("no identity, and the user cancelled") << noIdentity << 1 << false;
         QTest::newRow("no credentials (0x2001B)") << lastError(0x2001B) << 1 << false;
 
         QTest::newRow("errinfo 0x0B disconnect by user") << errorInfo(0x0B) << 2 << false;
@@ -136,6 +146,12 @@ private slots:
             << "Internal security error. The server's certificate could not be verified, and the "
                "connection's "
                "authentication level does not allow connecting without it."
+            << 2;
+        QTest::newRow("server without identity")
+            << int(DisconnectReasonIdentityNotVerified)
+            << "The identity of the remote computer cannot be verified: it uses the old RDP security layer, "
+               "which has no certificate, and the connection's authentication level does not allow "
+               "connecting to a server that cannot be verified."
             << 2;
         QTest::newRow("516") << 516 << "Winsock socket connect failure." << 2;
         QTest::newRow("518") << 518 << "Out of memory." << 2;

@@ -5,6 +5,7 @@
 #include "ScriptedPrompts.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
+#include "core/DisconnectReason.h"
 #include "core/TQVAppInfo.h"
 #include "session/FreeRdpClientControl.h"
 #include "model/TRDPFile.h"
@@ -338,9 +339,91 @@ private slots:
         }
     }
 
-    // Quitting with a session open or opening: the window goes, and every session worker ends in
-    // time for the engine's libraries to be torn down after main (the program would leave at once
-    // otherwise). Repeated, as a race would not show every time.
+    // A server on the old RDP security layer has no certificate to prove who it is: the
+    // authentication level decides, before any logon goes out. 1 refuses with a reason that says
+    // why, 2 asks (Connect / Don't connect), 0 connects.
+    void unverifiedServerByLevel_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList warned{"Connecting", "AuthenticationWarningDisplayed",
+                                 "AuthenticationWarningDismissed"};
+        QTest::newRow("0 connects") << 0 << QList<bool>{} << QStringList{"Connecting", "Connected"};
+        QTest::newRow("1 refuses")
+            << 1 << QList<bool>{}
+            << QStringList{"Connecting",
+                           QStringLiteral("Disconnected(%1)").arg(DisconnectReasonIdentityNotVerified)};
+        QTest::newRow("2, Connect") << 2 << QList<bool>{true} << warned + QStringList{"Connected"};
+        QTest::newRow("2, Don't connect")
+            << 2 << QList<bool>{false} << warned + QStringList{"Disconnected(1)"};
+    }
+    void unverifiedServerByLevel()
+    {
+        QFETCH(int, level);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, expected);
+        if (!m_rdpSecurityServer) {
+            m_rdpSecurityServer = std::make_unique<RdpTestServer>();
+            m_rdpSecurityServer->useRdpSecurity();
+            QString error;
+            QVERIFY2(m_rdpSecurityServer->start(knownPicture(), &error), qPrintable(error));
+        }
+        QTemporaryDir config;
+        ScriptedPrompts asked;
+        asked.unverifiedAnswers = answers;
+        Session session(asked, config.path(), m_rdpSecurityServer->port());
+        session.control.Settings().AuthenticationLevel = level;
+        QVERIFY(session.control.Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(session.connected() || session.disconnected(), ConnectTimeout);
+        QTest::qWait(300); // nothing more may follow
+        QVERIFY2(session.events == expected,
+                 qPrintable(session.events.join(' ') + '\n' + m_rdpSecurityServer->log()));
+        QStringList kinds;
+        for (const ScriptedPrompts::Record& record : asked.records)
+            kinds << record.kind;
+        QCOMPARE(kinds, level == 2 ? QStringList{"unverified"} : QStringList{});
+        if (level == 2)
+            QCOMPARE(asked.records.first().caption, QStringLiteral("127.0.0.1"));
+        if (session.connected()) {
+            QTRY_VERIFY_WITH_TIMEOUT(session.shows(256, 192, TopLeft), 10000);
+            session.control.Disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 10000);
+            QCOMPARE(session.disconnectReasons(), QStringList{"Disconnected(1)"});
+        }
+    }
+
+    // "Trust always" with a trust store that cannot be written: the session goes on for this time,
+    // and the user is told why the question will come again.
+    void trustThatCannotBeStored()
+    {
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkdir(QStringLiteral("known_hosts2"))); // a folder in the file's place
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::Trust << Prompts::CertificateAnswer::Reject;
+        {
+            Session session(prompts, config.path(), m_server.port());
+            QVERIFY(connectAndWait(session));
+            QTRY_COMPARE_WITH_TIMEOUT(prompts.records.size(), 2, 5000);
+            QCOMPARE(prompts.records[1].kind, QStringLiteral("trust not stored"));
+            QCOMPARE(prompts.records[1].caption, QStringLiteral("127.0.0.1"));
+            QVERIFY2(prompts.records[1].text.contains(QStringLiteral("known_hosts2")),
+                     qPrintable(prompts.records[1].text));
+            session.control.Disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(session.disconnected(), 10000);
+        }
+        Session again(prompts, config.path(), m_server.port());
+        QVERIFY(again.control.Connect());
+        QTRY_VERIFY_WITH_TIMEOUT(again.disconnected(), ConnectTimeout);
+        QCOMPARE(prompts.records.size(), 3);
+        QCOMPARE(prompts.records[2].kind, QStringLiteral("certificate"));
+    }
+
+    // Quitting with a session open or opening: the window goes at once, and every session worker
+    // ends in time for the engine's libraries to be torn down after main (the program would leave
+    // at once otherwise). A worker blocked in a read of a silent server ends when that server lets
+    // go: the window's thread never reaches into the engine. Repeated, as a race would not show
+    // every time.
     void quitWithSessionsOpen_data()
     {
         QTest::addColumn<bool>("silent");
@@ -350,10 +433,10 @@ private slots:
     void quitWithSessionsOpen()
     {
         QFETCH(bool, silent);
-        QTcpServer silentServer;
-        QVERIFY(silentServer.listen(QHostAddress::LocalHost));
-        const quint16 port = silent ? silentServer.serverPort() : m_server.port();
         for (int round = 0; round < 3; ++round) {
+            QTcpServer silentServer;
+            QVERIFY(silentServer.listen(QHostAddress::LocalHost));
+            const quint16 port = silent ? silentServer.serverPort() : m_server.port();
             QTemporaryDir start;
             TQVAppInfo::SetStartDirOverride(start.path());
             QVERIFY(QDir().mkpath(start.filePath("Connections")));
@@ -375,11 +458,15 @@ private slots:
                     QTRY_VERIFY_WITH_TIMEOUT(silentServer.hasPendingConnections(), 5000);
                 else
                     QTRY_VERIFY_WITH_TIMEOUT(web->Connected, ConnectTimeout);
+                QElapsedTimer closing;
+                closing.start();
                 window.CloseForTermination();
+                QVERIFY2(closing.elapsed() < 1000, "closing must not wait for the network");
             }
+            delete silentServer.nextPendingConnection();
+            silentServer.close();
             QVERIFY(FreeRdpClientControl::JoinEndingSessions(std::chrono::seconds(3)));
             TQVAppInfo::SetStartDirOverride(QString());
-            delete silentServer.nextPendingConnection();
         }
     }
 
@@ -412,8 +499,12 @@ private slots:
         QCOMPARE(events.filter("Disconnected").size(), 1);
         QVERIFY(elapsed.elapsed() >= 1900);
         QCOMPARE(control->state(), TRdpClientControl::State::Idle);
-        // The engine given up on lets go of the connection too, rather than wait on it for good.
-        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 10000);
+        // The engine given up on is blocked in a read that only the network can end; this thread
+        // never reaches into it. Once the server lets go, its worker ends too (the engine tries
+        // again with the next security protocol while the port still takes connections).
+        silent.close();
+        peer->close();
+        QVERIFY(FreeRdpClientControl::JoinEndingSessions(std::chrono::seconds(10)));
     }
 
     // Two sessions at once; one is closed (its control destroyed while connected) at the moment
@@ -630,7 +721,8 @@ private:
     }
 
     RdpTestServer m_server;
-    std::unique_ptr<RdpTestServer> m_nlaServer; // started by the first test that needs it
+    std::unique_ptr<RdpTestServer> m_nlaServer;         // started by the first test that needs it
+    std::unique_ptr<RdpTestServer> m_rdpSecurityServer; // likewise
 };
 
 int main(int argc, char** argv)

@@ -38,6 +38,17 @@ class TestSessionManager : public QObject
     };
 
 private slots:
+    // The Options page's shared folder reaches every control at its connect.
+    void connectHandsOnTheSharedFolder()
+    {
+        Fixture f;
+        QVERIFY(f.control);
+        f.sessions.SetSharedFolder(u"/srv/exchange"_s);
+        QVERIFY(f.sessions.Connect(&f.element));
+        QCOMPARE(f.control->Settings().SharedFolder, u"/srv/exchange"_s);
+        QVERIFY(!f.control->Settings().DrivesToRedirect);
+    }
+
     void slowConnectIsCancelledAndAStuckEngineAbandoned_data()
     {
         QTest::addColumn<bool>("stuck");

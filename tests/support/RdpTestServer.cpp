@@ -177,6 +177,8 @@ bool RdpTestServer::startShadow(QString* error)
                              QStringLiteral("/port:%1").arg(m_port), QStringLiteral("-auth")};
     if (!m_samFile.isEmpty())
         arguments << QStringLiteral("/sec:nla") << QStringLiteral("/sam-file:") + m_samFile;
+    else if (m_rdpSecurity)
+        arguments << QStringLiteral("/sec:rdp");
     m_shadow.start(QStringLiteral("freerdp-shadow-cli"), arguments);
     if (!m_shadow.waitForStarted(5000) || !waitForPort(m_port, 15000)) {
         *error = QStringLiteral("freerdp-shadow-cli does not accept connections on port %1").arg(m_port);

@@ -42,6 +42,9 @@ public:
     // Makes the server speak NLA only and take this one logon; call before start. False with a
     // reason when the logon cannot be written.
     bool requireLogon(const QString& user, const QString& domain, const QString& password, QString* error);
+    // Makes the server speak the old RDP security layer only: no TLS, so no certificate and no
+    // proof of its identity. Call before start.
+    void useRdpSecurity() { m_rdpSecurity = true; }
     // Starts Xvfb with the picture on its root window, then the RDP server; false with a reason.
     bool start(const QImage& picture, QString* error);
     // The same with a desktop of the given size drawn by this program, started again with
@@ -67,5 +70,6 @@ private:
     QString m_display;
     QString m_picturePath; // set for the picture client
     QString m_samFile;     // set when the server speaks NLA
+    bool m_rdpSecurity = false;
     quint16 m_port = 0;
 };

@@ -59,6 +59,17 @@ Prompts::CertificateAnswer ScriptedPrompts::certificate(const Certificate& certi
     return certificateAnswers.isEmpty() ? CertificateAnswer::Reject : certificateAnswers.takeFirst();
 }
 
+bool ScriptedPrompts::connectUnverified(const QString& host, quint16 port)
+{
+    records.append({"unverified", host, QString::number(port)});
+    return !unverifiedAnswers.isEmpty() && unverifiedAnswers.takeFirst();
+}
+
+void ScriptedPrompts::trustNotStored(const Certificate& certificate, const QString& reason)
+{
+    records.append({"trust not stored", certificate.host, reason});
+}
+
 QList<ScriptedPrompts::Record> ScriptedPrompts::messages() const
 {
     QList<Record> result;

@@ -36,6 +36,8 @@ public:
     int execDialog(QDialog&) override { return 0; }
     std::optional<Credentials> credentials(const QString&, const Credentials&, bool) override { return {}; }
     CertificateAnswer certificate(const Certificate&) override { return CertificateAnswer::Reject; }
+    bool connectUnverified(const QString&, quint16) override { return false; }
+    void trustNotStored(const Certificate&, const QString&) override {}
 };
 
 // Every tenth server or so is silent, as they would be spread through a catalogue.

@@ -101,6 +101,8 @@ public:
     int execDialog(QDialog&) override { return 0; }
     std::optional<Credentials> credentials(const QString&, const Credentials&, bool) override { return {}; }
     CertificateAnswer certificate(const Certificate&) override { return CertificateAnswer::AcceptOnce; }
+    bool connectUnverified(const QString&, quint16) override { return true; }
+    void trustNotStored(const Certificate&, const QString&) override {}
 };
 
 // Counts the repaints of the session windows: how many frames reached the screen.

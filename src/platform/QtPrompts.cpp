@@ -51,6 +51,7 @@ public:
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
         m_dialog->setMinimumDuration(500); // a quick task shows no window
+        m_dialog->setValue(0);             // counts the duration from now
         QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, std::move(cancelled));
     }
     ~ProgressDialog() override

@@ -7,10 +7,14 @@
 #include "app/TFormMain.h"
 #include "core/TQVAppInfo.h"
 #include "core/UpdateCheck.h"
+#include "platform/QtPrompts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QNetworkProxy>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +31,14 @@ const QString HomePage = "https://www.dizovudidaraved.example/links/dizovudidara
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QProgressDialog* shownProgressDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
+            return dialog;
+    return nullptr;
 }
 
 } // namespace
@@ -382,6 +394,28 @@ private slots:
         QCOMPARE(abandonedWhileOpen, 1);
         QVERIFY2(sentWhileOpen < 32 * 1024 * 1024, qPrintable(QString::number(sentWhileOpen)));
         QCOMPARE(entries(downloads()), QStringList());
+    }
+
+    // The real progress window: not modal, so the window behind it stays usable; Cancel reports
+    // once; the window goes with its object.
+    void progressWindow()
+    {
+        QtPrompts prompts;
+        int cancelled = 0;
+        auto progress = prompts.progress("DIZovudiDaraved", "Downloading", [&cancelled] { ++cancelled; });
+        progress->setProgress(3 * 1024 * 1024, 12 * 1024 * 1024);
+        QTRY_VERIFY(shownProgressDialog() && shownProgressDialog()->isVisible());
+        QProgressDialog* dialog = shownProgressDialog();
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        QCOMPARE(dialog->value(), 250);
+        QVERIFY2(dialog->labelText().contains("Downloading"), qPrintable(dialog->labelText()));
+        QVERIFY2(dialog->labelText().contains("3.00 MiB"), qPrintable(dialog->labelText()));
+        progress->setProgress(100, -1); // no length known
+        QCOMPARE(dialog->maximum(), 0);
+        dialog->findChild<QPushButton*>()->click();
+        QCOMPARE(cancelled, 1);
+        progress.reset();
+        QTRY_VERIFY(!shownProgressDialog());
     }
 
     // Cancel in the progress window ends the download; the partial zip goes, an earlier one stays.

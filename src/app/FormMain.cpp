@@ -13,6 +13,7 @@
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "platform/Prompts.h"
+#include "tools/UpdateFlow.h"
 #include "session/SessionManager.h"
 
 #include <QAction>
@@ -194,6 +195,8 @@ void TFormMain::CloseForTermination()
     if (m_terminating || !m_catalogue)
         return;
     m_terminating = true;
+    if (m_updateFlow)
+        m_updateFlow->Abandon();
     AddLogEntry(QString(), tr("Application closing on a termination request"), LogType::Application,
                 QString());
     // Innermost first, so each dialog's loop returns into the one that opened it.

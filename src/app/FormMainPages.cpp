@@ -255,7 +255,7 @@ void TFormMain::CreateInfoPage()
     LabelVersion = named(new QLabel("Version ", page), "LabelVersion");
     LabelV = named(new QLabel(page), "LabelV");
     versions->addWidget(LabelVersion);
-    versions->addWidget(LabelV);
+    LabelV->hide(); // the same number LabelVersion shows
     title->addWidget(logo, 0, Qt::AlignTop);
     title->addSpacing(8);
     title->addLayout(versions, 1);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,8 +18,10 @@ class QSaveFile;
 // One GET over HTTPS, without blocking: the body goes into memory, or through a save file to a
 // path that is replaced only once the whole body is in. Refuses every URL and every redirect that
 // is not https (Qt would also read file: and qrc:), gives up when the server stays silent for the
-// timeout or the whole transfer outlasts the deadline, and stops at a size cap. Ends with exactly
-// one Finished signal, never from within Start. Lives on the GUI thread.
+// timeout or the whole transfer outlasts the deadline, and stops at a size cap. A body shorter than
+// the length the server announced is an error. Ends with exactly one Finished signal, never from
+// within Start. Every way a fetch ends stops its transfer at once, before Finished, so nothing is
+// read on while the receiver shows a message. Lives on the GUI thread.
 class HttpsFetch : public QObject
 {
     Q_OBJECT
@@ -32,11 +35,19 @@ public:
         std::chrono::milliseconds timeout{30'000}; // the longest silence
         std::chrono::milliseconds deadline{0};     // the longest transfer; 0: no limit
         qint64 maxBytes = 1 << 20;
+        // Looks at the whole body before it counts as fetched: its last checkTail bytes (all of a
+        // shorter body) and its size. A non-empty answer refuses it and says why.
+        std::function<QString(const QByteArray& tail, qint64 size)> check;
+        qint64 checkTail = 0;
     };
+    // Redirects beyond this many end the fetch.
+    static constexpr int MaxRedirects = 5;
 
     explicit HttpsFetch(QObject* parent = nullptr);
     // Drops a transfer under way without a signal; a partial file is removed.
     ~HttpsFetch() override;
+    // The same, for a fetch the user cancels.
+    void Cancel();
 
     static bool IsHttps(const QUrl& url);
 
@@ -49,8 +60,13 @@ public:
 signals:
     // error is empty on success; otherwise it names the address and the reason.
     void Finished(const QString& error);
+    // After each piece of the body; total is -1 when the server announced no length.
+    void Progress(qint64 received, qint64 total);
 
 private:
+    void Request(const QUrl& url);
+    // Where the reply sends the request on; none when it is no redirect.
+    std::optional<QUrl> RedirectTarget() const;
     void ReadAvailable();
     void ReplyFinished();
     void Fail(const QString& reason);
@@ -63,7 +79,9 @@ private:
     QUrl m_url;
     Options m_options;
     QByteArray m_body;
+    QByteArray m_tail; // the body's last bytes, for the check
     qint64 m_received = 0;
+    int m_redirects = 0;
     QString m_sslErrors;
     QTimer m_silence;
     QTimer m_deadline;

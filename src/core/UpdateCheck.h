@@ -9,7 +9,9 @@
 
 // Reads the version file that the update server publishes and downloads the zip file it names,
 // both over HTTPS and without blocking: nothing is written for the version file, and the zip
-// replaces nothing until it is complete. Each step ends with one signal. Lives on the GUI thread.
+// replaces nothing until it is complete: all the bytes the server announced, ending as a whole zip
+// archive does. Each step ends with one signal, or with none when cancelled. Lives on the GUI
+// thread.
 class UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -34,11 +36,15 @@ public:
     void Check(const QString& product);
     // Saves the file at url as target; ends with Downloaded or Failed.
     void Download(const QUrl& url, const QString& target);
+    // Ends the step under way without a signal; a partial zip is removed.
+    void Cancel();
 
 signals:
     void VersionRead(const PublishedVersion& version);
     void Downloaded(const QString& path);
     void Failed(const QString& error);
+    // While the zip comes in; total is -1 when the server announced no length.
+    void DownloadProgress(qint64 received, qint64 total);
 
 private:
     void Fetched(const QString& error);

@@ -8,8 +8,9 @@
 // sections and keys are ignored, so one file can describe several products.
 struct PublishedVersion
 {
-    // A number that is missing or is no number (one too large for an int included) reads as -1,
-    // so a partial file never announces an update.
+    // Each part is a plain decimal number from 0 to 2147483647 ("007" included); anything else
+    // (missing, empty, signed, hexadecimal, with blanks or other characters inside, too large)
+    // reads as -1 and makes the whole version invalid, so such a file never announces an update.
     int Main = -1;
     int Sub = -1;
     int Release = -1;
@@ -17,6 +18,8 @@ struct PublishedVersion
     QString DownloadURL; // empty: nothing to download
 
     static PublishedVersion Read(const QByteArray& content, const QString& product);
+    // All four parts are numbers.
+    bool IsValid() const;
     // "1.2.0.37"
     QString Text() const;
 };

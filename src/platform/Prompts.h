@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 class QDialog;
 class QWidget;
@@ -42,6 +44,20 @@ public:
     virtual QString saveFile(const QString& caption, const QString& fileName, const QString& filter) = 0;
     // One of the program's own modal dialogs; returns QDialog::exec()'s result.
     virtual int execDialog(QDialog& dialog) = 0;
+
+    // A progress window with Cancel for work that goes on without blocking; the program stays
+    // usable meanwhile. It closes when the object goes.
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+        // total < 0: not known, the window only shows that the work goes on.
+        virtual void setProgress(qint64 done, qint64 total) = 0;
+    };
+    // cancelled runs when the user presses Cancel or closes the window, at most once and never
+    // after the object is gone; the caller ends its work and drops the object then.
+    virtual std::unique_ptr<Progress> progress(const QString& caption, const QString& text,
+                                               std::function<void()> cancelled) = 0;
 
     // Shortcuts for the common forms.
     void error(const QString& caption, const QString& text) { message(caption, text, Icon::Error, Ok); }

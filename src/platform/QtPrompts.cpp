@@ -7,9 +7,13 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +38,53 @@ QMessageBox::Icon toQt(Prompts::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// A progress dialog that is not modal, so the window behind it stays usable.
+class ProgressDialog : public Prompts::Progress
+{
+public:
+    ProgressDialog(const QString& caption, const QString& text, std::function<void()> cancelled)
+        : m_text(text), m_dialog(new QProgressDialog(text, QObject::tr("Cancel"), 0, 0, parentWindow()))
+    {
+        m_dialog->setWindowTitle(caption);
+        m_dialog->setWindowModality(Qt::NonModal);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_dialog->setMinimumDuration(500); // a quick task shows no window
+        m_dialog->setValue(0);             // counts the duration from now
+        QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, std::move(cancelled));
+    }
+    ~ProgressDialog() override
+    {
+        if (m_dialog) {
+            // Possibly called from the dialog's own canceled signal, so deleted later.
+            m_dialog->disconnect();
+            m_dialog->hide();
+            m_dialog->deleteLater();
+        }
+    }
+
+    void setProgress(qint64 done, qint64 total) override
+    {
+        if (!m_dialog)
+            return;
+        const QLocale locale;
+        if (total > 0) {
+            m_dialog->setRange(0, 1000); // bytes do not fit the bar's int
+            m_dialog->setValue(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
+            m_dialog->setLabelText(
+                QObject::tr("%1\n%2 of %3")
+                    .arg(m_text, locale.formattedDataSize(done), locale.formattedDataSize(total)));
+        } else {
+            m_dialog->setRange(0, 0);
+            m_dialog->setLabelText(QStringLiteral("%1\n%2").arg(m_text, locale.formattedDataSize(done)));
+        }
+    }
+
+private:
+    QString m_text;
+    QPointer<QProgressDialog> m_dialog;
+};
 
 } // namespace
 
@@ -72,6 +123,12 @@ QString QtPrompts::saveFile(const QString& caption, const QString& fileName, con
 int QtPrompts::execDialog(QDialog& dialog)
 {
     return dialog.exec();
+}
+
+std::unique_ptr<Prompts::Progress> QtPrompts::progress(const QString& caption, const QString& text,
+                                                       std::function<void()> cancelled)
+{
+    return std::make_unique<ProgressDialog>(caption, text, std::move(cancelled));
 }
 
 std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server, const Credentials& preset,

@@ -11,6 +11,8 @@ public:
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& fileName, const QString& filter) override;
     int execDialog(QDialog& dialog) override;
+    std::unique_ptr<Progress> progress(const QString& caption, const QString& text,
+                                       std::function<void()> cancelled) override;
     std::optional<Credentials> credentials(const QString& server, const Credentials& preset,
                                            bool retry) override;
     CertificateAnswer certificate(const Certificate& certificate) override;

@@ -3,11 +3,18 @@
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "TestZip.h"
 #include "app/TFormMain.h"
 #include "core/TQVAppInfo.h"
+#include "core/UpdateCheck.h"
+#include "platform/QtPrompts.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QNetworkProxy>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -24,6 +31,14 @@ const QString HomePage = "https://www.dizovudidaraved.example/links/dizovudidara
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QProgressDialog* shownProgressDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
+            return dialog;
+    return nullptr;
 }
 
 } // namespace
@@ -67,6 +82,13 @@ class TestFormMainUpdate : public QObject
     }
 
     QString downloads() const { return m_home->filePath("Downloads"); }
+
+    // The newest event log entry's title and text.
+    static QStringList newestLogEntry(const TFormMain& window)
+    {
+        const QTreeWidgetItem* newest = child<QTreeWidget>(window, "ListViewLog")->topLevelItem(0);
+        return {newest->text(2), newest->text(3)};
+    }
 
 private slots:
     void initTestCase()
@@ -157,11 +179,14 @@ private slots:
         QTest::addColumn<Response>("response");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("report");
-        QByteArray zip(1024 * 1024 + 3, Qt::Uninitialized);
-        for (qsizetype i = 0; i < zip.size(); ++i)
-            zip[i] = char((i * 7919) >> 3);
+        QByteArray content(1024 * 1024 + 3, Qt::Uninitialized);
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char((i * 7919) >> 3);
+        const QByteArray zip = TestZip::Make({{"DIZovudiDaraved", content}});
         QTest::newRow("complete zip")
             << "%1/new.zip" << Response{200, zip} << true << "The new version was saved as";
+        QTest::newRow("not a zip") << "%1/new.zip" << Response{200, content} << false
+                                   << "The new version could not be downloaded: ";
         QTest::newRow("aborted transfer") << "%1/new.zip" << Response{200, zip, {}, Response::Mode::CutShort}
                                           << false << "The new version could not be downloaded: ";
         QTest::newRow("http refused") << "http://127.0.0.1:%2/new.zip" << Response{200, zip} << false
@@ -204,6 +229,13 @@ private slots:
         if (saved) {
             QVERIFY(readBytes(zipPath) == response.body);
         }
+        // A progress window for the download, gone before the report.
+        if (!downloadUrl.isEmpty()) {
+            QCOMPARE(prompts.progresses.size(), 1);
+            QVERIFY(!prompts.progresses[0]->open);
+            if (saved)
+                QCOMPARE(prompts.progresses[0]->done, response.body.size());
+        }
         QVERIFY(shell.calls.isEmpty());
         const bool fetched = downloadUrl.startsWith("%1");
         QCOMPARE(server.requests.size(), fetched ? 2 : 1);
@@ -235,13 +267,207 @@ private slots:
         auto* button = child<QToolButton>(window, "spbUpdate");
         button->click();
         QTRY_VERIFY(button->isEnabled());
-        QVERIFY(prompts.messages().isEmpty());
+        // The click is answered with why, and the log keeps it.
+        QCOMPARE(prompts.messages().size(), 1);
+        QCOMPARE(prompts.messages()[0].icon, Prompts::Icon::Error);
+        QVERIFY2(prompts.messages()[0].text.contains("certificate"), qPrintable(prompts.messages()[0].text));
         QVERIFY(shell.calls.isEmpty());
         QVERIFY(server.requests.isEmpty());
-        // The log keeps why.
-        const QTreeWidgetItem* newest = child<QTreeWidget>(window, "ListViewLog")->topLevelItem(0);
-        QCOMPARE(newest->text(2), QString("Update check failed"));
-        QVERIFY2(newest->text(3).contains("certificate"), qPrintable(newest->text(3)));
+        const QStringList newest = newestLogEntry(window);
+        QCOMPARE(newest[0], QString("Update check failed"));
+        QVERIFY2(newest[1].contains("certificate"), qPrintable(newest[1]));
+    }
+
+    // A check the user started says why it failed; the check at start only logs it.
+    void failedCheckSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<QString>("reason");  // in the message and the log
+        const QString unreachable = "Could not reach the update server: ";
+        QTest::newRow("no server, clicked") << "closed port" << false << unreachable << "refused";
+        QTest::newRow("no server, at start") << "closed port" << true << ""
+                                             << "refused";
+        QTest::newRow("not found") << "404" << false << unreachable << "the server answered 404 Not Found";
+        QTest::newRow("redirect loop") << "loop" << false << unreachable << "the redirects did not end";
+        const QString invalid = "The update server names no valid version: ";
+        QTest::newRow("signed and hex version, clicked")
+            << "bad version" << false << invalid << "no valid version of DIZovudiDaraved";
+        QTest::newRow("signed and hex version, at start") << "bad version" << true << ""
+                                                          << "no valid version of DIZovudiDaraved";
+    }
+    void failedCheckSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, atStart);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        HttpsTestServer server(m_certificate);
+        if (kind == "closed port") {
+            // A port on loopback that nobody listens on: refused at once, as without a network.
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+            const quint16 port = gone.serverPort();
+            gone.close();
+            writeFile(*m_startDir,
+                      "[FormMain.chbUpdate: QCheckBox]\nChecked=" + QByteArray(atStart ? "1" : "0") +
+                          "\nUpdateServer=https://127.0.0.1:" + QByteArray::number(port) + "\n",
+                      "qvrdps.ini");
+        } else {
+            if (kind == "404")
+                server.answer(VersionFilePath, {404, "gone"});
+            else if (kind == "loop")
+                server.answer(VersionFilePath,
+                              {302, {}, "Location: " + server.url(VersionFilePath).toEncoded() + "\r\n"});
+            else
+                server.answer(VersionFilePath,
+                              {200, "[DIZovudiDaraved]\nmajor=99\nminor=-5\nrelease=-2147483648\n"
+                                    "build=0x7FFFFFFF\ndownloadURL=https://127.0.0.1:1/n.zip\n"});
+            writeOptions(server, atStart);
+        }
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        auto* button = child<QToolButton>(window, "spbUpdate");
+        if (!atStart)
+            button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20'000);
+        const QList<ScriptedPrompts::Record> shown = prompts.messages();
+        QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(shown[0].icon, Prompts::Icon::Error);
+            QVERIFY2(shown[0].text.startsWith(message), qPrintable(shown[0].text));
+            QVERIFY2(shown[0].text.contains(reason), qPrintable(shown[0].text));
+        }
+        const QStringList newest = newestLogEntry(window);
+        QCOMPARE(newest[0], QString("Update check failed"));
+        QVERIFY2(newest[1].contains(reason), qPrintable(newest[1]));
+        QVERIFY(shell.calls.isEmpty());
+    }
+
+    // A termination (a logout) while the question is open: whatever the box answers, no browser
+    // opens and nothing downloads; the settings are saved when the window goes.
+    void terminationDuringTheQuestionStartsNothing()
+    {
+        HttpsTestServer server(m_certificate);
+        publish(server, 1, server.url("/new.zip").toString());
+        writeOptions(server, false);
+        ScriptedPrompts prompts; // answers No, which would open the home page
+        RecordingShell shell;
+        auto window = std::make_unique<TFormMain>(prompts, shell);
+        prompts.whileOpen = [&](const ScriptedPrompts::Record& record) {
+            if (record.text.startsWith("New DIZovudiDaraved version"))
+                window->CloseForTermination();
+        };
+        auto* button = child<QToolButton>(*window, "spbUpdate");
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Terminating(), 40'000);
+        QTRY_VERIFY(button->isEnabled());
+        QVERIFY(shell.calls.isEmpty());
+        QVERIFY(!server.requests.contains("/new.zip"));
+        window.reset();
+        QVERIFY(QFile::exists(TQVAppInfo::StartDir() + "qvrd.ini"));
+    }
+
+    // A refused download stops at once, before its error box shows: the box's own event loop
+    // runs no deferred delete, so a transfer left to one would read on into memory.
+    void refusedDownloadStopsBeforeTheMessage_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("length announced past the cap") << true;
+        QTest::newRow("no length, streams past the cap") << false;
+    }
+    void refusedDownloadStopsBeforeTheMessage()
+    {
+        QFETCH(bool, announced);
+        HttpsTestServer server(m_certificate);
+        server.answer("/new.zip", Response::Streamed(600'000'000, announced));
+        publish(server, 1, server.url("/new.zip").toString());
+        writeOptions(server, false);
+        ScriptedPrompts prompts;
+        prompts.buttonAnswers = {Prompts::Yes};
+        qint64 sentWhileOpen = -1;
+        int abandonedWhileOpen = -1;
+        prompts.whileOpen = [&](const ScriptedPrompts::Record& record) {
+            if (record.icon != Prompts::Icon::Error)
+                return;
+            // As a message box does: a nested loop, until the server has seen the client go
+            // or has sent far more than the cap.
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (server.abandoned > 0 || server.bytesSent > 64 * 1024 * 1024)
+                    loop.quit();
+            });
+            poll.start(10);
+            QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+            loop.exec();
+            sentWhileOpen = server.bytesSent;
+            abandonedWhileOpen = server.abandoned;
+        };
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        child<UpdateCheck>(window, "UpdateCheck")->DownloadOptions.maxBytes = 1024 * 1024;
+        auto* button = child<QToolButton>(window, "spbUpdate");
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 40'000);
+        const QList<ScriptedPrompts::Record> shown = prompts.messages();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[1].text.contains("larger than 1048576 bytes"), qPrintable(shown[1].text));
+        QCOMPARE(abandonedWhileOpen, 1);
+        QVERIFY2(sentWhileOpen < 32 * 1024 * 1024, qPrintable(QString::number(sentWhileOpen)));
+        QCOMPARE(entries(downloads()), QStringList());
+    }
+
+    // The real progress window: not modal, so the window behind it stays usable; Cancel reports
+    // once; the window goes with its object.
+    void progressWindow()
+    {
+        QtPrompts prompts;
+        int cancelled = 0;
+        auto progress = prompts.progress("DIZovudiDaraved", "Downloading", [&cancelled] { ++cancelled; });
+        progress->setProgress(3 * 1024 * 1024, 12 * 1024 * 1024);
+        QTRY_VERIFY(shownProgressDialog() && shownProgressDialog()->isVisible());
+        QProgressDialog* dialog = shownProgressDialog();
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        QCOMPARE(dialog->value(), 250);
+        QVERIFY2(dialog->labelText().contains("Downloading"), qPrintable(dialog->labelText()));
+        QVERIFY2(dialog->labelText().contains("3.00 MiB"), qPrintable(dialog->labelText()));
+        progress->setProgress(100, -1); // no length known
+        QCOMPARE(dialog->maximum(), 0);
+        dialog->findChild<QPushButton*>()->click();
+        QCOMPARE(cancelled, 1);
+        progress.reset();
+        QTRY_VERIFY(!shownProgressDialog());
+    }
+
+    // Cancel in the progress window ends the download; the partial zip goes, an earlier one stays.
+    void cancelEndsTheDownload()
+    {
+        HttpsTestServer server(m_certificate);
+        const QByteArray zip = TestZip::Make({{"a", QByteArray(4000, 'a')}});
+        server.answer("/new.zip", Response::Trickled(zip, 5));
+        publish(server, 1, server.url("/new.zip").toString());
+        writeOptions(server, false);
+        QVERIFY(QDir().mkpath(downloads()));
+        writeFile(*m_home, "earlier zip", "Downloads/DIZovudiDaraved.zip");
+        ScriptedPrompts prompts;
+        prompts.buttonAnswers = {Prompts::Yes};
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        auto* button = child<QToolButton>(window, "spbUpdate");
+        button->click();
+        QTRY_VERIFY(!prompts.progresses.isEmpty() && prompts.progresses[0]->updates > 2);
+        QCOMPARE(prompts.progresses[0]->total, zip.size());
+        QVERIFY(!button->isEnabled());
+        QVERIFY(prompts.cancelProgress());
+        QVERIFY(button->isEnabled());
+        QVERIFY(!prompts.progresses[0]->open);
+        QCOMPARE(entries(downloads()), QStringList{"DIZovudiDaraved.zip"});
+        QCOMPARE(readBytes(QDir(downloads()).filePath("DIZovudiDaraved.zip")), QByteArray("earlier zip"));
+        QTRY_COMPARE(server.abandoned, 1);
+        QCOMPARE(prompts.messages().size(), 1); // the question alone
     }
 };
 

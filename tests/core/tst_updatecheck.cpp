@@ -1,4 +1,5 @@
 #include "HttpsTestServer.h"
+#include "TestZip.h"
 #include "core/UpdateCheck.h"
 
 #include <QDir>
@@ -35,11 +36,15 @@ struct Outcome
             error = e;
             ++endings;
         });
+        QObject::connect(&check, &UpdateCheck::DownloadProgress, &check, [this](qint64 done, qint64 total) {
+            progress.append({done, total});
+        });
     }
     std::optional<PublishedVersion> version;
     QString downloaded;
     QString error;
     int endings = 0;
+    QList<std::pair<qint64, qint64>> progress;
 };
 
 QByteArray randomBytes(int size)
@@ -158,18 +163,25 @@ private slots:
         QTest::addColumn<Response>("response"); // for the version file
         QTest::addColumn<QByteArray>("location");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << Response{404, "gone"} << QByteArray() << "Not Found";
-        QTest::newRow("over the size cap")
-            << Response{200, QByteArray(64 * 1024 + 1, 'x')} << QByteArray() << "larger than 65536 bytes";
+        QTest::addColumn<int>("requests");
+        QTest::newRow("missing") << Response{404, "gone"} << QByteArray() << "Not Found" << 1;
+        QTest::newRow("over the size cap") << Response{200, QByteArray(64 * 1024 + 1, 'x')} << QByteArray()
+                                           << "larger than 65536 bytes" << 1;
         QTest::newRow("redirect to http")
-            << Response{302} << QByteArray("http://127.0.0.1:%1/v.txt") << "refused the redirect";
-        QTest::newRow("redirect to file") << Response{302} << QByteArray("file:///etc/passwd") << "";
+            << Response{302} << QByteArray("http://127.0.0.1:%1/v.txt") << "refused the redirect" << 1;
+        QTest::newRow("redirect to file") << Response{302} << QByteArray("file:///etc/passwd") << "" << 1;
+        QTest::newRow("redirect loop")
+            << Response{302} << QByteArray("https://127.0.0.1:%1" + VersionFilePath)
+            << "the redirects did not end" << 6;
+        QTest::newRow("cut short") << Response{200, QByteArray(1000, 'x'), {}, Response::Mode::CutShort}
+                                   << QByteArray() << "the transfer ended after 500 of 1000 bytes" << 1;
     }
     void failures()
     {
         QFETCH(Response, response);
         QFETCH(QByteArray, location);
         QFETCH(QString, error);
+        QFETCH(int, requests);
         HttpsTestServer server(m_trusted);
         if (!location.isEmpty())
             response.headers =
@@ -183,7 +195,7 @@ private slots:
         QVERIFY(!outcome.version);
         QVERIFY(!outcome.error.isEmpty());
         QVERIFY2(outcome.error.contains(error), qPrintable(outcome.error));
-        QCOMPARE(server.requests, QList<QByteArray>{VersionFilePath});
+        QCOMPARE(server.requests, QList<QByteArray>(requests, VersionFilePath));
     }
 
     void untrustedCertificateFails()
@@ -242,7 +254,7 @@ private slots:
 
     void downloadSavesTheWholeFile()
     {
-        const QByteArray zip = randomBytes(3 * 1024 * 1024 + 17);
+        const QByteArray zip = TestZip::Make({{"setup.bin", randomBytes(3 * 1024 * 1024 + 17)}});
         HttpsTestServer server(m_trusted);
         server.answer("/files/new.zip", {200, zip});
         const QTemporaryDir dir;
@@ -257,6 +269,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() == zip);
         QCOMPARE(entries(dir.filePath("Downloads")), QStringList{"DIZovudiDaraved.zip"});
+        // Progress came in pieces, up to the announced length.
+        QVERIFY(outcome.progress.size() > 1);
+        QCOMPARE(outcome.progress.last(), std::make_pair(qint64(zip.size()), qint64(zip.size())));
     }
 
     void failedDownloadLeavesNothing_data()
@@ -266,11 +281,23 @@ private slots:
         QTest::addColumn<QString>("error");
         // The size cap is 1 MiB.
         const Response cut{200, randomBytes(1024 * 1024), {}, Response::Mode::CutShort};
-        QTest::newRow("cut short") << cut << false << "";
+        const QByteArray zip = TestZip::Make({{"setup.bin", randomBytes(600 * 1024)}});
+        Response unannounced{200, zip.left(zip.size() / 2)};
+        unannounced.announced = false;
+        QTest::newRow("cut short") << cut << false << "the transfer ended after 524288 of 1048576 bytes";
         QTest::newRow("cut short, earlier zip kept") << cut << true << "";
         QTest::newRow("over the size cap")
             << Response{200, randomBytes(1024 * 1024 + 1)} << true << "larger than 1048576 bytes";
+        QTest::newRow("streamed past the cap, length announced")
+            << Response::Streamed(600'000'000, true) << true << "larger than 1048576 bytes";
+        QTest::newRow("streamed past the cap, no length")
+            << Response::Streamed(600'000'000, false) << true << "larger than 1048576 bytes";
         QTest::newRow("missing") << Response{404, "gone"} << true << "Not Found";
+        QTest::newRow("not a zip") << Response{200, randomBytes(4000)} << true << "not a whole zip archive";
+        QTest::newRow("half a zip, no length")
+            << unannounced << false << "not a whole zip archive: its end record is missing";
+        QTest::newRow("an error page")
+            << Response{200, "<html>Service Unavailable</html>"} << false << "not a whole zip archive";
     }
     void failedDownloadLeavesNothing()
     {
@@ -300,6 +327,43 @@ private slots:
             QVERIFY(old.open(QIODevice::ReadOnly));
             QCOMPARE(old.readAll(), QByteArray("earlier zip"));
         }
+        QVERIFY2(server.bytesSent < 64 * 1024 * 1024, qPrintable(QString::number(server.bytesSent)));
+    }
+
+    // A trickle keeps the silence timer quiet; the deadline ends it, a Cancel before that.
+    void slowDownloadEnds_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("past the deadline") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void slowDownloadEnds()
+    {
+        QFETCH(bool, cancel);
+        HttpsTestServer server(m_trusted);
+        server.answer("/new.zip", Response::Trickled(TestZip::Make({{"a.txt", QByteArray(4000, 'a')}}), 5));
+        const QTemporaryDir dir;
+        const QString target = dir.filePath("DIZovudiDaraved.zip");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier zip");
+        old.close();
+        auto check = makeCheck(server.base());
+        check->DownloadOptions.deadline = cancel ? 0ms : 300ms;
+        Outcome outcome(*check);
+        check->Download(server.url("/new.zip"), target);
+        QTRY_VERIFY(outcome.progress.size() > 2); // under way
+        if (cancel) {
+            check->Cancel();
+            QVERIFY(!check->Busy());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(server.abandoned, 1, 10'000); // the transfer stopped
+        QCOMPARE(outcome.endings, cancel ? 0 : 1);
+        if (!cancel)
+            QVERIFY2(outcome.error.contains("not complete within 0.3 seconds"), qPrintable(outcome.error));
+        QCOMPARE(entries(dir.path()), QStringList{"DIZovudiDaraved.zip"});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("earlier zip"));
     }
 
     void unwritableTargetFailsBeforeAsking()

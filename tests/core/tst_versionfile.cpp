@@ -46,6 +46,18 @@ private slots:
             << "";
         QTest::newRow("empty file") << QByteArray() << "-1.-1.-1.-1"
                                     << "";
+        QTest::newRow("leading zeros, quoted")
+            << QByteArray("[DIZovudiDaraved]\nmajor=007\nminor=\"1\"\nrelease=0\nbuild=00\n") << "7.1.0.0"
+            << "";
+        // Only plain decimal digits: what the INI reader would take as an integer is no version part.
+        QTest::newRow("signs and hex")
+            << QByteArray("[DIZovudiDaraved]\nmajor=+99\nminor=-5\nrelease=-2147483648\nbuild=0x7FFFFFFF\n")
+            << "-1.-1.-1.-1"
+            << "";
+        QTest::newRow("blanks and other digits")
+            << QByteArray("[DIZovudiDaraved]\nmajor=1 2\nminor=\" 3\"\nrelease=\xd9\xa3\nbuild=4\t5\n")
+            << "-1.-1.-1.-1"
+            << "";
         QTest::newRow("not text") << QByteArray("\x00\xff\xfe[DIZovudiDaraved\x00]\nmajor=1", 29)
                                   << "-1.-1.-1.-1"
                                   << "";
@@ -58,6 +70,7 @@ private slots:
         const PublishedVersion published = PublishedVersion::Read(content, "DIZovudiDaraved");
         QCOMPARE(published.Text(), version);
         QCOMPARE(published.DownloadURL, url);
+        QCOMPARE(published.IsValid(), !version.contains('-'));
     }
 
     void newerThanOwn_data()
@@ -80,6 +93,12 @@ private slots:
             << QList<int>{0, 0, 0, 0} << QByteArray("major=99999999999\nminor=0\nrelease=0\nbuild=1")
             << false;
         QTest::newRow("empty section") << QList<int>{0, 0, 0, 0} << QByteArray() << false;
+        QTest::newRow("higher major, the rest missing")
+            << QList<int>{1, 0, 0, 0} << QByteArray("major=2") << false;
+        QTest::newRow("higher major, negative minor")
+            << QList<int>{1, 0, 0, 0} << QByteArray("major=99\nminor=-5\nrelease=0\nbuild=0") << false;
+        QTest::newRow("hexadecimal major")
+            << QList<int>{1, 0, 0, 0} << QByteArray("major=0x10\nminor=0\nrelease=0\nbuild=0") << false;
     }
     void newerThanOwn()
     {
@@ -90,7 +109,9 @@ private slots:
         info.SetVersion(own[0], own[1], own[2], own[3]);
         const PublishedVersion published =
             PublishedVersion::Read("[DIZovudiDaraved]\n" + section, "DIZovudiDaraved");
-        QCOMPARE(info.IsNewerVersion(published.Main, published.Sub, published.Release, published.Build),
+        // As the update check decides: an invalid version is never newer.
+        QCOMPARE(published.IsValid() &&
+                     info.IsNewerVersion(published.Main, published.Sub, published.Release, published.Build),
                  newer);
     }
 

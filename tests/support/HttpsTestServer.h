@@ -2,7 +2,8 @@
 
 // An HTTPS server on loopback for the update check's tests. Its certificate is made at test time
 // by openssl; clients trust it by adding it to their own configuration, never by ignoring errors.
-// Answers by path, and can misbehave: stay silent, or cut a body short and hang up.
+// Answers by path, and can misbehave: stay silent, cut a body short and hang up, stream a body of
+// any size as fast as the client takes it, or trickle one byte at a time.
 
 #include <QByteArray>
 #include <QFile>
@@ -15,7 +16,10 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <memory>
 
 struct TestCertificate
 {
@@ -62,15 +66,35 @@ public:
             Whole,    // status, headers and the whole body
             Silent,   // reads the request and never answers
             CutShort, // announces the whole body, sends half of it and hangs up
+            Stream,   // sends streamLength made-up bytes as fast as the client reads them
+            Trickle,  // sends the body one byte every trickleInterval milliseconds
         };
         Response(int status = 200, const QByteArray& body = {}, const QByteArray& headers = {},
                  Mode mode = Mode::Whole)
             : status(status), body(body), headers(headers), mode(mode)
         {}
+        // A body of length bytes made on the fly; announced: with its Content-Length, else the
+        // end of the connection ends it.
+        static Response Streamed(qint64 length, bool announced)
+        {
+            Response response(200, {}, {}, Mode::Stream);
+            response.streamLength = length;
+            response.announced = announced;
+            return response;
+        }
+        static Response Trickled(const QByteArray& body, int interval)
+        {
+            Response response(200, body, {}, Mode::Trickle);
+            response.trickleInterval = interval;
+            return response;
+        }
         int status;
         QByteArray body;
         QByteArray headers; // extra header lines, each ending in "\r\n"
         Mode mode;
+        bool announced = true; // with a Content-Length header
+        qint64 streamLength = 0;
+        int trickleInterval = 0;
     };
 
     explicit HttpsTestServer(const TestCertificate& certificate)
@@ -96,6 +120,10 @@ public:
     void answer(const QByteArray& path, const Response& response) { m_responses.insert(path, response); }
     // The paths asked for, in order.
     QList<QByteArray> requests;
+    // Body bytes that streamed and trickled answers have handed to their sockets.
+    qint64 bytesSent = 0;
+    // Streamed and trickled answers whose client hung up before the whole body was sent.
+    int abandoned = 0;
 
 private:
     void Serve(QTcpSocket* socket)
@@ -113,10 +141,18 @@ private:
                 m_responses.value(path, Response{404, "not here", {}, Response::Mode::Whole});
             if (response.mode == Response::Mode::Silent)
                 return;
+            const qint64 length =
+                response.mode == Response::Mode::Stream ? response.streamLength : response.body.size();
             QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " " +
-                               reason(response.status) +
-                               "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-                               "\r\nConnection: close\r\n" + response.headers + "\r\n";
+                               reason(response.status) + "\r\n" +
+                               (response.announced ? "Content-Length: " + QByteArray::number(length) + "\r\n"
+                                                   : QByteArray()) +
+                               "Connection: close\r\n" + response.headers + "\r\n";
+            if (response.mode == Response::Mode::Stream || response.mode == Response::Mode::Trickle) {
+                socket->write(reply);
+                Send(socket, response);
+                return;
+            }
             if (response.mode == Response::Mode::CutShort) {
                 socket->write(reply + response.body.left(response.body.size() / 2));
                 socket->disconnectFromHost();
@@ -125,6 +161,54 @@ private:
             socket->write(reply + response.body);
             socket->disconnectFromHost();
         });
+    }
+
+    // Hands out the body piece by piece: a stream whenever the socket's buffer runs low, a trickle
+    // on a timer; hangs up once all is sent.
+    void Send(QTcpSocket* socket, const Response& response)
+    {
+        auto sent = std::make_shared<qint64>(0);
+        const qint64 length =
+            response.mode == Response::Mode::Stream ? response.streamLength : response.body.size();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, sent, length, socket] {
+            if (*sent < length)
+                ++abandoned;
+            socket->deleteLater();
+        });
+        const auto done = [sent, length] { return *sent >= length; };
+        if (response.mode == Response::Mode::Stream) {
+            const QByteArray chunk(64 * 1024, 'z');
+            // What waits in either buffer, before and after encryption, stays small.
+            auto* ssl = qobject_cast<QSslSocket*>(socket);
+            auto pump = [this, socket, ssl, sent, length, chunk, done] {
+                while (!done() && socket->state() == QAbstractSocket::ConnectedState &&
+                       socket->bytesToWrite() + ssl->encryptedBytesToWrite() < 4 * chunk.size()) {
+                    const qint64 size = std::min<qint64>(chunk.size(), length - *sent);
+                    socket->write(chunk.constData(), size);
+                    *sent += size;
+                    bytesSent += size;
+                }
+                if (done())
+                    socket->disconnectFromHost();
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+            QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, socket, pump);
+            pump();
+            return;
+        }
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket, sent, response, done, timer] {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return timer->stop();
+            socket->write(response.body.mid(*sent, 1));
+            ++*sent;
+            ++bytesSent;
+            if (done()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(response.trickleInterval);
     }
 
     static QByteArray reason(int status)

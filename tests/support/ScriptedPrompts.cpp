@@ -1,13 +1,16 @@
 #include "ScriptedPrompts.h"
 
 #include <QDialog>
+#include <utility>
 
 Prompts::Button ScriptedPrompts::message(const QString& caption, const QString& text, Icon icon,
                                          Buttons buttons)
 {
     records.append({"message", caption, text, icon, buttons});
-    if (whileOpen)
-        whileOpen(records.last());
+    if (whileOpen) {
+        const Record shown = records.last(); // the hook may prompt again
+        whileOpen(shown);
+    }
     if (!buttonAnswers.isEmpty())
         return buttonAnswers.takeFirst();
     if (buttons & No)
@@ -38,8 +41,10 @@ QString ScriptedPrompts::saveFile(const QString& caption, const QString& fileNam
 int ScriptedPrompts::execDialog(QDialog& dialog)
 {
     records.append({"dialog", dialog.windowTitle(), dialog.objectName()});
-    if (whileOpen)
-        whileOpen(records.last());
+    if (whileOpen) {
+        const Record shown = records.last();
+        whileOpen(shown);
+    }
     if (dialogAnswers.isEmpty())
         return QDialog::Rejected;
     return dialogAnswers.takeFirst()(dialog);
@@ -77,4 +82,51 @@ QList<ScriptedPrompts::Record> ScriptedPrompts::messages() const
         if (r.kind == "message")
             result.append(r);
     return result;
+}
+
+namespace {
+
+class ScriptedProgress : public Prompts::Progress
+{
+public:
+    explicit ScriptedProgress(std::shared_ptr<ScriptedPrompts::ProgressRecord> record)
+        : m_record(std::move(record))
+    {}
+    ~ScriptedProgress() override { m_record->open = false; }
+    void setProgress(qint64 done, qint64 total) override
+    {
+        m_record->done = done;
+        m_record->total = total;
+        ++m_record->updates;
+    }
+
+private:
+    std::shared_ptr<ScriptedPrompts::ProgressRecord> m_record;
+};
+
+} // namespace
+
+std::unique_ptr<Prompts::Progress> ScriptedPrompts::progress(const QString& caption, const QString& text,
+                                                             std::function<void()> cancelled)
+{
+    records.append({"progress", caption, text});
+    auto record = std::make_shared<ProgressRecord>();
+    record->caption = caption;
+    record->text = text;
+    record->cancelled = std::move(cancelled);
+    progresses.append(record);
+    return std::make_unique<ScriptedProgress>(record);
+}
+
+bool ScriptedPrompts::cancelProgress()
+{
+    for (auto it = progresses.rbegin(); it != progresses.rend(); ++it) {
+        if ((*it)->open && (*it)->cancelled) {
+            // At most once; taken out first, since the owner drops the window from within.
+            const std::function<void()> cancelled = std::exchange((*it)->cancelled, nullptr);
+            cancelled();
+            return true;
+        }
+    }
+    return false;
 }

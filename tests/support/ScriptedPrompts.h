@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <functional>
+#include <memory>
 
 // Records every prompt and answers from a script; an empty script answers with the safe default
 // (No, Cancel, an empty path, a rejected certificate, Don't connect).
@@ -28,8 +29,9 @@ public:
     QList<std::optional<Credentials>> credentialAnswers;
     QList<CertificateAnswer> certificateAnswers;
     QList<bool> unverifiedAnswers; // true: Connect
-    // Runs while a message box or dialog is "open", after it was recorded: what happens to the
-    // program meanwhile (a termination signal, say), before the answer is given.
+    // Runs while a message box or dialog is "open", after it was recorded and before it answers, as
+    // a real box runs its own event loop: what happens meanwhile (a termination signal, a nested
+    // loop the test holds).
     std::function<void(const Record&)> whileOpen;
 
     Button message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
@@ -45,4 +47,22 @@ public:
 
     // The message records only.
     QList<Record> messages() const;
+
+    // ---- Progress windows, and what runs while a message is open ----
+    struct ProgressRecord
+    {
+        QString caption;
+        QString text;
+        qint64 done = 0;
+        qint64 total = -1;
+        int updates = 0;
+        bool open = true; // false once its owner dropped it
+        std::function<void()> cancelled;
+    };
+    // Every progress window, oldest first; each is also in records as kind "progress".
+    QList<std::shared_ptr<ProgressRecord>> progresses;
+    std::unique_ptr<Progress> progress(const QString& caption, const QString& text,
+                                       std::function<void()> cancelled) override;
+    // Presses Cancel in the newest progress window that is still open; false when none is.
+    bool cancelProgress();
 };

@@ -38,6 +38,10 @@ public:
     CertificateAnswer certificate(const Certificate&) override { return CertificateAnswer::Reject; }
     bool connectUnverified(const QString&, quint16) override { return false; }
     void trustNotStored(const Certificate&, const QString&) override {}
+    std::unique_ptr<Progress> progress(const QString&, const QString&, std::function<void()>) override
+    {
+        return nullptr;
+    }
 };
 
 // Every tenth server or so is silent, as they would be spread through a catalogue.

@@ -103,6 +103,10 @@ public:
     CertificateAnswer certificate(const Certificate&) override { return CertificateAnswer::AcceptOnce; }
     bool connectUnverified(const QString&, quint16) override { return true; }
     void trustNotStored(const Certificate&, const QString&) override {}
+    std::unique_ptr<Progress> progress(const QString&, const QString&, std::function<void()>) override
+    {
+        return nullptr;
+    }
 };
 
 // Counts the repaints of the session windows: how many frames reached the screen.

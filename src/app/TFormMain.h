@@ -121,8 +121,6 @@ public:
     // ---- settings files (app/FormMainSettings.cpp) ---------------------------------------------
     void LoadMRU();
     void LoadSettings();
-    // Moves the window onto the primary screen when it is on none.
-    void KeepOnAScreen();
     bool SaveSettings();
     void FillLastUsedMenu();
     // Adds the controls' persisted properties (qvrdps.ini) to PropertiesStore.
@@ -259,6 +257,8 @@ public:
     TQVRDElement* AnimatedElement = nullptr;
     // The element whose session lives in page; nullptr for the fixed pages.
     TQVRDElement* FindByDockPanel(const QWidget* page) const;
+    // The connected session whose tab is in front; nullptr when the tab is another page.
+    TQVRDElement* ShownSession() const;
     TDockPanel* SessionPanel(const TQVRDElement* element) const { return m_sessionPages.value(element); }
     QAction* TrayEntry(const TQVRDElement* element) const { return m_trayEntries.value(element); }
 

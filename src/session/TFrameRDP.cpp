@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TFrameRDP::TFrameRDP(std::unique_ptr<TRdpClientControl> control, QWidget* parent)
     : QWidget(parent), m_control(control.release())
 {
@@ -198,6 +200,7 @@ bool TFrameRDP::eventFilter(QObject* watched, QEvent* event)
             event->ignore();
             emit m_control->OnConfirmClose();
             m_control->SetFullScreen(false);
+            showViewInFrame(); // also when the control had nothing left to leave
             return true;
         }
     }

@@ -268,6 +268,14 @@ private slots:
         fullScreen->trigger();
         QVERIFY(!control->FullScreen());
         QCOMPARE(control->window(), &window);
+        // Closing the full-screen window puts the session back in its tab; the session goes on.
+        fullScreen->trigger();
+        QSignalSpy confirmClose(control, &TRdpClientControl::OnConfirmClose);
+        QVERIFY(!control->window()->close());
+        QCOMPARE(confirmClose.count(), 1);
+        QVERIFY(!control->FullScreen());
+        QCOMPARE(control->window(), &window);
+        QVERIFY(control->state() == TRdpClientControl::State::Connected);
 
         control->reportDisconnected(2);
         QCOMPARE(offered(), off);

@@ -7,6 +7,7 @@
 #include "model/TQVRDElement.h"
 #include "core/Catalogue.h"
 #include "core/Pictures.h"
+#include "core/ServerEndpoint.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
@@ -39,6 +40,13 @@ void TFormMain::acServerConnectExecute()
     TQVRDElement* element = GetSelectedElement();
     if (!element)
         return;
+    // A file without a server would only fail later, and with a misleading "Host not found".
+    if (!HasServerAddress(element->RDPFile->FullAddress)) {
+        const QString reason = NoServerAddressText(element->Name);
+        AddLogEntry(element->Name, reason, LogType::Error, QString());
+        prompts().error(windowTitle(), QStringLiteral("Error connect!") + "\n\n" + reason);
+        return;
+    }
     // Every page of the tab container has the size of the current one; a new page is laid out later.
     const QSize pageSize = TabContainerDockSiteMain->currentWidget()->size();
     TDockPanel* panel = m_sessionPages.value(element);
@@ -178,16 +186,22 @@ void TFormMain::LastUsedItemClick(const QString& fileName)
 
 // ---- the window around a session ----------------------------------------------------------------
 
+TQVRDElement* TFormMain::ShownSession() const
+{
+    TQVRDElement* element = FindByDockPanel(TabContainerDockSiteMain->currentWidget());
+    return element && element->Connected && m_sessions->Frame(element) ? element : nullptr;
+}
+
 void TFormMain::acFullscreenExecute()
 {
-    TQVRDElement* element = GetSelectedElement();
-    if (TFrameRDP* frame = m_sessions->Frame(element))
+    // The session in front, whatever the tree has selected.
+    if (TFrameRDP* frame = m_sessions->Frame(ShownSession()))
         frame->SetFullScreen(!frame->FullScreen());
 }
 
 void TFormMain::acAjustClientAreaExecute()
 {
-    TQVRDElement* element = GetSelectedElement();
+    TQVRDElement* element = ShownSession();
     TFrameRDP* frame = m_sessions->Frame(element);
     if (!element || !frame)
         return;
@@ -230,6 +244,7 @@ void TFormMain::TabContainerDockSiteMainActiveChildChanged()
     if (session)
         SessionPanelActivate(panel);
     TabContainerDockSiteMain->update();
+    UpdateStatus(); // the actions on the session in front follow the tab
 }
 
 void TFormMain::DockPanelServerVisibleChanged()

@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidgetAction>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -145,24 +146,29 @@ void TFormMain::LoadMRU()
     }
 }
 
-void TFormMain::KeepOnAScreen()
+namespace {
+
+// A stored place off every screen (a screen gone, a hand-edited file) puts the window back where it
+// can be seen: at most its size, on the primary screen. window: the frame's top left, the size.
+QRect onAScreen(const QRect& window)
 {
-    // A stored place off every screen (a screen gone, a hand-edited file) puts the window back
-    // where it can be seen: at most its size, on the primary screen.
     // In 64 bits: a stored place near the ends of the int range overflows a QRect.
-    const qint64 left = x(), top = y(), right = left + width(), bottom = top + height();
+    const qint64 left = window.x(), top = window.y(), right = left + window.width(),
+                 bottom = top + window.height();
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
         if (left < area.x() + qint64(area.width()) && right > area.x() &&
             top < area.y() + qint64(area.height()) && bottom > area.y())
-            return;
+            return window;
     }
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        const QRect area = primary->availableGeometry();
-        resize(std::min(width(), area.width()), std::min(height(), area.height()));
-        move(area.topLeft());
-    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return window;
+    const QRect area = primary->availableGeometry();
+    return {area.topLeft(), window.size().boundedTo(area.size())};
 }
+
+} // namespace
 
 void TFormMain::FillMRUList()
 {
@@ -184,13 +190,22 @@ void TFormMain::LoadSettings()
         return std::clamp(SettingsFile->ReadInteger(Main, key, defaultValue), -100000, 100000);
     };
     resize(width(), coordinate("HEIGHT", 742));
-    if (SettingsFile->ValueExists(Main, "TOP"))
-        move(x(), coordinate("TOP", 0));
     if (SettingsFile->ValueExists(Main, "Width"))
         resize(coordinate("Width", 876), height());
+    QPoint place = pos();
+    if (SettingsFile->ValueExists(Main, "TOP"))
+        place.setY(coordinate("TOP", 0));
     if (SettingsFile->ValueExists(Main, "LEFT"))
-        move(coordinate("LEFT", 0), y());
-    KeepOnAScreen();
+        place.setX(coordinate("LEFT", 0));
+    const QRect window = onAScreen(QRect(place, size()));
+    resize(window.size());
+    // LEFT and TOP are the frame's top left, as pos() gives them at the close. A shown window whose
+    // frame is not known yet takes move() as the place of its client area, and crept up by the title
+    // bar at every start: its platform window puts the frame there itself.
+    if (QWindow* handle = windowHandle(); handle && isVisible())
+        handle->setFramePosition(window.topLeft());
+    else
+        move(window.topLeft());
 
     StringGrid->Bind(m_settings);
 

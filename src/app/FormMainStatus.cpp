@@ -171,6 +171,10 @@ void TFormMain::UpdateStatus()
     acGroupRen->setEnabled(!selected);
     acFavRemove->setEnabled(selected && m_catalogue->IsFavorite(selected));
     acFavAdd->setEnabled(selected && !m_catalogue->IsFavorite(selected));
+    // Both act on the session in front: there is nothing to show full screen or fit without one.
+    const bool sessionShown = ShownSession();
+    acFullscreen->setEnabled(sessionShown);
+    acAjustClientArea->setEnabled(sessionShown);
 
     SetTrayCycling(connected > 0);
 

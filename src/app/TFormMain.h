@@ -129,8 +129,6 @@ public:
     // ---- settings files (app/FormMainSettings.cpp) ---------------------------------------------
     void LoadMRU();
     void LoadSettings();
-    // Moves the window onto the primary screen when it is on none.
-    void KeepOnAScreen();
     bool SaveSettings();
     void FillLastUsedMenu();
     // Adds the controls' persisted properties (qvrdps.ini) to PropertiesStore.
@@ -271,6 +269,8 @@ public:
     TQVRDElement* DisconnectTarget();
     // Once its session has ended, a server whose file vanished leaves the catalogue and its lists.
     void DropVanishedServerLater(const QString& fileName);
+    // The connected session whose tab is in front; nullptr when the tab is another page.
+    TQVRDElement* ShownSession() const;
     TDockPanel* SessionPanel(const TQVRDElement* element) const { return m_sessionPages.value(element); }
     QAction* TrayEntry(const TQVRDElement* element) const { return m_trayEntries.value(element); }
 

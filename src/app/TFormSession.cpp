@@ -2,6 +2,7 @@
 
 #include "app/ColourScheme.h"
 #include "core/DisconnectReason.h"
+#include "core/ServerEndpoint.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
@@ -16,6 +17,9 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 // The remote desktop's size when the file names none.
@@ -71,10 +75,15 @@ bool TFormSession::Open(const QString& fileName, QString* error)
     setWindowTitle(m_element->Name + " - " + TQVAppInfo().ProductName());
 
     const TRDPFile& rdp = *m_element->RDPFile;
+    if (!HasServerAddress(rdp.FullAddress)) {
+        *error = NoServerAddressText(m_element->Name);
+        return false;
+    }
     QSize desktop(rdp.DesktopWidth, rdp.DesktopHeight);
     if (desktop.width() <= 0 || desktop.height() <= 0)
         desktop = DefaultDesktop;
-    // The window takes the remote desktop's size, as far as the screen allows.
+    // The window takes the remote desktop's size, as far as the screen allows; its frame is known
+    // once it is shown (FitOnScreen).
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         desktop = desktop.boundedTo(screen->availableSize() - QSize(0, statusBar()->sizeHint().height()));
     resize(desktop.width(), desktop.height() + statusBar()->sizeHint().height());
@@ -110,6 +119,48 @@ void TFormSession::HandleSessionEvent(SessionEvent event, int value)
     default:
         break;
     }
+}
+
+void TFormSession::FitOnScreen()
+{
+    const QScreen* display = screen();
+    if (!display)
+        return;
+    // The whole window, frame and status bar included, within the screen's available area: a
+    // window manager places a large window at a corner and lets the rest hang off the screen.
+    const QRect area = display->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize fitted = size().boundedTo(area.size().shrunkBy(frame));
+    if (fitted != size())
+        resize(fitted);
+    const QSize outer = size().grownBy(frame);
+    // The top left wins when even the smallest window is larger than the area.
+    const auto within = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+    const QPoint place = frameGeometry().topLeft();
+    const QPoint inside(within(place.x(), area.left(), area.left() + area.width() - outer.width()),
+                        within(place.y(), area.top(), area.top() + area.height() - outer.height()));
+    if (inside != place && windowHandle())
+        windowHandle()->setFramePosition(inside); // the frame's place, as the window manager counts it
+}
+
+void TFormSession::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The frame's size is known once the window manager has put it around the window, which it
+    // has done when the window is first exposed.
+    if (!m_fitted && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool TFormSession::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        !m_fitted) {
+        m_fitted = true;
+        windowHandle()->removeEventFilter(this);
+        FitOnScreen();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormSession::closeEvent(QCloseEvent* event)

@@ -22,8 +22,8 @@ public:
     explicit TFormSession(Prompts& prompts, SessionManager::ControlFactory controls = {});
     ~TFormSession() override;
 
-    // Reads fileName and starts its session; false with the reason when the file cannot be read
-    // or the session cannot be started.
+    // Reads fileName and starts its session; false with the reason when the file cannot be read,
+    // names no server, or the session cannot be started.
     bool Open(const QString& fileName, QString* error);
 
     TQVRDElement* element() const { return m_element.get(); }
@@ -31,12 +31,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void HandleSessionEvent(SessionEvent event, int value);
+    // Keeps the whole window, frame and status bar, on its screen's available area.
+    void FitOnScreen();
 
     std::unique_ptr<SessionManager> m_sessions;
     std::unique_ptr<TQVRDElement> m_element;
     QWidget* m_page = nullptr; // holds the session's frame
     QLabel* m_status = nullptr;
+    bool m_fitted = false; // fitted on the screen once its frame was known
 };

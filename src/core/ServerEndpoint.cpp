@@ -1,5 +1,7 @@
 #include "core/ServerEndpoint.h"
 
+#include <algorithm>
+
 namespace {
 
 bool validPort(int port)
@@ -35,4 +37,15 @@ TRdpEndpoint ResolveEndpoint(const QString& server, int rdpPort)
     if (ok && validPort(port))
         endpoint.port = port;
     return endpoint;
+}
+
+bool HasServerAddress(const QString& fullAddress)
+{
+    const QString host = ResolveEndpoint(fullAddress, 3389).host;
+    return std::any_of(host.cbegin(), host.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+QString NoServerAddressText(const QString& serverName)
+{
+    return QStringLiteral("%1 has no server address.").arg(serverName);
 }

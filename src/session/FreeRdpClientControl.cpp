@@ -3,7 +3,6 @@
 #include "core/TQVAppInfo.h"
 
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -209,22 +208,11 @@ void FreeRdpClientControl::SetFullScreen(bool fullScreen)
     if (fullScreen == m_fullScreen)
         return;
     m_fullScreen = fullScreen;
-    if (fullScreen) {
-        setWindowFlags(windowFlags() | Qt::Window);
-        setWindowTitle(Settings().Server);
-        showFullScreen();
-        activateWindow();
-        setFocus(Qt::OtherFocusReason);
+    // The container shows the session full screen and back on these events (TFrameRDP).
+    if (fullScreen)
         emit OnEnterFullScreenMode();
-    } else {
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setWindowFlags(windowFlags() & ~Qt::Window);
-        show();
-        if (parentWidget())
-            parentWidget()->updateGeometry();
-        setFocus(Qt::OtherFocusReason);
+    else
         emit OnLeaveFullScreenMode();
-    }
 }
 
 bool FreeRdpClientControl::FitDesktopTo(QSize viewSize)
@@ -396,9 +384,6 @@ void FreeRdpClientControl::connectionFinished(int reason, bool fatal)
     unsetCursor();
     if (m_fullScreen) {
         m_fullScreen = false;
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setWindowFlags(windowFlags() & ~Qt::Window);
-        show();
         emit OnLeaveFullScreenMode();
     }
     update();
@@ -508,15 +493,4 @@ void FreeRdpClientControl::hideEvent(QHideEvent* event)
     TRdpClientControl::hideEvent(event);
     if (m_connection && m_state == State::Connected)
         m_connection->setOutputSuppressed(true);
-}
-
-void FreeRdpClientControl::closeEvent(QCloseEvent* event)
-{
-    // The user closes the full-screen window: the container decides about the session.
-    if (m_fullScreen && event->spontaneous() && m_state == State::Connected) {
-        event->ignore();
-        emit OnConfirmClose();
-        return;
-    }
-    TRdpClientControl::closeEvent(event);
 }

@@ -6,8 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TFrameRDP::TFrameRDP(std::unique_ptr<TRdpClientControl> control, QWidget* parent)
     : QWidget(parent), m_control(control.release())
@@ -83,7 +87,11 @@ TFrameRDP::TFrameRDP(std::unique_ptr<TRdpClientControl> control, QWidget* parent
         m_reconnectAttempt = 0;
         m_fitTimer.stop();
         hideNotice();
+        showViewInFrame(); // an ended session leaves full screen, whatever its control reported
     });
+    // The control keeps the full-screen state and its hot key; the frame moves the view.
+    connect(m_control, &TRdpClientControl::OnEnterFullScreenMode, this, &TFrameRDP::showViewFullScreen);
+    connect(m_control, &TRdpClientControl::OnLeaveFullScreenMode, this, &TFrameRDP::showViewInFrame);
 }
 
 bool TFrameRDP::Configure(const TRDPFile& file, QString* failedSetting)
@@ -113,6 +121,58 @@ void TFrameRDP::hideNotice()
     m_notice->hide();
 }
 
+void TFrameRDP::showViewFullScreen()
+{
+    if (m_fullScreenWindow)
+        return;
+    // A top-level window of its own on the screen the session is on: the control itself cannot be
+    // full screen, as the view that scrolls it would keep its size.
+    QScreen* screen = window()->screen();
+    m_fullScreenWindow = new QWidget(this, Qt::Window);
+    m_fullScreenWindow->setObjectName(QStringLiteral("SessionFullScreen"));
+    m_fullScreenWindow->setWindowTitle(sessionName());
+    m_fullScreenWindow->setWindowIcon(window()->windowIcon());
+    m_fullScreenWindow->installEventFilter(this);
+    m_scrolledInFrame = {m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value()};
+    (new QVBoxLayout(m_fullScreenWindow))->setContentsMargins(0, 0, 0, 0);
+    moveViewTo(m_fullScreenWindow);
+    if (screen)
+        m_fullScreenWindow->setGeometry(screen->geometry());
+    m_fullScreenWindow->showFullScreen();
+    m_fullScreenWindow->activateWindow();
+    m_control->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrameRDP::showViewInFrame()
+{
+    if (!m_fullScreenWindow)
+        return;
+    moveViewTo(this);
+    // The tab shows what it showed before, whatever was scrolled to in full screen.
+    layout()->activate();
+    m_view->horizontalScrollBar()->setValue(m_scrolledInFrame.x());
+    m_view->verticalScrollBar()->setValue(m_scrolledInFrame.y());
+    // Later: this may run inside the window's own close event.
+    QWidget* left = std::exchange(m_fullScreenWindow, nullptr);
+    left->hide();
+    left->deleteLater();
+    window()->activateWindow();
+    m_control->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrameRDP::moveViewTo(QWidget* holder)
+{
+    const bool notice = !m_notice->isHidden();
+    static_cast<QBoxLayout*>(holder->layout())->addWidget(m_view);
+    m_view->show();
+    m_notice->setParent(holder);
+    if (notice) {
+        placeNotice();
+        m_notice->show();
+        m_notice->raise();
+    }
+}
+
 void TFrameRDP::placeNotice()
 {
     // A band at the top of the view, centred, over the picture.
@@ -131,6 +191,19 @@ void TFrameRDP::resizeEvent(QResizeEvent* event)
 
 bool TFrameRDP::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_fullScreenWindow) {
+        if (event->type() == QEvent::Resize)
+            placeNotice();
+        if (event->type() == QEvent::Close) {
+            // Closing the full-screen window (the window manager's close) returns the session
+            // to its tab; ending the session stays the container's business.
+            event->ignore();
+            emit m_control->OnConfirmClose();
+            m_control->SetFullScreen(false);
+            showViewInFrame(); // also when the control had nothing left to leave
+            return true;
+        }
+    }
     if (watched == m_view && event->type() == QEvent::Resize && m_control->Settings().DynamicResolution &&
         m_control->state() == TRdpClientControl::State::Connected)
         m_fitTimer.start(); // again: only the size the user stops at counts
@@ -139,6 +212,7 @@ bool TFrameRDP::eventFilter(QObject* watched, QEvent* event)
 
 void TFrameRDP::fitDesktop()
 {
-    if (m_control->state() == TRdpClientControl::State::Connected && !m_control->FullScreen())
+    // Also in full screen: the view then covers the screen, and the desktop takes its size.
+    if (m_control->state() == TRdpClientControl::State::Connected)
         m_control->FitDesktopTo(m_view->maximumViewportSize()); // the size once no scroll bar is needed
 }

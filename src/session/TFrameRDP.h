@@ -15,7 +15,9 @@ class TRDPFile;
 // control `MsRdpClient`, 2 pixels in from each edge, inside a view that scrolls when the remote
 // desktop is larger than the tab. Over the picture it shows what the session is doing: "Connecting
 // to <name> …" with a Cancel button while it connects, the attempt while it reconnects. Its control
-// reports the session's events. Lives on the GUI thread; its signals are emitted there.
+// reports the session's events. In full screen the view moves to a window of its own that covers
+// the screen, where it scrolls or scales by the same rules, and comes back when full screen ends.
+// Lives on the GUI thread; its signals are emitted there.
 class TFrameRDP : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,8 @@ public:
     void Disconnect() { m_control->Disconnect(); }
     bool FullScreen() const { return m_control->FullScreen(); }
     void SetFullScreen(bool fullScreen) { m_control->SetFullScreen(fullScreen); }
+    // The full-screen window that holds the view while the session is full screen; else nullptr.
+    QWidget* FullScreenWindow() const { return m_fullScreenWindow; }
 
     // The name the notices call the session by; the server's address when none is set.
     void SetSessionName(const QString& name) { m_name = name; }
@@ -58,9 +62,15 @@ private:
     void hideNotice();
     void placeNotice();
     void fitDesktop();
+    void showViewFullScreen();
+    void showViewInFrame();
+    // Puts the view, and the notice over it, into holder's layout.
+    void moveViewTo(QWidget* holder);
 
     TRdpClientControl* m_control; // in the view
     QScrollArea* m_view;
+    QWidget* m_fullScreenWindow = nullptr; // a child window of this frame, while full screen
+    QPoint m_scrolledInFrame;              // where the view was scrolled to before full screen
     QWidget* m_notice;
     QLabel* m_noticeText;
     QPushButton* m_cancel;

@@ -57,6 +57,8 @@ public:
     virtual State state() const = 0;
 
     // Full-screen state of a connected session; before connecting it sets Settings().FullScreen.
+    // The control only reports the change (OnEnterFullScreenMode, OnLeaveFullScreenMode); the
+    // container around it shows it full screen and back.
     virtual bool FullScreen() const = 0;
     virtual void SetFullScreen(bool fullScreen) = 0;
 

@@ -41,6 +41,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         TQVAppInfo::SetStartDirOverride(m_dir->path());
         m_shell.calls.clear();
+        m_prompts.records.clear();
         QDir(m_dir->path()).mkpath("Connections/Berlin");
         QDir(m_dir->path()).mkpath("Connections/Hamburg");
         // Two servers of one name in two folders.
@@ -249,6 +250,96 @@ private slots:
         QCOMPARE(m_shell.calls[0].kind, QString("program"));
         QCOMPARE(m_shell.calls[0].target, QCoreApplication::applicationFilePath());
         QCOMPARE(m_shell.calls[0].arguments, QStringList({"--", QFileInfo(file).absoluteFilePath()}));
+    }
+
+    // Fullscreen and "Ajust Client Area" act on the session in front; without one they are off.
+    void fullScreenActsOnTheSessionInFront()
+    {
+        FakeRdpClientControl::Installation controls;
+        TFormMain window(m_prompts, m_shell, controls.factory());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* fullScreen = child<QAction>(window, "acFullscreen");
+        auto* fit = child<QAction>(window, "acAjustClientArea");
+        const auto offered = [&] { return QList<bool>{fullScreen->isEnabled(), fit->isEnabled()}; };
+        const QList<bool> on{true, true}, off{false, false};
+        QCOMPARE(offered(), off);
+        auto* tree = child<QTreeWidget>(window, "TreeViewRDP");
+        const auto nodes = tree->findItems("web", Qt::MatchExactly | Qt::MatchRecursive);
+        tree->setCurrentItem(nodes[0]);
+        TQVRDElement* server = window.GetSelectedElement();
+        child<QAction>(window, "acServerConnect")->trigger();
+        QCOMPARE(offered(), off); // connecting: no desktop to show yet
+        FakeRdpClientControl* control = controls.created.first();
+        control->reportConnected();
+        QCOMPARE(offered(), on);
+
+        auto* tabs = child<QTabWidget>(window, "TabContainerDockSiteMain");
+        tabs->setCurrentWidget(tabs->widget(0));
+        QCOMPARE(offered(), off);
+        tabs->setCurrentWidget(window.SessionPanel(server));
+        QCOMPARE(offered(), on);
+
+        // The tree may have moved on: the session in front goes full screen and comes back.
+        tree->setCurrentItem(nodes[1]);
+        fullScreen->trigger();
+        QVERIFY(control->FullScreen());
+        QVERIFY(control->window() != &window);
+        fullScreen->trigger();
+        QVERIFY(!control->FullScreen());
+        QCOMPARE(control->window(), &window);
+        // Closing the full-screen window puts the session back in its tab; the session goes on.
+        fullScreen->trigger();
+        QSignalSpy confirmClose(control, &TRdpClientControl::OnConfirmClose);
+        QVERIFY(!control->window()->close());
+        QCOMPARE(confirmClose.count(), 1);
+        QVERIFY(!control->FullScreen());
+        QCOMPARE(control->window(), &window);
+        QVERIFY(control->state() == TRdpClientControl::State::Connected);
+
+        control->reportDisconnected(2);
+        QCOMPARE(offered(), off);
+    }
+
+    // A server file that names no server is refused before any session starts, with the reason in
+    // the box and the log.
+    void aServerWithoutAnAddressIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("address without value") << QByteArray("full address:s:\r\nusername:s:admin\r\n");
+        QTest::newRow("a port alone") << QByteArray("full address:s::3389\r\n");
+    }
+    void aServerWithoutAnAddressIsRefused()
+    {
+        QFETCH(QByteArray, text);
+        writeFile(*m_dir, text, "Connections/nowhere.rdp");
+        FakeRdpClientControl::Installation controls;
+        TFormMain window(m_prompts, m_shell, controls.factory());
+        window.show(); // the tree's captions come with the first show
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tree = child<QTreeWidget>(window, "TreeViewRDP");
+        tree->setCurrentItem(tree->findItems("nowhere", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        TQVRDElement* server = window.GetSelectedElement();
+        QVERIFY(server);
+        auto* log = child<QTreeWidget>(window, "ListViewLog");
+        const int logRows = log->topLevelItemCount();
+        const int tabs = child<QTabWidget>(window, "TabContainerDockSiteMain")->count();
+
+        child<QAction>(window, "acServerConnect")->trigger();
+
+        QCOMPARE(m_prompts.messages().size(), 1);
+        QCOMPARE(m_prompts.messages().first().caption, window.windowTitle());
+        QCOMPARE(m_prompts.messages().first().text,
+                 QString("Error connect!\n\nnowhere has no server address."));
+        QCOMPARE(m_prompts.messages().first().icon, Prompts::Icon::Error);
+        QCOMPARE(log->topLevelItemCount(), logRows + 1);
+        QCOMPARE(log->topLevelItem(0)->text(1), QString("nowhere"));
+        QCOMPARE(log->topLevelItem(0)->text(2), QString("nowhere has no server address."));
+        QVERIFY(controls.created.isEmpty());
+        QVERIFY(!window.SessionPanel(server));
+        QCOMPARE(child<QTabWidget>(window, "TabContainerDockSiteMain")->count(), tabs);
+        QVERIFY(!server->Connecting && !server->Connected);
     }
 
 private:

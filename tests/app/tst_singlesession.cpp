@@ -110,6 +110,27 @@ private slots:
         QVERIFY(controls.created.isEmpty());
     }
 
+    // A file that names no server says so, and no session is started.
+    void aFileWithoutAServerAddressIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0");
+        QTest::newRow("address without value") << QByteArray("full address:s:\r\nusername:s:admin\r\n");
+    }
+    void aFileWithoutAServerAddressIsRefused()
+    {
+        QFETCH(QByteArray, text);
+        const QString file = writeFile(*m_files, text, "lab server.rdp");
+        FakeRdpClientControl::Installation controls;
+        ScriptedPrompts prompts;
+        TFormSession window(prompts, controls.factory());
+        QString error;
+        QVERIFY(!window.Open(file, &error));
+        QCOMPARE(error, QString("lab server has no server address."));
+        QVERIFY(controls.created.isEmpty());
+    }
+
     // The program itself, started with a file under a private X server, shows that file's window
     // and leaves its start folder as it was.
     void theProgramOpensAFileGivenOnItsCommandLine()

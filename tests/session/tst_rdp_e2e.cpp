@@ -272,10 +272,11 @@ private slots:
         const QRect placed = control->geometry();
         frame->SetFullScreen(!frame->FullScreen());
         QVERIFY(frame->FullScreen());
-        QVERIFY(control->isWindow());
+        QCOMPARE(control->window(), frame->FullScreenWindow()); // a window of its own
+        QVERIFY(control->window()->isFullScreen());
         frame->SetFullScreen(!frame->FullScreen());
         QVERIFY(!frame->FullScreen());
-        QVERIFY(!control->isWindow());
+        QCOMPARE(control->window(), &panel);
         QCOMPARE(control->parentWidget(), frame->findChild<QScrollArea*>("SessionView")->viewport());
         QTRY_COMPARE(control->geometry(), placed);
         QCOMPARE(events, (QStringList{"Connected", "EnterFullScreenMode", "LeaveFullScreenMode"}));

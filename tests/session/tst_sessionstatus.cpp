@@ -449,6 +449,7 @@ private slots:
         QFETCH(int, widthChange);
         TQVRDElement* web = Select("web");
         child<QAction>(*m_window, "acServerConnect")->trigger();
+        m_controls->created.first()->reportConnected(); // only a shown session is fitted
         m_window->resize(1200, 900);
         QTest::qWait(50);
         const QSize frame = m_window->sessions().Frame(web)->size();

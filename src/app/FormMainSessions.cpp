@@ -113,7 +113,12 @@ void TFormMain::ElementRemoving(TQVRDElement* element)
     if (AnimatedElement == element)
         AnimatedElement = nullptr;
     m_sessions->Forget(element);
-    delete m_sessionPages.take(element); // and the session's frame with it
+    TDockPanel* page = m_sessionPages.take(element);
+    // Its neighbour would come up in its place, perhaps the log: the overview does instead.
+    if (page && TabContainerDockSiteMain->currentWidget() == page &&
+        TabContainerDockSiteMain->indexOf(DockPanelOverview) >= 0)
+        TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
+    delete page; // and the session's frame with it
     delete m_trayEntries.take(element);
 }
 

@@ -246,6 +246,8 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QVERIFY(!m_window->catalogue().FindByFile(file));
         QTRY_VERIFY(!control); // the session and its control are gone
+        QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->currentWidget(),
+                 child<QWidget>(*m_window, "DockPanelOverview"));
         QCOMPARE(RowsFor(file), 0);
         QCOMPARE(m_window->catalogue().Elements().ConnectedCount(), 0);
     }

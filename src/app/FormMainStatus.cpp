@@ -4,6 +4,7 @@
 #include "views/ElidedLabel.h"
 
 #include "app/TDockPanel.h"
+#include "core/ActionState.h"
 #include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
 #include "model/TQVRDElement.h"
@@ -31,6 +32,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <limits>
+#include <utility>
 
 void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value)
 {
@@ -159,24 +161,41 @@ void TFormMain::UpdateStatus()
     QTreeWidgetItem* node = TreeViewRDP->currentItem();
     const int connected = m_catalogue->Elements().ConnectedCount();
 
-    acServerConnect->setEnabled(selected && !selected->Connected && !selected->Connecting);
-    // A connect that hangs can be ended like a session.
-    const TQVRDElement* disconnectable = DisconnectTarget();
-    acServerDisconnect->setEnabled(disconnectable &&
-                                   (disconnectable->Connected || disconnectable->Connecting));
-    acServerDel->setEnabled(selected);
-    acServerEdit->setEnabled(selected);
-    acServerDuplicate->setEnabled(selected);
-    acGroupDel->setEnabled(node && !selected && node->childCount() == 0);
-    acGroupRen->setEnabled(!selected);
-    acFavRemove->setEnabled(selected && m_catalogue->IsFavorite(selected));
-    acFavAdd->setEnabled(selected && !m_catalogue->IsFavorite(selected));
-    // Both act on the session in front: there is nothing to show full screen or fit without one.
-    const bool sessionShown = ShownSession();
-    acFullscreen->setEnabled(sessionShown);
-    acAjustClientArea->setEnabled(sessionShown);
+    const auto sessionOf = [](const TQVRDElement* element) {
+        return !element              ? ActionState::Session::None
+               : element->Connected  ? ActionState::Session::Connected
+               : element->Connecting ? ActionState::Session::Connecting
+                                     : ActionState::Session::None;
+    };
+    ActionState::Input input;
+    // A hidden window names no selected server, so its node counts as a node without children.
+    input.selection = selected                  ? ActionState::Selection::Server
+                      : !node                   ? ActionState::Selection::Nothing
+                      : node->childCount() == 0 ? ActionState::Selection::EmptyFolder
+                                                : ActionState::Selection::Folder;
+    input.selectedSession = sessionOf(selected);
+    input.selectedIsFavorite = selected && m_catalogue->IsFavorite(selected);
+    input.disconnectTarget = sessionOf(DisconnectTarget());
+    input.sessionInFront = ShownSession();
+    input.connectedSessions = connected;
 
-    SetTrayCycling(connected > 0);
+    const ActionState state = ActionState::compute(input);
+    const std::pair<QAction*, bool> enabled[] = {
+        {acServerConnect, state.acServerConnect},
+        {acServerDisconnect, state.acServerDisconnect},
+        {acServerDel, state.acServerDel},
+        {acServerEdit, state.acServerEdit},
+        {acServerDuplicate, state.acServerDuplicate},
+        {acGroupDel, state.acGroupDel},
+        {acGroupRen, state.acGroupRen},
+        {acFavRemove, state.acFavRemove},
+        {acFavAdd, state.acFavAdd},
+        {acFullscreen, state.acFullscreen},
+        {acAjustClientArea, state.acAjustClientArea},
+    };
+    for (const auto& [action, on] : enabled)
+        action->setEnabled(on);
+    SetTrayCycling(state.trayCycling);
 
     StatusBarPanel0->setVisible(selected);
     if (selected) {

@@ -7,12 +7,12 @@
 #include "core/CaptionTemplate.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
+#include "views/ServerListPanel.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -22,6 +22,17 @@ namespace {
 CaptionTemplate::Values ListValues(const TQVRDElement& element)
 {
     return {element.RDPFile->Alias, QString(), element.Name, element.RDPFile->FullAddress};
+}
+
+// A list template resolved for the server of a row; a row whose server is gone keeps its caption.
+ServerListPanel::CaptionOf ListCaptions(const Catalogue& catalogue, const QString& listTemplate)
+{
+    return [&catalogue, listTemplate](const QString& fileName) -> std::optional<QString> {
+        const TQVRDElement* element = catalogue.FindByFile(fileName);
+        if (!element)
+            return std::nullopt;
+        return CaptionTemplate::Resolve(listTemplate, ListValues(*element), CaptionTemplate::Kind::List);
+    };
 }
 
 } // namespace
@@ -86,11 +97,7 @@ void TFormMain::SetServerListCaption()
     if (changed)
         TreeViewRDP->viewport()->update();
 
-    const QString favTemplate = EditFavCaption->text();
-    for (int row = 0; row < FavModel->rowCount(); ++row)
-        if (const TQVRDElement* element = ListRowElement(FavModel, row))
-            FavModel->item(row, 0)->setText(
-                CaptionTemplate::Resolve(favTemplate, ListValues(*element), CaptionTemplate::Kind::List));
+    m_favorites->setCaptions(ListCaptions(*m_catalogue, EditFavCaption->text()));
     SetMRUCaptions();
 }
 
@@ -98,11 +105,7 @@ void TFormMain::SetMRUCaptions()
 {
     if (!Initialized)
         return;
-    const QString mruTemplate = EditMRUCaption->text();
-    for (int row = 0; row < MRUModel->rowCount(); ++row)
-        if (const TQVRDElement* element = ListRowElement(MRUModel, row))
-            MRUModel->item(row, 0)->setText(
-                CaptionTemplate::Resolve(mruTemplate, ListValues(*element), CaptionTemplate::Kind::List));
+    m_mruList->setCaptions(ListCaptions(*m_catalogue, EditMRUCaption->text()));
 }
 
 QString TFormMain::GetPanelCaption(TQVRDElement* element) const
@@ -114,10 +117,4 @@ QString TFormMain::GetPanelCaption(TQVRDElement* element) const
                                     {element->RDPFile->Alias, QDir::toNativeSeparators(folder), element->Name,
                                      element->RDPFile->FullAddress},
                                     CaptionTemplate::Kind::Panel);
-}
-
-TQVRDElement* TFormMain::ListRowElement(const QStandardItemModel* model, int row) const
-{
-    const QStandardItem* caption = model->item(row, 0);
-    return caption ? m_catalogue->FindByFile(caption->data(PathRole).toString()) : nullptr;
 }

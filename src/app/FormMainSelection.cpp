@@ -10,6 +10,7 @@
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
+#include "views/ServerListPanel.h"
 #include "views/TFrameOverview.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTreeWidget>
 
 namespace {
@@ -97,6 +97,6 @@ void TFormMain::SpeedButtonSRFClick()
 void TFormMain::ClearFavoritesAndMRU()
 {
     m_catalogue->ClearFavoritesAndMRU();
-    MRUModel->removeRows(0, MRUModel->rowCount());
-    FavModel->removeRows(0, FavModel->rowCount());
+    m_mruList->clear();
+    m_favorites->clear();
 }

@@ -10,6 +10,7 @@
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
+#include "views/ServerListPanel.h"
 #include "views/TFrameOverview.h"
 #include "views/TOverviewModel.h"
 
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -50,9 +50,7 @@ void TFormMain::WireServers()
     connect(m_catalogue.get(), &Catalogue::elementRemoving, this, [this](TQVRDElement* element) {
         FrameServer->ForgetElement(element);
         FrameOverview->OverviewModel->RemoveRow(element);
-        for (int row = MRUModel->rowCount() - 1; row >= 0; --row)
-            if (MRUModel->item(row, 0)->data(PathRole).toString() == element->FileName)
-                MRUModel->removeRow(row);
+        m_mruList->removeFile(element->FileName);
     });
 }
 
@@ -164,18 +162,8 @@ void TFormMain::BitBtnSaveConnSettingsClick()
 
 void TFormMain::ServerRenamed(const QString& oldFileName, TQVRDElement* element)
 {
-    for (QStandardItemModel* model : {FavModel, MRUModel}) {
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStandardItem* caption = model->item(row, 0);
-            if (caption->data(PathRole).toString() != oldFileName)
-                continue;
-            caption->setData(element->FileName, PathRole);
-            if (model == FavModel)
-                model->item(row, 1)->setText(element->FileName);
-            else
-                model->item(row, 2)->setText(element->Name);
-        }
-    }
+    for (ServerListPanel* list : {m_favorites, m_mruList})
+        list->renameFile(oldFileName, element->FileName, element->Name);
     for (QString& path : m_settings.LastUsed)
         if (path == oldFileName)
             path = element->FileName;

@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "session/SessionManager.h"
 #include "session/TFrameRDP.h"
+#include "views/ServerListPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +28,6 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTreeView>
-#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {
@@ -254,14 +253,10 @@ void TFormMain::TabContainerDockSiteMainActiveChildChanged()
 
 void TFormMain::DockPanelServerVisibleChanged()
 {
-    if (Initialized)
-        FitListColumns();
-}
-
-void TFormMain::FitListColumns()
-{
-    for (QTreeView* list : {ListViewFav, ListViewMRU})
-        list->header()->resizeSection(0, std::max(0, list->width() - 25));
+    if (!Initialized)
+        return;
+    m_favorites->fitFirstColumn();
+    m_mruList->fitFirstColumn();
 }
 
 void TFormMain::acRDSExecute()

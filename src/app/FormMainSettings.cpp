@@ -11,16 +11,16 @@
 #include "core/Pictures.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
-#include "platform/ImageLists.h"
 #include "platform/Prompts.h"
 #include "views/LogEventList.h"
+#include "views/PaneHeight.h"
+#include "views/ServerListPanel.h"
 #include "views/ServerTaskGrid.h"
 #include "views/TFrameOverview.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,10 +29,7 @@
 #include <QScreen>
 #include <QGuiApplication>
 #include <QSpinBox>
-#include <QSplitter>
-#include <QStandardItemModel>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -46,73 +43,6 @@
 namespace {
 
 const QString Main = QStringLiteral("MAIN");
-
-void setPaneHeight(QWidget* pane, int height);
-
-const char* const PendingHeight = "PendingHeight";
-
-// Splitter sizes only hold once the splitter is laid out. A height given before that waits on the
-// pane, whose own height answers for it meanwhile, and reaches the splitter after it is first shown.
-class PendingPaneHeights : public QObject
-{
-public:
-    explicit PendingPaneHeights(QSplitter* splitter) : QObject(splitter), m_splitter(splitter)
-    {
-        setObjectName("PendingPaneHeights");
-        splitter->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            m_splitter->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { apply(); }); // once the layout has given out the sizes
-        }
-        return false;
-    }
-
-private:
-    void apply()
-    {
-        for (int i = 0; i < m_splitter->count(); ++i) {
-            QWidget* pane = m_splitter->widget(i);
-            const QVariant height = pane->property(PendingHeight);
-            pane->setProperty(PendingHeight, QVariant());
-            if (height.isValid())
-                setPaneHeight(pane, height.toInt());
-        }
-        deleteLater();
-    }
-
-    QSplitter* m_splitter;
-};
-
-// A pane of a splitter takes the height; the splitter's stretching pane gives or takes the
-// difference, so the total stays and the splitter does not rescale the other panes.
-void setPaneHeight(QWidget* pane, int height)
-{
-    auto* splitter = qobject_cast<QSplitter*>(pane->parentWidget());
-    const int index = splitter ? splitter->indexOf(pane) : -1;
-    if (index < 0 || !splitter->isVisible()) {
-        pane->resize(pane->width(), height);
-        if (index >= 0) {
-            pane->setProperty(PendingHeight, height);
-            if (!splitter->findChild<QObject*>("PendingPaneHeights", Qt::FindDirectChildrenOnly))
-                new PendingPaneHeights(splitter);
-        }
-        return;
-    }
-    int other = -1;
-    for (int i = 0; i < splitter->count(); ++i) {
-        if (i != index && (other < 0 || splitter->widget(i)->sizePolicy().verticalStretch() > 0))
-            other = i;
-    }
-    QList<int> sizes = splitter->sizes();
-    if (other >= 0)
-        sizes[other] = qMax(0, sizes[other] + sizes[index] - height);
-    sizes[index] = height;
-    splitter->setSizes(sizes);
-}
 
 // The entries of the quick-access toolbar by their captions, separators unnamed.
 QStringList toolbarItemLinks(const QToolBar* bar)
@@ -133,17 +63,15 @@ void TFormMain::LoadMRU()
 {
     // The stored counts in their stored order; the ranking takes over at the first connect.
     m_catalogue->Elements().ResetConnectCounts();
-    MRUModel->removeRows(0, MRUModel->rowCount());
+    QList<ServerListPanel::Row> rows;
     for (const AppSettings::MruCount& entry : std::as_const(m_settings.Mru)) {
         TQVRDElement* element = m_catalogue->Elements().FindByName(entry.name);
         if (!element)
             continue;
         element->ConnectCount = entry.count;
-        auto* caption = new QStandardItem(ImageLists::icon16(Picture::Disconnected), entry.name);
-        caption->setData(element->FileName, PathRole);
-        MRUModel->appendRow({caption, new QStandardItem(QString::number(element->ConnectCount)),
-                             new QStandardItem(entry.name)});
+        rows.append({entry.name, element->FileName, entry.name, entry.count, Picture::Disconnected});
     }
+    m_mruList->setRows(rows);
 }
 
 namespace {
@@ -172,13 +100,11 @@ QRect onAScreen(const QRect& window)
 
 void TFormMain::FillMRUList()
 {
-    MRUModel->removeRows(0, MRUModel->rowCount());
-    for (TQVRDElement* element : m_catalogue->MRURanking(UpDownMRU->value())) {
-        auto* caption = new QStandardItem(ImageLists::icon16(element->StatusImageIndex), element->Name);
-        caption->setData(element->FileName, PathRole);
-        MRUModel->appendRow({caption, new QStandardItem(QString::number(element->ConnectCount)),
-                             new QStandardItem(element->Name)});
-    }
+    QList<ServerListPanel::Row> rows;
+    for (const TQVRDElement* element : m_catalogue->MRURanking(UpDownMRU->value()))
+        rows.append({element->Name, element->FileName, element->Name, element->ConnectCount,
+                     element->StatusImageIndex});
+    m_mruList->setRows(rows);
 }
 
 void TFormMain::LoadSettings()
@@ -353,9 +279,9 @@ void TFormMain::RegisterStoredProperties()
     column(mitRDPPort, true);
     column(mitSmartSize, true);
     column(mitUsername, true);
-    paneHeight(PanelFav);
+    paneHeight(m_favorites->widget());
     paneHeight(PanelLog);
-    paneHeight(PanelMRU);
+    paneHeight(m_mruList->widget());
     checked(RadioButtonBlack);
     checked(RadioButtonBlue);
     checked(RadioButtonSilver);

@@ -2,6 +2,7 @@
 #include "app/TFormMain.h"
 
 #include "views/ElidedLabel.h"
+#include "views/ServerListPanel.h"
 
 #include "app/TDockPanel.h"
 #include "core/ActionState.h"
@@ -122,15 +123,9 @@ void TFormMain::SetElementPicture(TQVRDElement* element, int index)
     element->StatusImageIndex = index;
     if (TDockPanel* page = m_sessionPages.value(element))
         page->setImageIndex(index);
-    const QIcon icon = ImageLists::icon16(index);
-    for (int row = 0; row < FavModel->rowCount(); ++row)
-        if (FavModel->item(row, 1)->text() == element->FileName)
-            FavModel->item(row, 0)->setIcon(icon);
-    for (int row = 0; row < MRUModel->rowCount(); ++row)
-        if (MRUModel->item(row, 0)->data(PathRole).toString() == element->FileName)
-            MRUModel->item(row, 0)->setIcon(icon);
+    emit elementPictureChanged(element->FileName, index);
     if (QAction* entry = m_trayEntries.value(element))
-        entry->setIcon(icon);
+        entry->setIcon(ImageLists::icon16(index));
     // The overview reads StatusImageIndex whenever it paints a row.
     FrameOverview->OverviewModel->RowChanged(element);
 }
@@ -219,7 +214,7 @@ void TFormMain::UpdateStatus()
 
     if (isVisible()) {
         statusBar()->setVisible(!CheckBoxStatusBar->isChecked());
-        PanelMRU->setVisible(UpDownMRU->value() > 0);
+        m_mruList->setVisible(UpDownMRU->value() > 0);
     }
     DockPanelConnectionSettings->setFeatures(
         connected == 0 ? DockPanelConnectionSettings->features() | QDockWidget::DockWidgetMovable |

@@ -1,6 +1,7 @@
 #include "app/TFormMain.h"
 
 #include "views/MessageBar.h"
+#include "views/ServerListPanel.h"
 
 #include "app/UiBuilders.h"
 
@@ -228,40 +229,10 @@ void TFormMain::CreateServerPanel()
     content->layout()->addWidget(splitter);
     splitter->setChildrenCollapsible(false);
 
-    // Most recently used.
-    MRUModel = named(new QStandardItemModel(0, 3, this), "MRUModel");
-    MRUModel->setHorizontalHeaderLabels({"Displayname", "MRUCount", "Name"});
-    PanelMRU = vbox(named(new QWidget(splitter), "PanelMRU"));
-    ListViewMRU = listView(PanelMRU, "ListViewMRU", MRUModel, {190, 50, 58});
-    QFrame* mruHeader = headerStrip(PanelMRU, "PanelMRUHeader", 37, "&Most Recently Used", ListViewMRU);
-    foldArrows(mruHeader, ImageMRUUp, "ImageMRUUp", ImageMRUDown, "ImageMRUDown");
-    PanelMRUHeader = mruHeader;
-    PanelMRU->layout()->addWidget(PanelMRUHeader);
-    PanelMRU->layout()->addWidget(ListViewMRU);
-    pomMRU = makeMenu(this, "pomMRU");
-    pomMRU->addAction(acMRURemove);
-
-    // Favourites.
-    FavModel = named(new QStandardItemModel(0, 2, this), "FavModel");
-    FavModel->setHorizontalHeaderLabels({QString(), QString()});
-    PanelFav = vbox(named(new QWidget(splitter), "PanelFav"));
-    ListViewFav = listView(PanelFav, "ListViewFav", FavModel, {190, 50});
-    // Takes no drops: its model would decode whatever is dropped on it.
-    ListViewFav->setAcceptDrops(false);
-    ListViewFav->setDragDropMode(QAbstractItemView::NoDragDrop);
-    QFrame* favHeader = headerStrip(PanelFav, "PanelFavHeader", 32, "&Favorites", ListViewFav);
-    foldArrows(favHeader, ImageUp, "ImageUp", ImageDown, "ImageDown");
-    PanelFavHeader = favHeader;
-    PanelFav->layout()->addWidget(PanelFavHeader);
-    PanelFav->layout()->addWidget(ListViewFav);
-    pomFavMoveup = makeAction(this, "pomFavMoveup", "move up", 54);
-    pomFavMovedown = makeAction(this, "pomFavMovedown", "move down", 55);
-    PopupMenuFav = makeMenu(this, "PopupMenuFav");
-    PopupMenuFav->addActions({acServerConnect, acServerConnectNewWindow, acServerDisconnect});
-    PopupMenuFav->addSeparator();
-    PopupMenuFav->addAction(acFavRemove);
-    PopupMenuFav->addSeparator();
-    PopupMenuFav->addActions({pomFavMoveup, pomFavMovedown});
+    m_mruList = new ServerListPanel(ServerListPanel::Kind::MostRecentlyUsed, prompts(), splitter);
+    m_mruList->setMenuActions({}, acMRURemove);
+    m_favorites = new ServerListPanel(ServerListPanel::Kind::Favorites, prompts(), splitter);
+    m_favorites->setMenuActions({acServerConnect, acServerConnectNewWindow, acServerDisconnect}, acFavRemove);
 
     // Server tree.
     auto* treePanel = vbox(named(new QWidget(splitter), "PanelServerList"));
@@ -279,13 +250,13 @@ void TFormMain::CreateServerPanel()
     treePanel->layout()->addWidget(treeHeader);
     treePanel->layout()->addWidget(TreeViewRDP);
 
-    splitter->addWidget(PanelMRU);
-    splitter->addWidget(PanelFav);
+    splitter->addWidget(m_mruList->widget());
+    splitter->addWidget(m_favorites->widget());
     splitter->addWidget(treePanel);
     splitter->setStretchFactor(2, 1);
     splitter->setSizes({100, 100, 400});
-    PanelMRU->resize(220, 100);
-    PanelFav->resize(220, 100);
+    for (const ServerListPanel* list : {m_mruList, m_favorites})
+        list->widget()->resize(220, 100);
     DockPanelServer->setWidget(content);
     addDockWidget(Qt::LeftDockWidgetArea, DockPanelServer);
 

@@ -6,8 +6,10 @@
 #include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
+#include "core/Catalogue.h"
 #include "platform/ImageLists.h"
 #include "views/LogEventList.h"
+#include "views/ServerListPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QTabBar>
@@ -93,11 +96,34 @@ void TFormMain::WireUi()
     CheckListBoxLogEvents->installEventFilter(this);
     LabelLogEvents->installEventFilter(this); // a click folds the filter like its button
 
-    // The favourites' and most-recently-used lists keep their first column fitted.
+    // Favourites and most recently used: rows found by their server's file.
+    for (ServerListPanel* list : {m_favorites, m_mruList}) {
+        // Queued: choosing a row may select a tree node, whose auto filter rebuilds other views; the
+        // list's own selection signal has ended by then.
+        connect(list, &ServerListPanel::serverSelected, this, &TFormMain::showListedServer,
+                Qt::QueuedConnection);
+        connect(list, &ServerListPanel::serverActivated, this, &TFormMain::connectListedServer);
+        connect(this, &TFormMain::elementPictureChanged, list, &ServerListPanel::setPicture);
+    }
+    connect(acFavAdd, &QAction::triggered, this, &TFormMain::addSelectedServerToFavorites);
+    connect(acFavPanel, &QAction::triggered, m_favorites, &ServerListPanel::toggleFolded);
+    // Servers dragged from the tree become favourites.
+    m_favorites->acceptDropsFrom(TreeViewRDP,
+                                 [this] { return TreeNode::Element(TreeViewRDP->currentItem()) != nullptr; });
+    connect(m_favorites, &ServerListPanel::serverDropped, this, &TFormMain::addSelectedServerToFavorites);
+    connect(m_favorites, &ServerListPanel::rowsReordered, this, &TFormMain::storeFavoriteOrder);
+    connect(m_favorites, &ServerListPanel::rowRemoved, this, [this] {
+        storeFavoriteOrder();
+        UpdateStatus();
+    });
+    connect(m_mruList, &ServerListPanel::rowRemoved, this, [this](const QString& fileName) {
+        // Back to 0, so the server stays off the list until it is connected again.
+        if (TQVRDElement* element = m_catalogue->FindByFile(fileName))
+            element->ConnectCount = 0;
+    });
+    connect(UpDownMRU, &QSpinBox::valueChanged, this, &TFormMain::UpdateStatus);
     connect(DockPanelServer, &QDockWidget::visibilityChanged, this,
             &TFormMain::DockPanelServerVisibleChanged);
-    ListViewFav->installEventFilter(this);
-    ListViewMRU->installEventFilter(this);
 
     // Sessions.
     connect(acServerConnect, &QAction::triggered, this, &TFormMain::acServerConnectExecute);
@@ -142,7 +168,6 @@ void TFormMain::WireUi()
     WireTools();
     WireServers();
     WireCaptions();
-    WireFavorites();
     WireOverview();
     WireTransfer();
 
@@ -207,8 +232,6 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         acLogEvent->trigger();
         return true;
     }
-    if ((watched == ListViewFav || watched == ListViewMRU) && event->type() == QEvent::Resize)
-        FitListColumns();
     if (watched == CheckListBoxLogEvents &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         PanelLogResize();
@@ -221,12 +244,8 @@ void TFormMain::ApplyDebugMode(bool on)
     Panel4->setVisible(on);
     SetMainTabVisible(dxDockPanelDebug, on);
     CheckBoxAutoSelectServer->setVisible(on);
-    ListViewFav->setHeaderHidden(!on);
-    ListViewMRU->setHeaderHidden(!on);
-    const int width = on ? 50 : 0;
-    ListViewFav->setColumnWidth(1, width);
-    ListViewMRU->setColumnWidth(1, width);
-    ListViewMRU->setColumnWidth(2, width);
+    m_favorites->setDetailsShown(on);
+    m_mruList->setDetailsShown(on);
     TabContainerDockSiteMain->update();
 }
 

@@ -43,6 +43,7 @@ enum class ColourScheme;
 class Prompts;
 class Shell;
 class LogEventList;
+class ServerListPanel;
 class ServerTaskGrid;
 class TDockPanel;
 class TFormExport;
@@ -188,8 +189,6 @@ public:
     void SessionPanelActivate(TDockPanel* panel);
     void TabContainerDockSiteMainActiveChildChanged();
     void DockPanelServerVisibleChanged();
-    // The favourites' and most-recently-used lists' first column: the list's width less 25.
-    void FitListColumns();
     void acRDSExecute();
     void acExplorerExecute();
 
@@ -223,20 +222,13 @@ public:
     // Appends the entry's token to the template edit the popup was opened on.
     void DISPLAYNAME1Click(QAction* entry);
 
-    // ---- favourites and most-recently-used lists (views/FormMainFavorites.cpp) -----------------
-    void acFavAddExecute();
-    void acFavRemoveExecute();
-    void pomFavMoveupClick();
-    void pomFavMovedownClick();
-    void PopupMenuFavPopup();
-    void acFavPanelExecute();
-    void acMRURemoveExecute();
-    void acMRUPanelClick();
-    void UpDownMRUClick();
-    void ListViewFavChange();
-    void ListViewMRUChange();
-    void ListViewFavDblClick();
-    void ListViewMRUDblClick();
+    // ---- favourites and most-recently-used lists (views/FormMainLists.cpp) ---------------------
+    void addSelectedServerToFavorites();
+    // The catalogue's favourites take the order of the favourites' rows.
+    void storeFavoriteOrder();
+    // A row chosen in a list selects its server in the tree where "Auto select" is on.
+    void showListedServer(const QString& fileName);
+    void connectListedServer(const QString& fileName);
 
     // ---- overview actions (views/FormMainOverview.cpp) -----------------------------------------
     void FrameOverviewListViewOverviewFilterChange();
@@ -303,6 +295,10 @@ public:
     void PanelLogResize();
     void SetActionImage(QAction* action, int index);
 
+signals:
+    // A server's picture changed; the lists that show it follow.
+    void elementPictureChanged(const QString& fileName, int picture);
+
 private:
     // ---- widgets and actions (built in app/FormMainUi.cpp) ---------------------------------------
     // Central tab container: the fixed pages, then one page per opened session.
@@ -360,22 +356,8 @@ private:
 
     // "Server" panel: most-recently-used list, favourites, server tree.
     QDockWidget* DockPanelServer = nullptr;
-    QWidget* PanelMRU = nullptr;
-    QWidget* PanelMRUHeader = nullptr;
-    QLabel* ImageMRUUp = nullptr;
-    QLabel* ImageMRUDown = nullptr;
-    QTreeView* ListViewMRU = nullptr;
-    QStandardItemModel* MRUModel = nullptr;
-    QMenu* pomMRU = nullptr;
-    QWidget* PanelFav = nullptr;
-    QWidget* PanelFavHeader = nullptr;
-    QLabel* ImageUp = nullptr;
-    QLabel* ImageDown = nullptr;
-    QTreeView* ListViewFav = nullptr;
-    QStandardItemModel* FavModel = nullptr;
-    QMenu* PopupMenuFav = nullptr;
-    QAction* pomFavMoveup = nullptr;
-    QAction* pomFavMovedown = nullptr;
+    ServerListPanel* m_mruList = nullptr;
+    ServerListPanel* m_favorites = nullptr;
     QToolButton* SpeedButton1 = nullptr; // "Look for"
     QTreeWidget* TreeViewRDP = nullptr;
     QMenu* PopupMenuServer = nullptr;
@@ -521,23 +503,15 @@ private:
     // Wiring of the server commands, captions, lists and overview, each beside its handlers.
     void WireServers();
     void WireCaptions();
-    void WireFavorites();
     void WireOverview();
     // The rows, menus and settings that name a server by its file follow a rename.
     void ServerRenamed(const QString& oldFileName, TQVRDElement* element);
-    // The element of a favourites or MRU row, found by the file path the row carries.
-    TQVRDElement* ListRowElement(const QStandardItemModel* model, int row) const;
-    int SelectedListRow(const QTreeView* list) const;
     // Selects the element's tree node and connects it or shows its session.
     void SelectAndConnect(TQVRDElement* element);
-    // Folds a list panel of the "Server" panel to its header or opens it to its former height.
-    void ToggleListPanel(QWidget* panel, QWidget* list, QLabel* up, QLabel* down);
     // The import and export wizards, made when first needed.
     TFormImport& FormImport();
     TFormExport& FormExport();
     void WireTransfer();
-    // The file path of a favourite or MRU row, kept in its caption item.
-    static constexpr int PathRole = Qt::UserRole + 1;
     Prompts& prompts() const { return m_prompts; }
     Shell& shell() const { return m_shell; }
 

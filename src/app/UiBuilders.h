@@ -1,6 +1,6 @@
 #pragma once
 
-// Small builders shared by the files that lay out the main window. Private to src/app.
+// Small builders shared by the files that lay out the main window and its panels.
 #include "app/TDockPanel.h"
 #include "editing/TFrameServer.h"
 #include "platform/ImageLists.h"

@@ -1,6 +1,9 @@
-// The main window's lists as far as start-up, refresh and status need them: favourites, the
-// overview table and the caption passes. The full list behaviour grows here.
+// The main window's side of its lists: what the favourites and most-recently-used panels show and
+// what their rows do, and the overview table as start-up, refresh and status need it.
 #include "app/TFormMain.h"
+
+#include "app/TDockPanel.h"
+#include "app/TreeNode.h"
 
 #include "core/TIniFile.h"
 #include "model/TQVRDElement.h"
@@ -8,7 +11,7 @@
 #include "core/Pictures.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
-#include "platform/ImageLists.h"
+#include "views/ServerListPanel.h"
 #include "views/TFrameOverview.h"
 #include "views/TOverviewModel.h"
 
@@ -16,9 +19,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QStandardItemModel>
+#include <QCheckBox>
+#include <QDockWidget>
 #include <QTableWidget>
 #include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 void TFormMain::LoadFavorites()
 {
@@ -27,14 +34,73 @@ void TFormMain::LoadFavorites()
 
 void TFormMain::LinkFavorites()
 {
-    FavModel->removeRows(0, FavModel->rowCount());
+    QList<ServerListPanel::Row> rows;
     for (const FavoriteEntry& favorite : m_catalogue->Favorites()) {
         const TQVRDElement* element = m_catalogue->FindByFile(favorite.path);
-        auto* caption = new QStandardItem(
-            ImageLists::icon16(element ? element->StatusImageIndex : Picture::Disconnected), favorite.name);
-        caption->setData(favorite.path, PathRole);
-        FavModel->appendRow({caption, new QStandardItem(favorite.path)});
+        rows.append({favorite.name, favorite.path, QString(), 0,
+                     element ? element->StatusImageIndex : Picture::Disconnected});
     }
+    m_favorites->setRows(rows);
+}
+
+void TFormMain::addSelectedServerToFavorites()
+{
+    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    TQVRDElement* element = TreeNode::Element(node);
+    if (!element || m_catalogue->IsFavorite(element))
+        return;
+    // The rows and the catalogue's favourites stay in the same order.
+    m_favorites->appendRow({node->text(0), element->FileName, QString(), 0, element->StatusImageIndex});
+    QList<FavoriteEntry> favorites = m_catalogue->Favorites();
+    favorites.append({element->Name, element->FileName});
+    m_catalogue->SetFavorites(favorites);
+    UpdateStatus();
+}
+
+void TFormMain::storeFavoriteOrder()
+{
+    // Each favourite keeps the name it is stored under.
+    QList<FavoriteEntry> unplaced = m_catalogue->Favorites();
+    QList<FavoriteEntry> favorites;
+    for (const QString& fileName : m_favorites->fileNames()) {
+        const auto found = std::ranges::find(unplaced, fileName, &FavoriteEntry::path);
+        if (found == unplaced.end())
+            continue;
+        favorites.append(*found);
+        unplaced.erase(found);
+    }
+    m_catalogue->SetFavorites(favorites);
+}
+
+void TFormMain::showListedServer(const QString& fileName)
+{
+    if (Closing || !CheckBoxAutoSelectServer->isChecked())
+        return;
+    if (TQVRDElement* element = m_catalogue->FindByFile(fileName))
+        UpdateServerNode(element, true, nullptr, -1, -1);
+}
+
+void TFormMain::connectListedServer(const QString& fileName)
+{
+    SelectAndConnect(m_catalogue->FindByFile(fileName));
+}
+
+void TFormMain::SelectAndConnect(TQVRDElement* element)
+{
+    if (!element)
+        return;
+    if (!UpdateServerNode(element, true, nullptr, -1, -1)) {
+        // A server whose file vanished while its session runs has no node to select: the row shows
+        // its session, and never connects whatever the tree has selected.
+        if (TDockPanel* page = m_sessionPages.value(element)) {
+            SetMainTabVisible(page, true);
+            TabContainerDockSiteMain->setCurrentWidget(page);
+        }
+        return;
+    }
+    if (DockPanelServer->isVisible())
+        TreeViewRDP->setFocus();
+    acServerConnectToggleExecute();
 }
 
 void TFormMain::ApplyOverviewColumnWidths()

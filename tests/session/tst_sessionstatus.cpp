@@ -269,7 +269,7 @@ private slots:
         auto* mru = child<QTreeView>(*m_window, "ListViewMRU");
         mru->selectionModel()->select(mru->model()->index(0, 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_window->ListViewMRUDblClick();
+        QTest::keyClick(mru, Qt::Key_Return);
         QCOMPARE(m_controls->created.size(), 1); // db was not connected
         auto* tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain");
         QCOMPARE(tabs->currentWidget(), m_window->SessionPanel(web));

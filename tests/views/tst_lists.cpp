@@ -25,6 +25,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 void SelectRow(QTreeView* list, int row)
@@ -76,12 +78,10 @@ private slots:
         QCOMPARE(favorites->item(1, 1)->text(), fx->path("Customers/web.rdp"));
 
         SelectRow(list, 0);
-        window->PopupMenuFavPopup();
         QVERIFY(!child<QAction>(*window, "pomFavMoveup")->isEnabled());
         QVERIFY(child<QAction>(*window, "pomFavMovedown")->isEnabled());
         child<QAction>(*window, "pomFavMovedown")->trigger();
         QCOMPARE(Captions(favorites), QStringList({"web", "db"}));
-        window->PopupMenuFavPopup();
         QVERIFY(child<QAction>(*window, "pomFavMoveup")->isEnabled());
         QVERIFY(!child<QAction>(*window, "pomFavMovedown")->isEnabled());
         QCOMPARE(window->catalogue().Favorites().first().path, fx->path("Customers/web.rdp"));
@@ -93,6 +93,29 @@ private slots:
         child<QAction>(*window, "acFavRemove")->trigger();
         QCOMPARE(Captions(favorites), QStringList({"web"}));
         QCOMPARE(window->catalogue().Favorites().size(), 1);
+    }
+
+    // The question's event loop may refill the rows (a refresh, a reorder): the favourite that was
+    // asked about goes, wherever its row is by then.
+    void favoriteRemovalFollowsItsFileThroughTheQuestion()
+    {
+        for (const char* server : {"db", "Customers/web"}) {
+            tree->setCurrentItem(StoreFixture::node(tree, server));
+            child<QAction>(*window, "acFavAdd")->trigger();
+        }
+        SelectRow(child<QTreeView>(*window, "ListViewFav"), 0); // db
+        prompts->whileOpen = [this](const ScriptedPrompts::Record&) {
+            QList<FavoriteEntry> favorites = window->catalogue().Favorites();
+            std::reverse(favorites.begin(), favorites.end());
+            window->catalogue().SetFavorites(favorites);
+            window->LinkFavorites();
+        };
+        prompts->buttonAnswers = {Prompts::Yes};
+        child<QAction>(*window, "acFavRemove")->trigger();
+        QCOMPARE(prompts->messages().last().text, QString("Do you realy want to delete Entry \"db\"?"));
+        QCOMPARE(Captions(child<QStandardItemModel>(*window, "FavModel")), QStringList({"web"}));
+        QCOMPARE(window->catalogue().Favorites(),
+                 QList<FavoriteEntry>({{"web", fx->path("Customers/web.rdp")}}));
     }
 
     // Rows carry their server's file: two servers of one name never mix, also after a restart.

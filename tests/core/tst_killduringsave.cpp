@@ -90,7 +90,8 @@ private slots:
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {SaveLoop, dir.path()});
             QVERIFY(child.waitForReadyRead(10000));
-            QTest::qSleep(int(QRandomGenerator::global()->bounded(60)));
+            // Saves sync to disk, so one save may take tens of milliseconds on a busy machine.
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(250)));
             child.kill();
             QVERIFY(child.waitForFinished(10000));
             kills += child.exitStatus() == QProcess::CrashExit;

@@ -14,11 +14,34 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 QString JoinPath(const QString& folder, const QString& name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// The steps folder add and rename share once the user has named the folder: a name that is not a
+// plain file name is refused, then change makes the change (false with the reason when it cannot)
+// and its failure is reported with the folder it was about. No change given: there is nothing to
+// do. True when the folders changed and the connections are to be read again.
+bool ChangeFolder(Prompts& prompts, const QString& title, const QString& name, const QString& folder,
+                  const QString& failure, const std::function<bool(QString* error)>& change)
+{
+    if (!FileOps::IsPlainName(name)) {
+        prompts.error(title, TFormMain::tr("\"%1\" is not a valid folder name.").arg(name));
+        return false;
+    }
+    if (!change)
+        return false;
+    QString error;
+    if (!change(&error)) {
+        prompts.error(title, failure.arg(QDir::toNativeSeparators(folder), error));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -31,22 +54,13 @@ void TFormMain::acGroupAddExecute()
     QTreeWidgetItem* node = TreeViewRDP->currentItem();
     if (node && !TreeNode::IsFolder(node))
         node = node->parent();
-    const QString& name = answer->name;
-    if (!FileOps::IsPlainName(name)) {
-        prompts().error(windowTitle(), tr("\"%1\" is not a valid folder name.").arg(name));
-        return;
-    }
     const QString path = (node && !answer->rootFolder)
-                             ? GetConnectionRootFolder() + GetNodePath(node) + '/' + name
-                             : JoinPath(GetConnectionRootFolder(), name);
-    QString error;
-    if (!FileOps::CreateFolder(path, &error)) {
-        prompts().error(
-            windowTitle(),
-            tr("The folder \"%1\" cannot be created: %2").arg(QDir::toNativeSeparators(path), error));
-        return;
-    }
-    acReadConnectionsExecute();
+                             ? GetConnectionRootFolder() + GetNodePath(node) + '/' + answer->name
+                             : JoinPath(GetConnectionRootFolder(), answer->name);
+    if (ChangeFolder(prompts(), windowTitle(), answer->name, path,
+                     tr("The folder \"%1\" cannot be created: %2"),
+                     [&](QString* error) { return FileOps::CreateFolder(path, error); }))
+        acReadConnectionsExecute();
 }
 
 void TFormMain::acGroupRenExecute()
@@ -57,22 +71,13 @@ void TFormMain::acGroupRenExecute()
     const auto answer = FormFolder().Ask(prompts(), TFormFolder::Mode::Rename, TreeNode::Name(node));
     if (!answer)
         return;
-    if (!FileOps::IsPlainName(answer->name)) {
-        prompts().error(windowTitle(), tr("\"%1\" is not a valid folder name.").arg(answer->name));
-        return;
-    }
     const QString oldPath = GetNodeFolder(node);
     const QString newPath = JoinPath(GetNodeFolder(node->parent()), answer->name);
-    if (oldPath == newPath)
-        return;
-    QString error;
-    if (!MoveFileOrFolder(oldPath, newPath, &error)) {
-        prompts().error(
-            windowTitle(),
-            tr("The folder \"%1\" cannot be renamed: %2").arg(QDir::toNativeSeparators(oldPath), error));
-        return;
-    }
-    acReadConnectionsExecute();
+    const auto rename = [&](QString* error) { return MoveFileOrFolder(oldPath, newPath, error); };
+    if (ChangeFolder(prompts(), windowTitle(), answer->name, oldPath,
+                     tr("The folder \"%1\" cannot be renamed: %2"),
+                     oldPath == newPath ? nullptr : std::function<bool(QString*)>(rename)))
+        acReadConnectionsExecute();
 }
 
 void TFormMain::acGroupDelExecute()

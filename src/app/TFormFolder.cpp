@@ -1,44 +1,23 @@
 #include "app/TFormFolder.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/Prompts.h"
 
-#include "platform/ImageLists.h"
-
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-
-namespace {
-
-QLabel* Picture(QWidget* parent, const char* name, int imageIndex)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFixedSize(32, 32);
-    label->setPixmap(ImageLists::icon24(imageIndex).pixmap(32, 32));
-    label->hide();
-    return label;
-}
-
-} // namespace
+#include <QVBoxLayout>
 
 TFormFolder::TFormFolder(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("FormFolder");
-    setWindowTitle(QStringLiteral("Folder"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    ImageAdd = Picture(this, "ImageAdd", 28);
-    ImageMod = Picture(this, "ImageMod", 29);
-    ImageDel = Picture(this, "ImageDel", 30);
-    LabelInfo = new QLabel(QStringLiteral("LabelInfo"), this);
-    LabelInfo->setObjectName("LabelInfo");
-    LabelInfo->setWordWrap(true);
+    DialogFrame frame(this, "FormFolder", QStringLiteral("Folder"),
+                      {{"ImageAdd", 28}, {"ImageMod", 29}, {"ImageDel", 30}});
+    ImageAdd = frame.picture(0);
+    ImageMod = frame.picture(1);
+    ImageDel = frame.picture(2);
+    LabelInfo = frame.info();
+    LabelInfo->setText(QStringLiteral("LabelInfo"));
     Label1 = new QLabel(QStringLiteral("&Name"), this);
     Label1->setObjectName("Label1");
     EditName = new QLineEdit(this);
@@ -46,35 +25,15 @@ TFormFolder::TFormFolder(QWidget* parent) : QDialog(parent)
     Label1->setBuddy(EditName);
     CheckBoxRootFolder = new QCheckBox(QStringLiteral("Create root folder"), this);
     CheckBoxRootFolder->setObjectName("CheckBoxRootFolder");
-    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BitBtnOK->setObjectName("BitBtnOK");
-    BitBtnOK->setEnabled(false);
-    BitBtnOK->setDefault(true);
-    BitBtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtnCancel->setObjectName("BitBtnCancel");
-
-    auto* pictures = new QGridLayout;
-    pictures->addWidget(ImageAdd, 0, 0);
-    pictures->addWidget(ImageMod, 0, 0);
-    pictures->addWidget(ImageDel, 0, 0);
-    auto* top = new QHBoxLayout;
-    top->addLayout(pictures);
-    top->addWidget(LabelInfo, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOK);
-    buttons->addWidget(BitBtnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(Label1);
-    layout->addWidget(EditName);
-    layout->addWidget(CheckBoxRootFolder);
-    layout->addLayout(buttons);
+    frame.body()->addWidget(Label1);
+    frame.body()->addWidget(EditName);
+    frame.body()->addWidget(CheckBoxRootFolder);
+    frame.addButtons(QStringLiteral("OK"), QStringLiteral("Cancel"));
+    BitBtnOK = frame.okButton();
+    BitBtnCancel = frame.cancelButton();
     setMinimumWidth(320);
 
     connect(EditName, &QLineEdit::textChanged, this, &TFormFolder::EditNameChange);
-    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormFolder::SetMode(Mode mode, const QString& name)

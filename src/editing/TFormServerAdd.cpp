@@ -1,74 +1,35 @@
 #include "editing/TFormServerAdd.h"
 
 #include "editing/TFrameServer.h"
-#include "platform/ImageLists.h"
+#include "platform/DialogFrame.h"
 #include "platform/Prompts.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* Picture(QWidget* parent, const char* name, int imageIndex)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFixedSize(32, 32);
-    label->setPixmap(ImageLists::icon24(imageIndex).pixmap(32, 32));
-    return label;
-}
-
-} // namespace
-
 TFormServerAdd::TFormServerAdd(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("FormServerAdd");
-    setWindowTitle(QStringLiteral("Server"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    ImageMod = Picture(this, "ImageMod", 20);
-    ImageServers = Picture(this, "ImageServers", 21);
-    LabelInfo = new QLabel(this);
-    LabelInfo->setObjectName("LabelInfo");
-    LabelInfo->setWordWrap(true);
+    DialogFrame frame(this, "FormServerAdd", QStringLiteral("Server"),
+                      {{"ImageMod", 20}, {"ImageServers", 21}});
+    ImageMod = frame.picture(0);
+    ImageServers = frame.picture(1);
+    LabelInfo = frame.info();
     LabelInfo->setMinimumHeight(2 * LabelInfo->fontMetrics().lineSpacing());
     FrameServer = new TFrameServer(this);
     FrameServer->setObjectName("FrameServer");
     FrameServer->SetRDPFileTabVisible(false);
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnOK->setObjectName("BitBtnOK");
-    BitBtnOK->setDefault(true);
-    BitBtnOK->setEnabled(false);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    BitBtnCancel->setObjectName("BitBtnCancel");
-
-    auto* pictures = new QGridLayout;
-    pictures->addWidget(ImageMod, 0, 0);
-    pictures->addWidget(ImageServers, 0, 0);
-    auto* top = new QHBoxLayout;
-    top->addLayout(pictures);
-    top->addWidget(LabelInfo, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOK);
-    buttons->addWidget(BitBtnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(FrameServer, 1);
-    layout->addLayout(buttons);
+    frame.body()->addWidget(FrameServer, 1);
+    frame.addButtons(QStringLiteral("&OK"), QStringLiteral("&Cancel"));
+    BitBtnOK = frame.okButton();
+    BitBtnCancel = frame.cancelButton();
     resize(420, 480);
 
     for (QLineEdit* edit :
          {FrameServer->EditName, FrameServer->EditAlternateShell, FrameServer->EditShellWorkingDir})
         connect(edit, &QLineEdit::textChanged, this, &TFormServerAdd::FrameServerEditNameChange);
-    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFormServerAdd::Ask(Prompts& prompts, bool singleServer, const QString& info)

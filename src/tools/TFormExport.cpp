@@ -2,6 +2,7 @@
 
 #include "core/CsvWriter.h"
 #include "platform/Prompts.h"
+#include "tools/WizardPages.h"
 #include "tools/WizardParts.h"
 #include "views/TFrameOverview.h"
 
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeView>
@@ -23,7 +25,6 @@ using namespace WizardParts;
 namespace {
 
 constexpr int ExportPicture = 51;
-const QString Next = QStringLiteral("&Next >");
 
 QString DefaultDocumentsFolder()
 {
@@ -35,8 +36,10 @@ QString DefaultDocumentsFolder()
 
 TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(DefaultDocumentsFolder())
 {
-    PageControl = wizardFrame(this, "FormExport", QStringLiteral("Export"), QSize(551, 393));
-    const auto page = [this](const char* name) { return addPage(PageControl, name); };
+    m_wizard = new WizardPages(this, "FormExport", QStringLiteral("Export"), QSize(551, 393),
+                               QStringLiteral("&Export"));
+    PageControl = m_wizard->pages();
+    const auto page = [this](const char* name) { return m_wizard->addPage(name); };
     TabSheetStart = page("TabSheetStart");
     TabSheet1 = page("TabSheet1");
     TabSheet2 = page("TabSheet2");
@@ -134,29 +137,47 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(Def
     finish->addWidget(LabelSaved);
     finish->addStretch();
 
-    ButtonBack = button(QStringLiteral("< &Back"), "ButtonBack", this);
-    BitBtnNext = button(Next, "BitBtnNext", this);
-    BitBtnNext->setDefault(true);
-    BitBtnCancel = button(QStringLiteral("&Cancel"), "BitBtnCancel", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 0, 8, 0);
-    buttons->addStretch();
-    buttons->addWidget(ButtonBack);
-    buttons->addWidget(BitBtnNext);
-    buttons->addSpacing(12);
-    buttons->addWidget(BitBtnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(PageControl, 1);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
-
-    connect(BitBtnNext, &QPushButton::clicked, this, &TFormExport::BitBtnNextClick);
-    connect(ButtonBack, &QPushButton::clicked, this, &TFormExport::ButtonBackClick);
+    m_wizard->addButtons();
+    ButtonBack = m_wizard->backButton();
+    BitBtnNext = m_wizard->nextButton();
+    BitBtnCancel = m_wizard->cancelButton();
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormExport::SpeedButton2Click);
+
+    // The way through the pages; a clipboard export has no file page.
+    const auto clipboard = [this] { return RadioButtonClipboard->isChecked(); };
+    m_wizard->setStep(TabSheetStart, [this] {
+        m_wizard->show(TabSheet1);
+        CheckListBoxFields->setFocus();
+    });
+    m_wizard->setStep(
+        TabSheet1,
+        [this, clipboard] {
+            m_wizard->show(TabSheet2);
+            if (clipboard())
+                m_wizard->offerAction();
+        },
+        TabSheetStart);
+    m_wizard->setStep(
+        TabSheet2,
+        [this, clipboard] {
+            if (clipboard()) {
+                Finish();
+            } else {
+                m_wizard->show(TabSheet3);
+                ShowCSVPath();
+                m_wizard->offerAction();
+            }
+        },
+        TabSheet1);
+    m_wizard->setStep(
+        TabSheet3,
+        [this] {
+            if (!Finish())
+                m_wizard->offerAction();
+        },
+        TabSheet2);
+    m_wizard->setStep(TabSheetFinish, {}, [this, clipboard] { return clipboard() ? TabSheet2 : TabSheet3; });
 }
 
 int TFormExport::Execute(Prompts& prompts, const Context& context, AppSettings::ExportOptions& options)
@@ -184,12 +205,7 @@ void TFormExport::FormShow(const Context& context, const AppSettings::ExportOpti
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
 
-    m_nextCloses = false;
-    BitBtnNext->setText(Next);
-    BitBtnNext->setEnabled(true);
-    ButtonBack->setEnabled(false);
-    PageControl->setCurrentWidget(TabSheetStart);
-    BitBtnNext->setFocus();
+    m_wizard->restart();
 
     TOverviewModel* model = FrameOverview->OverviewModel;
     if (context.elements)
@@ -264,62 +280,12 @@ bool TFormExport::ExportServers()
     return false;
 }
 
-void TFormExport::Finish()
+bool TFormExport::Finish()
 {
     if (!ExportServers())
-        return;
-    PageControl->setCurrentWidget(TabSheetFinish);
-    BitBtnNext->setText(QStringLiteral("&Finish"));
-    m_nextCloses = true;
-}
-
-void TFormExport::BitBtnNextClick()
-{
-    BitBtnNext->setText(Next);
-    QWidget* page = PageControl->currentWidget();
-    const bool clipboard = RadioButtonClipboard->isChecked();
-    if (page == TabSheetStart) {
-        PageControl->setCurrentWidget(TabSheet1);
-        ButtonBack->setEnabled(true);
-        CheckListBoxFields->setFocus();
-    } else if (page == TabSheet1) {
-        PageControl->setCurrentWidget(TabSheet2);
-        if (clipboard)
-            BitBtnNext->setText(QStringLiteral("&Export"));
-    } else if (page == TabSheet2) {
-        if (clipboard) {
-            Finish();
-        } else {
-            PageControl->setCurrentWidget(TabSheet3);
-            ShowCSVPath();
-            BitBtnNext->setText(QStringLiteral("&Export"));
-        }
-    } else if (page == TabSheet3) {
-        Finish();
-        if (!m_nextCloses)
-            BitBtnNext->setText(QStringLiteral("&Export"));
-    } else if (page == TabSheetFinish && m_nextCloses) {
-        accept();
-    }
-}
-
-void TFormExport::ButtonBackClick()
-{
-    BitBtnNext->setText(Next);
-    QWidget* page = PageControl->currentWidget();
-    const bool clipboard = RadioButtonClipboard->isChecked();
-    if (page == TabSheet1) {
-        PageControl->setCurrentWidget(TabSheetStart);
-        ButtonBack->setEnabled(false);
-    } else if (page == TabSheet2) {
-        PageControl->setCurrentWidget(TabSheet1);
-    } else if (page == TabSheet3) {
-        PageControl->setCurrentWidget(TabSheet2);
-    } else if (page == TabSheetFinish) {
-        m_nextCloses = false;
-        BitBtnNext->setText(QStringLiteral("&Export"));
-        PageControl->setCurrentWidget(clipboard ? TabSheet2 : TabSheet3);
-    }
+        return false;
+    m_wizard->finish();
+    return true;
 }
 
 void TFormExport::SpeedButton2Click()

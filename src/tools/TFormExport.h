@@ -19,6 +19,7 @@ class Prompts;
 class TFrameOverview;
 class TQVRDElement;
 class TQVRDElementList;
+class WizardPages;
 
 // The export wizard: the servers of the catalogue, with a choice of the overview's columns, as
 // separated text lines (CsvWriter) on the clipboard or in a CSV file. It lists the servers in an
@@ -76,8 +77,6 @@ public:
     QPushButton* BitBtnCancel = nullptr;
 
     void FormShow(const Context& context, const AppSettings::ExportOptions& options);
-    void BitBtnNextClick();
-    void ButtonBackClick();
     void SpeedButton2Click();
     void Selectall1Click();
     void Selectnone1Click();
@@ -86,11 +85,12 @@ public:
     bool ExportServers();
 
 private:
-    void Finish();
+    // Exports and shows the last page; false (staying) when the export fails.
+    bool Finish();
     // Shows the full path the file name leads to, before it is written.
     void ShowCSVPath();
     void StoreOptions(AppSettings::ExportOptions& options) const;
 
+    WizardPages* m_wizard;
     Prompts* m_prompts = nullptr;
-    bool m_nextCloses = false;
 };

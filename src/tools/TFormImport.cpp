@@ -1,6 +1,7 @@
 #include "tools/TFormImport.h"
 
 #include "platform/Prompts.h"
+#include "tools/WizardPages.h"
 #include "tools/WizardParts.h"
 
 #include "core/ImportFileReader.h"
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -21,7 +23,6 @@ using namespace WizardParts;
 namespace {
 
 constexpr int ImportPicture = 44;
-const QString Next = QStringLiteral("&Next >");
 
 QTreeWidget* MakeList(QWidget* parent, const char* name)
 {
@@ -64,8 +65,10 @@ QLineEdit* FileRow(QVBoxLayout* body, QWidget* page, const QString& label, const
 
 TFormImport::TFormImport(QWidget* parent) : QDialog(parent), m_reader(new ImportFileReader(this))
 {
-    PageControl = wizardFrame(this, "FormImport", QStringLiteral("Import"), QSize(620, 420));
-    const auto page = [this](const char* name) { return addPage(PageControl, name); };
+    m_wizard = new WizardPages(this, "FormImport", QStringLiteral("Import"), QSize(620, 420),
+                               QStringLiteral("&Import"));
+    PageControl = m_wizard->pages();
+    const auto page = [this](const char* name) { return m_wizard->addPage(name); };
     TabSheet0 = page("TabSheet0");
     TabSheet1 = page("TabSheet1");
     TabSheet2 = page("TabSheet2");
@@ -157,35 +160,17 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent), m_reader(new Import
             PopupMenu1->popup(list->viewport()->mapToGlobal(position));
         });
 
-    ButtonBack = button(QStringLiteral("< &Back"), "ButtonBack", this);
-    BitBtnNext = button(Next, "BitBtnNext", this);
-    BitBtnNext->setDefault(true);
-    BitBtnCancel = button(QStringLiteral("&Cancel"), "BitBtnCancel", this);
+    QHBoxLayout* buttons = m_wizard->addButtons();
+    ButtonBack = m_wizard->backButton();
+    BitBtnNext = m_wizard->nextButton();
+    BitBtnCancel = m_wizard->cancelButton();
     // Shown while a file is read; the cancel button then ends the reading.
     ProgressBarRead = new QProgressBar(this);
     ProgressBarRead->setObjectName("ProgressBarRead");
     ProgressBarRead->setFormat(QStringLiteral("Reading… %p%"));
     ProgressBarRead->hide();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ProgressBarRead, 1);
-    buttons->addStretch();
-    buttons->addWidget(ButtonBack);
-    buttons->addWidget(BitBtnNext);
-    buttons->addSpacing(12);
-    buttons->addWidget(BitBtnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(PageControl, 1);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    layout->addWidget(line);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 0, 8, 0);
-    bar->addLayout(buttons);
-    layout->addLayout(bar);
+    buttons->insertWidget(0, ProgressBarRead, 1);
 
-    connect(BitBtnNext, &QPushButton::clicked, this, &TFormImport::BitBtnNextClick);
-    connect(ButtonBack, &QPushButton::clicked, this, &TFormImport::ButtonBackClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormImport::BitBtnCancelClick);
     connect(m_reader, &ImportFileReader::ProgressChanged, ProgressBarRead, &QProgressBar::setValue);
     connect(m_reader, &ImportFileReader::Finished, this, &TFormImport::ReadFinished);
@@ -194,6 +179,31 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent), m_reader(new Import
     for (QLineEdit* edit : {edtTSFile, EditCSV})
         connect(edit, &QLineEdit::textChanged, this,
                 [this](const QString& text) { BitBtnNext->setEnabled(!text.isEmpty()); });
+
+    // The way through the pages: a file page, its list, the outcome; one way per file type.
+    m_wizard->setStep(TabSheet0, [this] {
+        const bool ts = RadioButtonTS->isChecked();
+        QLineEdit* edit = ts ? edtTSFile : EditCSV;
+        BitBtnNext->setEnabled(!edit->text().isEmpty());
+        m_wizard->show(ts ? TabSheet1 : TabSheet3);
+        edit->setFocus();
+    });
+    for (QWidget* file : {TabSheet1, TabSheet3})
+        m_wizard->setStep(
+            file, [this, file] { StartReading(file == TabSheet1); }, TabSheet0);
+    for (QTreeWidget* list : {ListViewTS, ListViewCSV}) {
+        const bool ts = list == ListViewTS;
+        m_wizard->setStep(
+            ts ? TabSheet2 : TabSheet4,
+            [this, list] {
+                if (ImportRows(list))
+                    m_wizard->finish();
+                else
+                    m_wizard->offerAction();
+            },
+            ts ? TabSheet1 : TabSheet3);
+    }
+    m_wizard->setStep(TabSheet5, {}, [this] { return RadioButtonTS->isChecked() ? TabSheet2 : TabSheet4; });
 }
 
 int TFormImport::Execute(Prompts& prompts, const TQVRDElementList& elements, const QString& rootFolder)
@@ -228,62 +238,7 @@ void TFormImport::FormShow()
 {
     // Emptied first: the box's change would disable the next button of page 0.
     edtTSFile->clear();
-    m_nextCloses = false;
-    BitBtnNext->setText(Next);
-    BitBtnNext->setEnabled(true);
-    ShowPage(TabSheet0);
-    ButtonBack->setEnabled(false);
-    BitBtnNext->setFocus();
-}
-
-void TFormImport::ShowPage(QWidget* page)
-{
-    PageControl->setCurrentWidget(page);
-}
-
-void TFormImport::BitBtnNextClick()
-{
-    BitBtnNext->setText(Next);
-    QWidget* page = PageControl->currentWidget();
-    if (page == TabSheet0) {
-        const bool ts = RadioButtonTS->isChecked();
-        QLineEdit* edit = ts ? edtTSFile : EditCSV;
-        ButtonBack->setEnabled(true);
-        BitBtnNext->setEnabled(!edit->text().isEmpty());
-        ShowPage(ts ? TabSheet1 : TabSheet3);
-        edit->setFocus();
-    } else if (page == TabSheet1 || page == TabSheet3) {
-        StartReading(page == TabSheet1);
-    } else if (page == TabSheet2 || page == TabSheet4) {
-        if (ImportRows(page == TabSheet2 ? ListViewTS : ListViewCSV)) {
-            BitBtnNext->setText(QStringLiteral("&Finish"));
-            ShowPage(TabSheet5);
-            m_nextCloses = true;
-        } else {
-            BitBtnNext->setText(QStringLiteral("&Import"));
-        }
-    } else if (page == TabSheet5 && m_nextCloses) {
-        accept();
-    }
-}
-
-void TFormImport::ButtonBackClick()
-{
-    BitBtnNext->setText(Next);
-    QWidget* page = PageControl->currentWidget();
-    if (page == TabSheet1 || page == TabSheet3) {
-        ButtonBack->setEnabled(false);
-        BitBtnNext->setEnabled(true);
-        ShowPage(TabSheet0);
-    } else if (page == TabSheet2) {
-        ShowPage(TabSheet1);
-    } else if (page == TabSheet4) {
-        ShowPage(TabSheet3);
-    } else if (page == TabSheet5) {
-        m_nextCloses = false;
-        BitBtnNext->setText(QStringLiteral("&Import"));
-        ShowPage(RadioButtonTS->isChecked() ? TabSheet2 : TabSheet4);
-    }
+    m_wizard->restart();
 }
 
 void TFormImport::SpeedButton1Click()
@@ -362,7 +317,7 @@ void TFormImport::ReadFinished()
     rows = std::move(outcome.rows);
     if (m_elements)
         ServerImport::CheckUnknownHosts(rows, *m_elements);
-    ShowPage(ts ? TabSheet2 : TabSheet4);
+    m_wizard->show(ts ? TabSheet2 : TabSheet4);
     FillList(list);
     if (ts)
         Label9->setText(
@@ -374,7 +329,7 @@ void TFormImport::ReadFinished()
     else
         LabelCSVMapping->clear();
     if (outcome.error.isEmpty())
-        BitBtnNext->setText(QStringLiteral("&Import"));
+        m_wizard->offerAction();
     else
         m_prompts->error(QStringLiteral("Import"), outcome.error);
 }

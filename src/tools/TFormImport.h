@@ -20,6 +20,7 @@ class QTreeWidget;
 class ImportFileReader;
 class Prompts;
 class TQVRDElementList;
+class WizardPages;
 
 // The import wizard: reads a Royal TS file or a CSV file (the export's layout) into a list of
 // servers, lets the user pick them and writes them as .rdp files below the connection root folder
@@ -64,8 +65,6 @@ public:
     QProgressBar* ProgressBarRead = nullptr;
 
     void FormShow();
-    void BitBtnNextClick();
-    void ButtonBackClick();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void BitBtnCancelClick();
@@ -85,7 +84,6 @@ public:
     void done(int result) override;
 
 private:
-    void ShowPage(QWidget* page);
     // Reads the file named on the page shown; ReadFinished shows its rows on the next page.
     void StartReading(bool royalTs);
     void ReadFinished();
@@ -94,6 +92,7 @@ private:
     bool ImportRows(QTreeWidget* list);
     void FillList(QTreeWidget* list);
 
+    WizardPages* m_wizard;
     ImportFileReader* m_reader;
     Prompts* m_prompts = nullptr;
     const TQVRDElementList* m_elements = nullptr;
@@ -102,7 +101,6 @@ private:
     QList<ImportRow> m_tsRows;
     QList<ImportRow> m_csvRows;
     QList<ImportRow>& RowsOf(QTreeWidget* list) { return list == ListViewTS ? m_tsRows : m_csvRows; }
-    bool m_nextCloses = false;
     QString m_lastTSFile;
     QString m_lastCSVFile;
     ServerImport::Result m_result;

@@ -3,13 +3,11 @@
 // Small builders shared by the import and export wizards. Private to src/tools.
 #include "platform/ImageLists.h"
 
-#include <QDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -103,29 +101,6 @@ inline WelcomeChoice welcomePage(QWidget* page, int picture, const QString& intr
     welcome->addWidget(second);
     welcome->addStretch();
     return {first, second};
-}
-
-// Makes the dialog a modal wizard of the given size, with its pages in a stack.
-inline QStackedWidget* wizardFrame(QDialog* dialog, const char* name, const QString& title, QSize size)
-{
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setWindowTitle(title);
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint);
-    dialog->setModal(true);
-    dialog->resize(size);
-    auto* pages = new QStackedWidget(dialog);
-    pages->setObjectName("PageControl");
-    return pages;
-}
-
-// Adds an empty, named page to the wizard's stack.
-inline QWidget* addPage(QStackedWidget* pages, const char* name)
-{
-    auto* sheet = new QWidget(pages);
-    sheet->setObjectName(QString::fromLatin1(name));
-    pages->addWidget(sheet);
-    return sheet;
 }
 
 } // namespace WizardParts

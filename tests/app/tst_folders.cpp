@@ -187,12 +187,9 @@ private slots:
         ScriptedPrompts prompts;
         RecordingShell shell;
         TFormMain window(prompts, shell);
-        child<QTreeWidget>(window, "TreeViewRDP")
-            ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Customers"));
         const QStringList before = fx->disk();
-        prompts.dialogAnswers = {Enter("Clients")};
 
-        child<QAction>(window, "acGroupRen")->trigger();
+        renameFolder(window, prompts, "Customers", "Clients");
 
         QCOMPARE(fx->disk(), before);
         QCOMPARE(prompts.messages().size(), 1);
@@ -201,6 +198,22 @@ private slots:
         QVERIFY2(error.text.contains(fx->path("Customers")), qPrintable(error.text));
         QVERIFY2(error.text.contains(QString("\"%1\" is in the way").arg(fx->path("Clients"))),
                  qPrintable(error.text));
+    }
+
+    // OK on the name as it was: no move of the folder onto itself, and so no error.
+    void renameToTheSameNameDoesNothing()
+    {
+        fx->write("Customers/a.rdp");
+        ScriptedPrompts prompts;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        const QStringList before = fx->disk();
+
+        renameFolder(window, prompts, "Customers", "Customers");
+
+        QCOMPARE(fx->disk(), before);
+        QVERIFY(prompts.messages().isEmpty());
+        QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), QString("Customers{a}"));
     }
 
     void deleteEmptyFolder()
@@ -365,6 +378,16 @@ private slots:
     }
 
 private:
+    // Selects the folder and renames it through the command, the dialog answering name.
+    static void renameFolder(TFormMain& window, ScriptedPrompts& prompts, const QString& folder,
+                             const QString& name)
+    {
+        auto* tree = child<QTreeWidget>(window, "TreeViewRDP");
+        tree->setCurrentItem(StoreFixture::node(tree, folder));
+        prompts.dialogAnswers = {Enter(name)};
+        child<QAction>(window, "acGroupRen")->trigger();
+    }
+
     std::unique_ptr<StoreFixture> fx;
 };
 

@@ -83,7 +83,9 @@ void TFormMain::acGroupDelExecute()
     if (!FormFolder().Ask(prompts(), TFormFolder::Mode::Delete, TreeNode::Name(node)))
         return;
     const QString path = GetConnectionRootFolder() + GetNodePath(node);
+    const QStringList servers = ServerFilesBelow(path);
     if (FileOps::RemoveFolder(path)) {
+        DropPasswords(servers);
         acReadConnectionsExecute();
         return;
     }
@@ -120,5 +122,8 @@ void TFormMain::TreeViewRDPDragDrop(QTreeWidgetItem* target)
 
 bool TFormMain::MoveFileOrFolder(const QString& source, const QString& target, QString* error)
 {
-    return FileOps::Move(source, target, error);
+    if (!FileOps::Move(source, target, error))
+        return false;
+    CarryPasswords(source, target);
+    return true;
 }

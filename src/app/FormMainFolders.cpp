@@ -83,9 +83,7 @@ void TFormMain::acGroupDelExecute()
     if (!FormFolder().Ask(prompts(), TFormFolder::Mode::Delete, TreeNode::Name(node)))
         return;
     const QString path = GetConnectionRootFolder() + GetNodePath(node);
-    const QStringList servers = ServerFilesBelow(path);
     if (FileOps::RemoveFolder(path)) {
-        DropPasswords(servers);
         acReadConnectionsExecute();
         return;
     }

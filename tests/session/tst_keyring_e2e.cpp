@@ -6,6 +6,7 @@
 #include "RdpTestServer.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
+#include "app/TFormFolder.h"
 #include "app/TFormMain.h"
 #include "core/KeyringPasswordStore.h"
 #include "editing/TFrameServer.h"
@@ -234,6 +235,33 @@ private slots:
         child<QAction>(*m_window, "acServerDel")->trigger();
         QVERIFY(!QFile::exists(m_fixture->path("Lab/renamed.rdp")));
         QTRY_COMPARE(stored("Lab/renamed.rdp"), std::nullopt);
+    }
+
+    // A folder renamed or moved takes the secrets of the servers inside along.
+    void foldersCarryTheirServersSecrets()
+    {
+        SKIP_UNLESS("unlocked");
+        store("Lab/nla.rdp", FirstPassword);
+        m_fixture->mkdir("Other");
+        m_window->acReadConnectionsExecute();
+        select("Lab");
+        m_prompts->dialogAnswers = {[](QDialog& dialog) {
+            static_cast<TFormFolder&>(dialog).EditName->setText("Lab2");
+            return int(QDialog::Accepted);
+        }};
+        m_window->acGroupRenExecute();
+        QVERIFY(QFile::exists(m_fixture->path("Lab2/nla.rdp")));
+        QTRY_COMPARE(stored("Lab2/nla.rdp"), std::optional<QString>(FirstPassword));
+        QCOMPARE(stored("Lab/nla.rdp"), std::nullopt);
+
+        select("Lab2");
+        m_prompts->buttonAnswers << Prompts::Yes;
+        m_window->TreeViewRDPDragDrop(
+            StoreFixture::node(child<QTreeWidget>(*m_window, "TreeViewRDP"), "Other"));
+        QVERIFY(QFile::exists(m_fixture->path("Other/Lab2/nla.rdp")));
+        QTRY_COMPARE(stored("Other/Lab2/nla.rdp"), std::optional<QString>(FirstPassword));
+        QCOMPARE(stored("Lab2/nla.rdp"), std::nullopt);
+        removeStored("Other/Lab2/nla.rdp");
     }
 
     // No keyring service, or a locked one: the connect starts at once, the logon is asked for as

@@ -1,6 +1,7 @@
 #include "app/TFormMain.h"
 #include "app/TFormSession.h"
 #include "core/CommandLine.h"
+#include "core/KeyringPasswordStore.h"
 #include "core/TQVAppInfo.h"
 #include "platform/DesktopShell.h"
 #include "platform/QtPrompts.h"
@@ -16,13 +17,14 @@
 namespace {
 
 // The catalogue's window, with its settings, tree and tabs.
-int RunCatalogue(Prompts& prompts)
+int RunCatalogue(Prompts& prompts, PasswordStore& passwords)
 {
     // Made before the window and so gone only after it: a second signal while the window saves its
     // settings finds the handler still there and changes nothing.
     std::optional<TerminationSignals> termination;
     DesktopShell desktop;
     TFormMain mainWindow(prompts, desktop);
+    mainWindow.SetPasswordStore(&passwords);
     termination.emplace();
     QObject::connect(&*termination, &TerminationSignals::terminationRequested, &mainWindow, [&mainWindow] {
         mainWindow.CloseForTermination();
@@ -34,9 +36,10 @@ int RunCatalogue(Prompts& prompts)
 } // the settings are saved and every session is ended or given up
 
 // One connection file in a window of its own; the catalogue and its settings stay untouched.
-int RunSingleSession(Prompts& prompts, const QString& file)
+int RunSingleSession(Prompts& prompts, PasswordStore& passwords, const QString& file)
 {
     TFormSession window(prompts);
+    window.SetPasswordStore(&passwords);
     QString error;
     if (!window.Open(file, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -85,6 +88,7 @@ int main(int argc, char* argv[])
     // Parsed again: the GUI application has taken its own options (-platform and the like) out.
     const CommandLine command = CommandLine::Parse(QApplication::arguments());
     QtPrompts prompts;
+    KeyringPasswordStore passwords;
     int result = 0;
     switch (command.mode) {
     case CommandLine::Mode::Help:
@@ -94,10 +98,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n\n%s", qPrintable(command.error), qPrintable(command.help));
         return 2;
     case CommandLine::Mode::SingleSession:
-        result = RunSingleSession(prompts, command.file);
+        result = RunSingleSession(prompts, passwords, command.file);
         break;
     case CommandLine::Mode::Catalogue:
-        result = RunCatalogue(prompts);
+        result = RunCatalogue(prompts, passwords);
         break;
     }
     // A session's worker may still be ending; the RDP engine's libraries are torn down after main.

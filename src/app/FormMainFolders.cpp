@@ -125,5 +125,8 @@ void TFormMain::TreeViewRDPDragDrop(QTreeWidgetItem* target)
 
 bool TFormMain::MoveFileOrFolder(const QString& source, const QString& target, QString* error)
 {
-    return FileOps::Move(source, target, error);
+    if (!FileOps::Move(source, target, error))
+        return false;
+    CarryPasswords(source, target);
+    return true;
 }

@@ -56,6 +56,7 @@ void TFormMain::TreeViewRDPChange(QTreeWidgetItem* node)
         if (!DockPanelConnectionSettings->isFloating()) {
             LabelName->setText(element->Name);
             FrameServer->ShowElement(element);
+            ShowStoredPassword();
         }
     }
 }

@@ -167,6 +167,7 @@ void TFormMain::ServerRenamed(const QString& oldFileName, TQVRDElement* element)
     for (QString& path : m_settings.LastUsed)
         if (path == oldFileName)
             path = element->FileName;
+    CarryPasswords(oldFileName, element->FileName);
     FillLastUsedMenu();
     SetServerListCaption();
 }
@@ -257,6 +258,7 @@ void TFormMain::acServerDelExecute()
             acReadConnectionsExecute();
         return;
     }
+    DropPasswords({fileName});
     // The server goes at once, with its session, its favourite and its MRU row: none of them may
     // stay behind pointing at nothing, or at whatever the tree selects next.
     QList<FavoriteEntry> favorites = m_catalogue->Favorites();

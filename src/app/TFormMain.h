@@ -58,6 +58,7 @@ class TIniFile;
 class TPropertiesStore;
 class TQVAppInfo;
 class TQVRDElement;
+class PasswordStore;
 class TQVRDElementList;
 class UpdateFlow;
 
@@ -80,6 +81,9 @@ public:
     AppSettings& settings() { return m_settings; }
     const TQVAppInfo& appInfo() const { return *QVAppInfo; }
     TPropertiesStore& propertiesStore() { return *PropertiesStore; }
+    // Where sessions remember their logons (app/FormMainPasswords.cpp); without one every logon
+    // is asked for. The store outlives the window.
+    void SetPasswordStore(PasswordStore* store);
     bool Initialized = false;
     bool Activated = false;
     bool Closing = false;
@@ -514,6 +518,19 @@ private:
     void WireTransfer();
     Prompts& prompts() const { return m_prompts; }
     Shell& shell() const { return m_shell; }
+
+    // ---- remembered passwords (app/FormMainPasswords.cpp) ---------------------------------------
+    QString PasswordKeyFor(const QString& fileName) const;
+    // The settings panel says whether the keyring holds a password for its server.
+    void ShowStoredPassword();
+    void ForgetShownPassword();
+    // A server's file, or a folder of them, moved from source to target: their passwords follow.
+    void CarryPasswords(const QString& source, const QString& target);
+    // These server files are gone: so are their passwords.
+    void DropPasswords(const QStringList& files);
+    // The server files in a folder and its sub-folders.
+    static QStringList ServerFilesBelow(const QString& folder);
+    PasswordStore* m_passwordStore = nullptr;
 
     Prompts& m_prompts;
     Shell& m_shell;

@@ -2,6 +2,7 @@
 
 #include "app/ColourScheme.h"
 #include "core/DisconnectReason.h"
+#include "core/PasswordStore.h"
 #include "core/ServerEndpoint.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
@@ -54,6 +55,13 @@ TFormSession::~TFormSession()
     // The frame ends its session; it goes before the element it reports on.
     delete m_page;
     m_sessions.reset();
+}
+
+void TFormSession::SetPasswordStore(PasswordStore* store)
+{
+    m_sessions->SetPasswordStore(store, [](const TQVRDElement* element) {
+        return PasswordStore::KeyFor(element->FileName, QString());
+    });
 }
 
 bool TFormSession::Open(const QString& fileName, QString* error)

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class PasswordStore;
 class QLabel;
 class Prompts;
 class TQVRDElement;
@@ -27,6 +28,9 @@ public:
     bool Open(const QString& fileName, QString* error);
 
     TQVRDElement* element() const { return m_element.get(); }
+    // Where the session remembers its logon, under the file's absolute path; call before Open.
+    // The store outlives the window.
+    void SetPasswordStore(PasswordStore* store);
     SessionManager& sessions() { return *m_sessions; }
 
 protected:

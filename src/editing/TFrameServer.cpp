@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -164,6 +165,16 @@ QWidget* TFrameServer::BuildCommonPage()
     credentials->addRow(QStringLiteral("Domain"), EditDomain);
     credentials->addRow(QStringLiteral("Description"), EditDesc);
     credentials->addRow(QStringLiteral("Alias"), EditAlias);
+    auto* password = new QWidget;
+    auto* passwordRow = new QHBoxLayout(password);
+    passwordRow->setContentsMargins(0, 0, 0, 0);
+    LabelPasswordStored = Named(new QLabel, "LabelPasswordStored");
+    ButtonForgetPassword = Named(new QPushButton(QStringLiteral("Forget password")), "ButtonForgetPassword");
+    passwordRow->addWidget(LabelPasswordStored, 1);
+    passwordRow->addWidget(ButtonForgetPassword);
+    credentials->addRow(QStringLiteral("Password"), password);
+    connect(ButtonForgetPassword, &QPushButton::clicked, this, &TFrameServer::ForgetPasswordClicked);
+    ShowPasswordState(PasswordState::Hidden);
 
     groups->addStretch();
     return LMDTabSheetCommon;
@@ -560,4 +571,30 @@ void TFrameServer::ComboBoxDesktopSizeChange()
         UpDownScreenModeWidth->setValue(size->width);
         UpDownScreenModeHeight->setValue(size->height);
     }
+}
+
+void TFrameServer::ShowPasswordState(PasswordState state)
+{
+    QString text;
+    switch (state) {
+    case PasswordState::Hidden:
+        break;
+    case PasswordState::Looking:
+        text = QStringLiteral("…");
+        break;
+    case PasswordState::Stored:
+        text = QStringLiteral("Stored in the keyring");
+        break;
+    case PasswordState::NotStored:
+        text = QStringLiteral("Not stored");
+        break;
+    case PasswordState::Unavailable:
+        text = QStringLiteral("The keyring cannot be reached");
+        break;
+    }
+    QWidget* row = LabelPasswordStored->parentWidget();
+    if (auto* form = qobject_cast<QFormLayout*>(row->parentWidget()->layout()))
+        form->setRowVisible(row, state != PasswordState::Hidden);
+    LabelPasswordStored->setText(text);
+    ButtonForgetPassword->setEnabled(state == PasswordState::Stored);
 }

@@ -5,8 +5,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -98,6 +100,23 @@ public:
 
     // "RDP File": shows the file's text; what is typed here is never read back.
     QPlainTextEdit* MemoRDPFile = nullptr;
+
+    // The remembered password of the credentials group: whether the keyring holds one for the
+    // shown server, and "Forget password". Hidden until the owner shows a state.
+    enum class PasswordState
+    {
+        Hidden,
+        Looking, // the keyring has not answered yet
+        Stored,
+        NotStored,
+        Unavailable
+    };
+    void ShowPasswordState(PasswordState state);
+    QLabel* LabelPasswordStored = nullptr;
+    QPushButton* ButtonForgetPassword = nullptr;
+
+signals:
+    void ForgetPasswordClicked();
 
 private:
     QWidget* BuildCommonPage();

@@ -1,6 +1,7 @@
 #include "platform/QtPrompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -149,6 +150,16 @@ std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server
     form->addRow(QObject::tr("Domain:"), domain);
     form->addRow(QObject::tr("Password:"), password);
     layout->addLayout(form);
+    // Off unless a remembered password is being replaced: storing one is the user's choice.
+    QCheckBox* remember = nullptr;
+    if (preset.remember) {
+        remember = new QCheckBox(QObject::tr("Remember password"), &dialog);
+        remember->setObjectName(QStringLiteral("RememberPassword"));
+        remember->setToolTip(QObject::tr("Keeps the password in the desktop's keyring once the logon "
+                                         "succeeds; \"Forget password\" in the server's settings drops it."));
+        remember->setChecked(*preset.remember);
+        layout->addWidget(remember);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -157,6 +168,8 @@ std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     Credentials result{user->text(), domain->text(), password->text()};
+    if (remember)
+        result.remember = remember->isChecked();
     password->clear();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "session/FreeRdpClientControl.h"
 
+#include "core/PasswordStore.h"
 #include "core/TQVAppInfo.h"
 
 #include <QClipboard>
@@ -136,8 +137,8 @@ bool FreeRdpClientControl::Connect(QString* error)
     const TRdpClientSettings& settings = Settings();
     m_requestedSize = desktopSizeToRequest();
     RdpConnection::Config config{settings, m_requestedSize,
-                                 settings.ConfigPath.isEmpty() ? TQVAppInfo::StartDir()
-                                                               : settings.ConfigPath};
+                                 settings.ConfigPath.isEmpty() ? TQVAppInfo::StartDir() : settings.ConfigPath,
+                                 passwordStore() != nullptr};
     RdpConnectionListener* listener = this;
     auto connection = std::make_shared<RdpConnection>(std::move(config), this, listener);
     try {
@@ -148,6 +149,7 @@ bool FreeRdpClientControl::Connect(QString* error)
         return false;
     }
     m_connection = std::move(connection);
+    lookUpStoredLogon();
     m_state = State::Connecting;
     m_clipboardReady = false;
     m_displayControl = false;
@@ -440,6 +442,53 @@ void FreeRdpClientControl::connectionTrustNotStored(const SessionPrompts::Certif
                                                     const QString& reason)
 {
     m_prompts.trustNotStored(certificate, reason);
+}
+
+// --- remembered logons ---
+
+void FreeRdpClientControl::lookUpStoredLogon()
+{
+    PasswordStore* store = passwordStore();
+    if (!store)
+        return;
+    // The connection starts meanwhile; its logon waits for this answer, never the window.
+    std::weak_ptr<RdpConnection> connection = m_connection;
+    const QString server = Settings().Server;
+    store->read(passwordKey(), this, [connection, server](const PasswordStore::Answer& answer) {
+        std::optional<StoredLogon> logon;
+        if (answer.status == PasswordStore::Status::Found) {
+            StoredLogon stored;
+            if (StoredLogon::unpack(answer.secret, &stored))
+                logon = std::move(stored);
+        } else if (answer.status == PasswordStore::Status::Unavailable) {
+            qWarning("The keyring was not used for %s: %s", qUtf8Printable(server),
+                     qUtf8Printable(answer.error));
+        }
+        if (auto c = connection.lock())
+            c->setStoredLogon(std::move(logon));
+        else if (logon)
+            logon->password.fill(QChar(0));
+    });
+}
+
+void FreeRdpClientControl::connectionLogonAccepted(const SessionPrompts::Credentials& logon)
+{
+    PasswordStore* store = passwordStore();
+    if (!store)
+        return;
+    const QString server = Settings().Server;
+    const auto done = [server](const PasswordStore::Answer& answer) {
+        if (answer.status == PasswordStore::Status::Unavailable)
+            qWarning("The password for %s was not stored in the keyring: %s", qUtf8Printable(server),
+                     qUtf8Printable(answer.error));
+    };
+    if (logon.remember.value_or(false)) {
+        QString secret = StoredLogon{logon.user, logon.domain, logon.password}.pack();
+        store->write(passwordKey(), secret, nullptr, done);
+        secret.fill(QChar(0));
+    } else {
+        store->remove(passwordKey(), nullptr, done);
+    }
 }
 
 // --- clipboard ---

@@ -86,6 +86,7 @@ private:
     bool connectionUnverifiedServer(const QString& host, quint16 port) override;
     void connectionTrustNotStored(const SessionPrompts::Certificate& certificate,
                                   const QString& reason) override;
+    void connectionLogonAccepted(const SessionPrompts::Credentials& logon) override;
 
     QSize desktopSizeToRequest() const;
     DesktopView view() const;
@@ -96,6 +97,8 @@ private:
     void userInput() { emit UserInput(); }
     void localClipboardChanged();
     void abandonConnection();
+    // Asks the store for the server's remembered logon and hands the answer to the connection.
+    void lookUpStoredLogon();
 
     SessionPrompts& m_prompts;
     std::shared_ptr<RdpConnection> m_connection;

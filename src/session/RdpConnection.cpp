@@ -50,6 +50,7 @@ RdpConnection::RdpConnection(Config config, QObject* receiver, RdpConnectionList
 {
     // WinPR has manual-reset events only; the worker resets it before it looks at the queue.
     m_wakeEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_storedReady = CreateEvent(nullptr, TRUE, FALSE, nullptr);
 }
 
 RdpConnection::~RdpConnection()
@@ -57,11 +58,15 @@ RdpConnection::~RdpConnection()
     freeContext();
     if (m_wakeEvent)
         CloseHandle(m_wakeEvent);
+    if (m_storedReady)
+        CloseHandle(m_storedReady);
+    if (m_storedLogon)
+        m_storedLogon->password.fill(QChar(0));
 }
 
 std::thread RdpConnection::start()
 {
-    if (!m_wakeEvent)
+    if (!m_wakeEvent || !m_storedReady)
         throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
     return std::thread([self = shared_from_this()] { self->run(); });
 }
@@ -258,6 +263,13 @@ void RdpConnection::run()
     TRdpOutcome outcome;
     if (connectFirst(outcome)) {
         post([desktop = desktopSize()](RdpConnectionListener& l) { l.connectionConnected(desktop); });
+        if (m_logonToRemember) {
+            // Moved, not copied: the keyring gets the one copy there is.
+            post([logon = std::move(*m_logonToRemember)](RdpConnectionListener& l) mutable {
+                l.connectionLogonAccepted(logon);
+                logon.password.fill(QChar(0));
+            });
+        }
         do {
             eventLoop(outcome);
             freerdp_disconnect(m_context->instance);
@@ -265,6 +277,9 @@ void RdpConnection::run()
         } while (reconnect(outcome));
     }
     freeContext();
+    if (m_logonToRemember) // a logon that did not go through is not remembered
+        m_logonToRemember->password.fill(QChar(0));
+    m_logonToRemember.reset();
     const int reason = DisconnectReasonFor(outcome);
     const bool fatal = IsFatalOutcome(outcome);
     post([reason, fatal](RdpConnectionListener& l) { l.connectionFinished(reason, fatal); });
@@ -484,6 +499,28 @@ void RdpConnection::forgetPassword()
     freerdp_settings_set_string(s, FreeRDP_Password, nullptr);
 }
 
+void RdpConnection::setStoredLogon(std::optional<StoredLogon> logon)
+{
+    std::lock_guard lock(m_storedMutex);
+    m_storedLogon = std::move(logon);
+    SetEvent(m_storedReady);
+}
+
+std::optional<StoredLogon> RdpConnection::takeStoredLogon()
+{
+    if (!m_config.remembersLogons)
+        return std::nullopt;
+    // The keyring answers within its own time limit; this one only guards against an owner that
+    // never passes the answer on.
+    constexpr DWORD Limit = 10000;
+    HANDLE handles[] = {m_storedReady, m_context->abortEvent};
+    WaitForMultipleObjects(2, handles, FALSE, Limit);
+    std::lock_guard lock(m_storedMutex);
+    std::optional<StoredLogon> logon = std::move(m_storedLogon);
+    m_storedLogon.reset();
+    return logon;
+}
+
 bool RdpConnection::onAuthenticate(char** username, char** password, char** domain)
 {
     SessionPrompts::Credentials preset{QString::fromUtf8(*username ? *username : ""),
@@ -494,13 +531,36 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
         preset.domain = m_config.settings.Domain;
     const bool retry = m_retryCredentials;
     m_credentialsPrompted = true;
-    auto answer = ask<std::optional<SessionPrompts::Credentials>>(
-        [preset, retry](RdpConnectionListener& l) { return l.connectionCredentials(preset, retry); });
-    if (!answer || !*answer) {
-        m_authenticationCancelled = true;
-        return false;
+    std::optional<SessionPrompts::Credentials> answer;
+    // A remembered logon goes out unasked, once: when the server refuses it, the user is asked.
+    if (std::optional<StoredLogon> stored = retry ? std::nullopt : takeStoredLogon();
+        stored && (preset.user.isEmpty() || preset.user.compare(stored->user, Qt::CaseInsensitive) == 0)) {
+        m_storedLogonUsed = true;
+        answer = SessionPrompts::Credentials{stored->user, stored->domain, stored->password};
+        stored->password.fill(QChar(0));
+    } else {
+        if (stored)
+            stored->password.fill(QChar(0));
+        if (m_config.remembersLogons)
+            preset.remember = m_storedLogonUsed;
+        auto asked = ask<std::optional<SessionPrompts::Credentials>>(
+            [preset, retry](RdpConnectionListener& l) { return l.connectionCredentials(preset, retry); });
+        if (!asked || !*asked) {
+            m_authenticationCancelled = true;
+            return false;
+        }
+        answer = std::move(*asked);
+        if (m_logonToRemember) // an earlier answer the server refused
+            m_logonToRemember->password.fill(QChar(0));
+        m_logonToRemember.reset();
+        const bool remember = m_config.remembersLogons && answer->remember.value_or(false);
+        if (remember || (m_config.remembersLogons && m_storedLogonUsed)) {
+            // Kept until the logon went through; unticked after a remembered one, that one goes.
+            m_logonToRemember = SessionPrompts::Credentials{
+                answer->user, answer->domain, remember ? answer->password : QString(), remember};
+        }
     }
-    SessionPrompts::Credentials& credentials = **answer;
+    SessionPrompts::Credentials& credentials = *answer;
     QByteArray secret = credentials.password.toUtf8();
     free(*username);
     free(*password);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PasswordStore.h"
 #include "session/SessionPrompts.h"
 #include "session/RdpOutcome.h"
 #include "session/TRdpClientSettings.h"
@@ -56,6 +57,9 @@ public:
     // Told, not asked: "Trust always" could not be stored.
     virtual void connectionTrustNotStored(const SessionPrompts::Certificate& certificate,
                                           const QString& reason) = 0;
+    // The logon typed into a prompt that offered "Remember password" went through: store it
+    // (remember ticked) or drop a stored one (not ticked).
+    virtual void connectionLogonAccepted(const SessionPrompts::Credentials& logon) = 0;
 };
 
 // One FreeRDP connection and the worker thread that runs it.
@@ -74,6 +78,9 @@ public:
         TRdpClientSettings settings;
         QSize desktop;
         QString configPath;
+        // The session remembers logons: the first logon waits for setStoredLogon(), and the
+        // prompt offers "Remember password".
+        bool remembersLogons = false;
     };
 
     // Whether the engine can be set up in this process; sets its log level on the first call.
@@ -111,6 +118,9 @@ public:
     void sendMonitorLayout(QSize size);
     void announceLocalClipboard(bool hasText);
     void sendLocalText(const std::optional<QString>& text);
+    // The logon remembered for this server (none: nothing stored, or the keyring could not be
+    // used); the first logon uses it instead of asking.
+    void setStoredLogon(std::optional<StoredLogon> logon);
 
     // The picture: read it under the frame lock; take what changed since the last call.
     void readFrame(const std::function<void(const QImage&)>& reader) const;
@@ -132,6 +142,8 @@ private:
     bool onPostConnect();
     void onPostDisconnect();
     bool onAuthenticate(char** username, char** password, char** domain);
+    // The remembered logon once the keyring answered (or gave up); taken once.
+    std::optional<StoredLogon> takeStoredLogon();
     unsigned onVerifyCertificate(const SessionPrompts::Certificate& certificate);
     // Adds a certificate the user trusts to known_hosts2, one writer at a time in the program;
     // false with the reason when it cannot.
@@ -210,6 +222,12 @@ private:
     bool m_credentialsPrompted = false;
     bool m_retryCredentials = false;
     bool m_loginReported = false;
+    // Remembered logons: the keyring's answer arrives from the GUI thread.
+    std::mutex m_storedMutex;
+    HANDLE m_storedReady = nullptr;
+    std::optional<StoredLogon> m_storedLogon;
+    bool m_storedLogonUsed = false;
+    std::optional<SessionPrompts::Credentials> m_logonToRemember; // until the logon went through
     bool m_outputSuppressed = false;
     QString m_acceptedOnce;       // fingerprint the user accepted for this session only
     QByteArray m_reconnectCookie; // the server's auto-reconnect cookie of the dropped connection

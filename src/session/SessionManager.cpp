@@ -87,6 +87,8 @@ bool SessionManager::Connect(TQVRDElement* element, QString* error)
         return false;
     }
     frame->MsRdpClient()->Settings().SharedFolder = m_sharedFolder;
+    frame->MsRdpClient()->SetPasswordStore(
+        m_passwordStore, m_passwordStore && m_passwordKey ? m_passwordKey(element) : QString());
     return frame->Connect(error);
 }
 

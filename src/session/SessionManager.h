@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class PasswordStore;
 class QWidget;
 class SessionPrompts;
 class TFrameRDP;
@@ -49,6 +50,17 @@ public:
     QString SharedFolder() const { return m_sharedFolder; }
     void SetSharedFolder(const QString& folder) { m_sharedFolder = folder; }
 
+    // Where sessions connected from now on remember their logons, and each element's key there
+    // (see PasswordStore::KeyFor); without a store every logon is asked for. The store outlives
+    // the manager.
+    using PasswordKey = std::function<QString(const TQVRDElement* element)>;
+    void SetPasswordStore(PasswordStore* store, PasswordKey key)
+    {
+        m_passwordStore = store;
+        m_passwordKey = std::move(key);
+    }
+    PasswordStore* passwordStore() const { return m_passwordStore; }
+
     // How long a disconnect may take before the manager stops waiting for the engine; tests
     // shorten it.
     int AbandonAfter() const { return m_abandonAfter; }
@@ -65,4 +77,6 @@ private:
     QHash<const TQVRDElement*, QPointer<Session>> m_sessions;
     int m_abandonAfter = 3000;
     QString m_sharedFolder;
+    PasswordStore* m_passwordStore = nullptr;
+    PasswordKey m_passwordKey;
 };

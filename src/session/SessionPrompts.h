@@ -14,6 +14,9 @@ public:
         QString user;
         QString domain;
         QString password;
+        // "Remember password": empty when the session cannot remember logons (no box); in the
+        // preset whether the box starts ticked, in the answer whether it was ticked.
+        std::optional<bool> remember = std::nullopt;
     };
 
     struct Certificate

@@ -5,6 +5,8 @@
 #include <QContextMenuEvent>
 #include <QWidget>
 
+class PasswordStore;
+
 // The Remote Desktop client control: one session, drawn inside the widget itself. The program talks
 // to it only through the settings, Connect, Disconnect and FullScreen; everything that happens comes
 // back as one of the 26 events below. Timeouts (connecting, idle, giving up on a stuck engine) are
@@ -42,6 +44,15 @@ public:
     // Read at Connect; changing them later takes effect at the next Connect.
     TRdpClientSettings& Settings() { return m_settings; }
     const TRdpClientSettings& Settings() const { return m_settings; }
+    // Where the session remembers its logon, and the server's key there; without a store or a key
+    // every logon is asked for. Read at Connect; the store outlives the control.
+    void SetPasswordStore(PasswordStore* store, const QString& key)
+    {
+        m_passwordStore = store;
+        m_passwordKey = key;
+    }
+    PasswordStore* passwordStore() const { return m_passwordKey.isEmpty() ? nullptr : m_passwordStore; }
+    QString passwordKey() const { return m_passwordKey; }
 
     // Starts connecting and returns at once; the outcome arrives as events. Returns false, with a
     // reason in error, when the connection cannot even be started (a session is already open, the
@@ -122,4 +133,6 @@ protected:
 private:
     TRdpClientSettings m_settings;
     QSize m_remoteDesktopSize;
+    PasswordStore* m_passwordStore = nullptr;
+    QString m_passwordKey;
 };

@@ -1,4 +1,5 @@
 #include "Children.h"
+#include "FakePasswordStore.h"
 #include "FakeRdpClientControl.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
@@ -7,6 +8,7 @@
 #include "model/TQVRDElement.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
@@ -61,6 +63,23 @@ private slots:
         QCOMPARE(QDir(m_start->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(QDir(m_files->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"web.rdp"});
+    }
+
+    // The window remembers the logon in the same keyring as the catalogue, under the file's
+    // absolute path (the file belongs to no catalogue root).
+    void remembersTheLogonUnderTheAbsolutePath()
+    {
+        const QString file = writeFile(*m_files, "full address:s:web.lan\r\n", "web.rdp");
+        FakeRdpClientControl::Installation controls;
+        ScriptedPrompts prompts;
+        FakePasswordStore store;
+        TFormSession window(prompts, controls.factory());
+        window.SetPasswordStore(&store);
+        QString error;
+        QVERIFY2(window.Open(file, &error), qPrintable(error));
+        FakeRdpClientControl* control = controls.created.first();
+        QCOMPARE(control->passwordStore(), &store);
+        QCOMPARE(control->passwordKey(), QFileInfo(file).absoluteFilePath());
     }
 
     void theWindowCloseswithASessionEndedByTheUserAndKeepsAFailure_data()

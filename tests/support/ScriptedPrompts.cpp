@@ -53,8 +53,14 @@ int ScriptedPrompts::execDialog(QDialog& dialog)
 std::optional<Prompts::Credentials> ScriptedPrompts::credentials(const QString& server,
                                                                  const Credentials& preset, bool retry)
 {
-    // The text holds the preset user and domain, and whether this is the second try.
-    records.append({"credentials", server, preset.user + "\\" + preset.domain + (retry ? " again" : "")});
+    // The text holds the preset user and domain, whether this is the second try, the "Remember
+    // password" box when there is one, and a password shown in advance (there never should be).
+    QString text = preset.user + "\\" + preset.domain + (retry ? " again" : "");
+    if (preset.remember)
+        text += *preset.remember ? " [remember]" : " [ ]";
+    if (!preset.password.isEmpty())
+        text += " with a password";
+    records.append({"credentials", server, text});
     return credentialAnswers.isEmpty() ? std::nullopt : credentialAnswers.takeFirst();
 }
 

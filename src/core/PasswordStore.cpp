@@ -1,0 +1,55 @@
+#include "core/PasswordStore.h"
+
+#include <QDir>
+#include <QPointer>
+
+void PasswordStore::carry(const QString& oldKey, const QString& newKey, QObject* context, Done done)
+{
+    if (oldKey == newKey)
+        return;
+    read(oldKey, context, [this, oldKey, newKey, context, done](const Answer& found) {
+        if (found.status != Status::Found) {
+            if (done)
+                done(found);
+            return;
+        }
+        // The old one goes only once the new one is in place: a failure keeps the secret.
+        write(newKey, found.secret, context, [this, oldKey, context, done](const Answer& written) {
+            if (written.status != Status::Done) {
+                if (done)
+                    done(written);
+                return;
+            }
+            remove(
+                oldKey, context, done ? done : [](const Answer&) {});
+        });
+    });
+}
+
+QString PasswordStore::KeyFor(const QString& fileName, const QString& root)
+{
+    const QString file = QDir::cleanPath(QDir(fileName).absolutePath());
+    if (root.isEmpty())
+        return file;
+    const QString base = QDir::cleanPath(QDir(root).absolutePath());
+    if (!file.startsWith(base + '/'))
+        return file;
+    return file.mid(base.size() + 1);
+}
+
+QString StoredLogon::pack() const
+{
+    return user + '\n' + domain + '\n' + password;
+}
+
+bool StoredLogon::unpack(const QString& secret, StoredLogon* logon)
+{
+    const qsizetype first = secret.indexOf('\n');
+    const qsizetype second = first < 0 ? -1 : secret.indexOf('\n', first + 1);
+    if (second < 0)
+        return false;
+    logon->user = secret.left(first);
+    logon->domain = secret.mid(first + 1, second - first - 1);
+    logon->password = secret.mid(second + 1);
+    return true;
+}

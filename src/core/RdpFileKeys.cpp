@@ -10,7 +10,8 @@
 namespace {
 
 // The keys FreeRDP 2.11 turns into settings, less those the program decides alone (see the header)
-// and those it would always overrule (the server and its port, the session and desktop size).
+// and those it would always overrule (the server and its port, the session and desktop size). The
+// program writes "negotiate security layer:i:0" into every file it makes and always negotiates.
 constexpr std::string_view EngineKeys[] = {
     "allow desktop composition",
     "allow font smoothing",
@@ -36,7 +37,6 @@ constexpr std::string_view EngineKeys[] = {
     "gatewayusagemethod",
     "keyboardhook",
     "loadbalanceinfo",
-    "negotiate security layer",
     "networkautodetect",
     "pcb",
     "prompt for credentials",

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include <freerdp/client/file.h>
@@ -26,6 +28,59 @@ void takeBackRedirections(rdpSettings* s)
     freerdp_settings_set_string(s, FreeRDP_DrivesToRedirect, nullptr);
 }
 
+// FreeRDP applies the "autodetect" connection type last when a file names none, which turns the
+// file's own performance keys back and switches codecs on. The file's keys win, and the engine's
+// defaults stay when the file asked for no connection type or detection.
+class ConnectionTypeGuard
+{
+public:
+    explicit ConnectionTypeGuard(const rdpSettings* s)
+    {
+        for (size_t i = 0; i < std::size(Restored); ++i)
+            m_before[i] = freerdp_settings_get_bool(s, Restored[i]);
+        m_type = freerdp_settings_get_uint32(s, FreeRDP_ConnectionType);
+        for (size_t i = 0; i < std::size(Flags); ++i)
+            m_flags[i] = freerdp_settings_get_bool(s, Flags[i].id);
+    }
+    void apply(rdpFile* file, rdpSettings* s) const
+    {
+        const bool typeNamed = std::any_of(std::begin(TypeKeys), std::end(TypeKeys), [&](const char* key) {
+            return freerdp_client_rdp_file_get_integer_option(file, key) >= 0;
+        });
+        if (!typeNamed) {
+            for (size_t i = 0; i < std::size(Restored); ++i)
+                freerdp_settings_set_bool(s, Restored[i], m_before[i]);
+            freerdp_settings_set_uint32(s, FreeRDP_ConnectionType, m_type);
+        }
+        for (size_t i = 0; i < std::size(Flags); ++i) {
+            const int value = freerdp_client_rdp_file_get_integer_option(file, Flags[i].key);
+            if (value >= 0)
+                freerdp_settings_set_bool(s, Flags[i].id, value != 0);
+            else if (!typeNamed)
+                freerdp_settings_set_bool(s, Flags[i].id, m_flags[i]);
+        }
+    }
+
+private:
+    struct Flag
+    {
+        const char* key;
+        size_t id;
+    };
+    static constexpr const char* TypeKeys[] = {"connection type", "networkautodetect", "bandwidthautodetect"};
+    static constexpr size_t Restored[] = {FreeRDP_NetworkAutoDetect, FreeRDP_RemoteFxCodec, FreeRDP_GfxAVC444,
+                                          FreeRDP_GfxH264, FreeRDP_SupportGraphicsPipeline};
+    static constexpr Flag Flags[] = {{"disable wallpaper", FreeRDP_DisableWallpaper},
+                                     {"allow font smoothing", FreeRDP_AllowFontSmoothing},
+                                     {"allow desktop composition", FreeRDP_AllowDesktopComposition},
+                                     {"disable full window drag", FreeRDP_DisableFullWindowDrag},
+                                     {"disable menu anims", FreeRDP_DisableMenuAnims},
+                                     {"disable themes", FreeRDP_DisableThemes}};
+    bool m_before[std::size(Restored)] = {};
+    UINT32 m_type = 0;
+    bool m_flags[std::size(Flags)] = {};
+};
+
 } // namespace
 
 bool ApplyFileBaseLayer(rdpSettings* s, const QStringList& fileLines)
@@ -44,7 +99,9 @@ bool ApplyFileBaseLayer(rdpSettings* s, const QStringList& fileLines)
     const UINT32 authenticationLevel = freerdp_settings_get_uint32(s, FreeRDP_AuthenticationLevel);
     [[maybe_unused]] const UINT32 devices = s->DeviceCount, staticChannels = s->StaticChannelCount,
                                   dynamicChannels = s->DynamicChannelCount;
+    const ConnectionTypeGuard connectionType(s);
     const bool populated = freerdp_client_populate_settings_from_rdp_file(file.get(), s);
+    connectionType.apply(file.get(), s);
     Q_ASSERT(s->DeviceCount == devices && s->StaticChannelCount == staticChannels &&
              s->DynamicChannelCount == dynamicChannels);
 

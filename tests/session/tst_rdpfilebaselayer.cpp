@@ -98,10 +98,18 @@ private slots:
         QTest::newRow("no audio") << QStringList{u"audiomode:i:2"_s}
                                   << QVariantMap{{u"AudioPlayback"_s, false},
                                                  {u"RemoteConsoleAudio"_s, false}};
-        QTest::newRow("performance keys the program never applied")
-            << QStringList{u"disable wallpaper:i:0"_s, u"allow font smoothing:i:1"_s,
+        QTest::newRow("performance keys with a connection type")
+            << QStringList{u"disable wallpaper:i:1"_s, u"allow font smoothing:i:1"_s,
                            u"connection type:i:6"_s}
-            << QVariantMap{{u"DisableWallpaper"_s, false}, {u"AllowFontSmoothing"_s, true}};
+            << QVariantMap{
+                   {u"DisableWallpaper"_s, true}, {u"AllowFontSmoothing"_s, true}, {u"ConnectionType"_s, 6u}};
+        QTest::newRow("a file the program wrote: its keys, the engine's defaults")
+            << QStringList{u"disable wallpaper:i:1"_s, u"disable themes:i:0"_s,
+                           u"negotiate security layer:i:0"_s, u"full address:s:app01"_s}
+            << QVariantMap{{u"DisableWallpaper"_s, true},      {u"DisableThemes"_s, false},
+                           {u"AllowFontSmoothing"_s, Default}, {u"NegotiateSecurityLayer"_s, Default},
+                           {u"NetworkAutoDetect"_s, Default},  {u"RemoteFxCodec"_s, Default},
+                           {u"ConnectionType"_s, Default}};
         QTest::newRow("no drives, devices or ports from the file")
             << QStringList{u"redirectdrives:i:1"_s,   u"drivestoredirect:s:*"_s,   u"devicestoredirect:s:*"_s,
                            u"redirectcomports:i:1"_s, u"redirectposdevices:i:1"_s, u"/drive:root,/"_s}

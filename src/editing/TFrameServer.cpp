@@ -104,6 +104,13 @@ void StoreFlag(const QCheckBox* box, int& field)
     field = BoolToInt(box->isChecked());
 }
 
+// "Use my server credentials for the gateway": not one of the program's fields, so it stays as the
+// file has it (or absent) until the box changes.
+bool PromptCredentialOnce(const TRDPFile& file)
+{
+    return file.OtherValue(u"promptcredentialonce").trimmed().toInt() != 0;
+}
+
 void SetEditBackground(QLineEdit* edit, const QColor& color)
 {
     QPalette palette = edit->palette();
@@ -164,6 +171,20 @@ QWidget* TFrameServer::BuildCommonPage()
     credentials->addRow(QStringLiteral("Domain"), EditDomain);
     credentials->addRow(QStringLiteral("Description"), EditDesc);
     credentials->addRow(QStringLiteral("Alias"), EditAlias);
+
+    QFormLayout* gateway = NewForm(AddGroup(groups, QStringLiteral("Gateway")));
+    EditGatewayHost = Named(new QLineEdit, "EditGatewayHost");
+    EditGatewayHost->setPlaceholderText(QStringLiteral("host:port"));
+    ComboBoxGatewayUsage = NewList("ComboBoxGatewayUsage",
+                                   {QStringLiteral("Do not use"), QStringLiteral("Always"),
+                                    QStringLiteral("Detect: bypass for local addresses")},
+                                   0);
+    CheckBoxGatewayCredentials =
+        Named(new QCheckBox(QStringLiteral("Use my server credentials for the gateway")),
+              "CheckBoxGatewayCredentials");
+    gateway->addRow(QStringLiteral("Host"), EditGatewayHost);
+    gateway->addRow(QStringLiteral("Usage"), ComboBoxGatewayUsage);
+    gateway->addRow(CheckBoxGatewayCredentials);
 
     groups->addStretch();
     return LMDTabSheetCommon;
@@ -327,7 +348,7 @@ QWidget* TFrameServer::BuildRDPFilePage()
 
 void TFrameServer::ConnectHandlers()
 {
-    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias})
+    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias, EditGatewayHost})
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
     // activated comes from the user only, so selecting the preset of a shown server sets no sizes.
     connect(ComboBoxDesktopSize, &QComboBox::activated, this, &TFrameServer::ComboBoxDesktopSizeChange);
@@ -378,6 +399,9 @@ void TFrameServer::ShowElement(TQVRDElement* element)
     UpDownPort->setValue(file.Port);
     EditUsername->setText(file.UserName);
     EditDomain->setText(file.Domain);
+    EditGatewayHost->setText(file.GatewayHostName);
+    ComboBoxGatewayUsage->setCurrentIndex(GatewayUsageIndex(file.GatewayUsageMethod));
+    CheckBoxGatewayCredentials->setChecked(PromptCredentialOnce(file));
     EditAlternateShell->setText(file.AlternateShell);
     EditShellWorkingDir->setText(file.ShellWorkingDirectory);
     ShowFlag(CheckBoxMaximizedShell, file.MaximizeShell);
@@ -433,8 +457,10 @@ void TFrameServer::ResetControls(bool multiEdit)
     MarkEdit(EditName, true);
     MarkEdit(EditAddress, true);
     UpDownPort->setValue(DefaultPort);
-    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias})
+    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias, EditGatewayHost})
         MarkEdit(edit, true);
+    ComboBoxGatewayUsage->setCurrentIndex(0);
+    CheckBoxGatewayCredentials->setChecked(false);
 
     RadioButtonAutoExpand->setChecked(true);
     CheckBoxSmartSize->setChecked(false);
@@ -486,6 +512,20 @@ void TFrameServer::StoreToElement(TQVRDElement* element, bool skipAddressAndAlia
     number(UpDownPort, file.Port);
     text(EditUsername, file.UserName);
     text(EditDomain, file.Domain);
+    text(EditGatewayHost, file.GatewayHostName);
+    if (take(ComboBoxGatewayUsage)) {
+        const int method =
+            GatewayUsageMethodAt(ComboBoxGatewayUsage->currentIndex(), file.GatewayUsageMethod);
+        if (method != file.GatewayUsageMethod) {
+            file.GatewayUsageMethod = method;
+            file.GatewayProfileUsageMethod = 1; // the file's own method, not the client's defaults
+        }
+    }
+    if (take(CheckBoxGatewayCredentials) &&
+        CheckBoxGatewayCredentials->isChecked() != PromptCredentialOnce(file))
+        file.SetOtherLine(QStringLiteral("promptcredentialonce"), u'i',
+                          CheckBoxGatewayCredentials->isChecked() ? QStringLiteral("1")
+                                                                  : QStringLiteral("0"));
     text(EditAlternateShell, file.AlternateShell);
     text(EditShellWorkingDir, file.ShellWorkingDirectory);
     flag(CheckBoxMaximizedShell, file.MaximizeShell);

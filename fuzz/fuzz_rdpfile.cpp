@@ -1,6 +1,7 @@
 // Any bytes as a connection file: what is read is written and read back with every field equal
-// (a number field holding -1 is not written, so it reads back as its default), and writing what
-// was read back gives the same bytes again.
+// (a number field holding -1 is not written, so it reads back as its default) and the same other
+// lines (those of keys that are none of the fields), and writing what was read back gives the same
+// bytes again.
 #include "FuzzSupport.h"
 #include "model/TRDPFile.h"
 
@@ -50,10 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(before[i] == after[i] || notWritten);
     }
 
+    FUZZ_CHECK(second->OtherLines() == first->OtherLines());
+
     const QByteArray secondBytes = written(*second, scratchPath("second.rdp"));
     FUZZ_CHECK(unwritten || secondBytes == firstBytes);
     std::optional<TRDPFile> third = read(second->FileName);
-    FUZZ_CHECK(third && third->FieldValues() == after);
+    FUZZ_CHECK(third && third->FieldValues() == after && third->OtherLines() == first->OtherLines());
     FUZZ_CHECK(written(*third, scratchPath("third.rdp")) == secondBytes);
     return 0;
 }

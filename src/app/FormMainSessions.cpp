@@ -9,6 +9,7 @@
 #include "core/Pictures.h"
 #include "core/ServerEndpoint.h"
 #include "model/TQVRDElementList.h"
+#include "core/RdpFileKeys.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
 #include "platform/Prompts.h"
@@ -92,9 +93,15 @@ void TFormMain::acServerConnectExecute()
     }
     m_sessions->Frame(element)->MsRdpClient()->Settings().DynamicResolution = autoExpand;
     QString error;
-    if (!m_sessions->Connect(element, &error))
+    if (!m_sessions->Connect(element, &error)) {
         prompts().error(windowTitle(), error.isEmpty() ? QStringLiteral("Error connect!")
                                                        : QStringLiteral("Error connect!") + "\n\n" + error);
+        return;
+    }
+    // Nothing of the file is dropped without a word.
+    if (const QStringList keys = RdpFileKeys::UnappliedKeys(element->RDPFile->Lines()); !keys.isEmpty())
+        AddLogEntry(element->Name, QStringLiteral("Settings of the file not applied"), LogType::Debug,
+                    keys.join(QStringLiteral(", ")));
 }
 
 TQVRDElement* TFormMain::FindByDockPanel(const QWidget* page) const

@@ -19,7 +19,9 @@ QString ImportRow::Caption(int column)
                                                                "RedirectPorts",
                                                                "RedirectSmartCard",
                                                                "ConnectToConsole",
-                                                               "Alias"};
+                                                               "Alias",
+                                                               "Gateway",
+                                                               "Gateway Usage"};
     return QString::fromLatin1(captions.at(column));
 }
 

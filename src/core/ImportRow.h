@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-// One server as an import source lists it: the texts of its fifteen columns, as read, and whether
+// One server as an import source lists it: the texts of its columns, as read, and whether
 // the user wants it imported. A column the source does not have (a CSV file without a "Domain"
 // column) is absent, and the import leaves that setting as the file or the default has it.
 struct ImportRow
@@ -27,6 +27,8 @@ struct ImportRow
         RedirectSmartCard,
         ConnectToConsole,
         Alias,
+        Gateway,      // gatewayhostname, host[:port]
+        GatewayUsage, // "Do not use", "Always", "Detect", or the file's 0 to 4
         ColumnCount
     };
 

@@ -9,4 +9,5 @@ enum class LogType
     Connected = 3,
     Disconnected = 4,
     Application = 5,
+    Debug = 6, // details for whoever looks into a problem; no balloon
 };

@@ -33,6 +33,21 @@ int Flag(const ImportRow& row, ImportRow::Column column)
     return BoolToInt(TextToBool(row.Text(column)));
 }
 
+// The file's gatewayusagemethod for a "Gateway Usage" text: the list's words, or the number itself.
+int GatewayUsageMethod(const QString& text)
+{
+    const QString usage = text.trimmed();
+    bool isNumber = false;
+    const int number = usage.toInt(&isNumber);
+    if (isNumber)
+        return number >= 0 && number <= 4 ? number : 0;
+    if (usage.compare(u"Always", Qt::CaseInsensitive) == 0)
+        return 1;
+    if (usage.startsWith(u"Detect", Qt::CaseInsensitive))
+        return 2;
+    return 0;
+}
+
 void SetFields(TRDPFile& file, const ImportRow& row, int port)
 {
     const auto text = [&](ImportRow::Column column, QString& field) {
@@ -57,6 +72,11 @@ void SetFields(TRDPFile& file, const ImportRow& row, int port)
     flag(ImportRow::RedirectPorts, file.RedirectComPorts);
     flag(ImportRow::RedirectSmartCard, file.RedirectSmartCards);
     flag(ImportRow::ConnectToConsole, file.ConnectToConsole);
+    text(ImportRow::Gateway, file.GatewayHostName);
+    if (row.Has(ImportRow::GatewayUsage)) {
+        file.GatewayUsageMethod = GatewayUsageMethod(row.Text(ImportRow::GatewayUsage));
+        file.GatewayProfileUsageMethod = 1;
+    }
     file.AutoExpand = 1;
     file.RedirectClipboard = 1;
 }

@@ -52,6 +52,18 @@ int AutoExpandFor(DesktopMode mode)
     return mode == DesktopMode::AutoExpand ? 1 : 0;
 }
 
+int GatewayUsageIndex(int gatewayUsageMethod)
+{
+    return gatewayUsageMethod == 1 || gatewayUsageMethod == 2 ? gatewayUsageMethod : 0;
+}
+
+int GatewayUsageMethodAt(int index, int currentMethod)
+{
+    if (index < 0 || index > 2 || index == GatewayUsageIndex(currentMethod))
+        return currentMethod;
+    return index;
+}
+
 int ListIndexFor(int value, int count)
 {
     return value >= 0 && value < count ? value : -1;

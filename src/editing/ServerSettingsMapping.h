@@ -44,6 +44,14 @@ DesktopMode DesktopModeFor(int screenModeId, int autoExpand);
 int ScreenModeIdFor(DesktopMode mode);
 int AutoExpandFor(DesktopMode mode);
 
+// The gateway usage list: "Do not use", "Always", "Detect: bypass for local addresses", the file's
+// "gatewayusagemethod" 0, 1 and 2. The Windows client's other values (3 its defaults, 4 direct)
+// use no gateway here either, and show as "Do not use".
+int GatewayUsageIndex(int gatewayUsageMethod);
+// The method of a list index; the current method stays while it means the same, and no selection
+// keeps it too.
+int GatewayUsageMethodAt(int index, int currentMethod);
+
 // A list shows no selection (-1) for a value that is not one of its indexes.
 int ListIndexFor(int value, int count);
 

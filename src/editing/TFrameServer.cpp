@@ -105,6 +105,13 @@ void StoreFlag(const QCheckBox* box, int& field)
     field = BoolToInt(box->isChecked());
 }
 
+// "Use my server credentials for the gateway": not one of the program's fields, so it stays as the
+// file has it (or absent) until the box changes.
+bool PromptCredentialOnce(const TRDPFile& file)
+{
+    return file.OtherValue(u"promptcredentialonce").trimmed().toInt() != 0;
+}
+
 void SetEditBackground(QLineEdit* edit, const QColor& color)
 {
     QPalette palette = edit->palette();
@@ -175,6 +182,20 @@ QWidget* TFrameServer::BuildCommonPage()
     credentials->addRow(QStringLiteral("Password"), password);
     connect(ButtonForgetPassword, &QPushButton::clicked, this, &TFrameServer::ForgetPasswordClicked);
     ShowPasswordState(PasswordState::Hidden);
+
+    QFormLayout* gateway = NewForm(AddGroup(groups, QStringLiteral("Gateway")));
+    EditGatewayHost = Named(new QLineEdit, "EditGatewayHost");
+    EditGatewayHost->setPlaceholderText(QStringLiteral("host:port"));
+    ComboBoxGatewayUsage = NewList("ComboBoxGatewayUsage",
+                                   {QStringLiteral("Do not use"), QStringLiteral("Always"),
+                                    QStringLiteral("Detect: bypass for local addresses")},
+                                   0);
+    CheckBoxGatewayCredentials =
+        Named(new QCheckBox(QStringLiteral("Use my server credentials for the gateway")),
+              "CheckBoxGatewayCredentials");
+    gateway->addRow(QStringLiteral("Host"), EditGatewayHost);
+    gateway->addRow(QStringLiteral("Usage"), ComboBoxGatewayUsage);
+    gateway->addRow(CheckBoxGatewayCredentials);
 
     groups->addStretch();
     return LMDTabSheetCommon;
@@ -338,7 +359,7 @@ QWidget* TFrameServer::BuildRDPFilePage()
 
 void TFrameServer::ConnectHandlers()
 {
-    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias})
+    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias, EditGatewayHost})
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
     // activated comes from the user only, so selecting the preset of a shown server sets no sizes.
     connect(ComboBoxDesktopSize, &QComboBox::activated, this, &TFrameServer::ComboBoxDesktopSizeChange);
@@ -389,6 +410,9 @@ void TFrameServer::ShowElement(TQVRDElement* element)
     UpDownPort->setValue(file.Port);
     EditUsername->setText(file.UserName);
     EditDomain->setText(file.Domain);
+    EditGatewayHost->setText(file.GatewayHostName);
+    ComboBoxGatewayUsage->setCurrentIndex(GatewayUsageIndex(file.GatewayUsageMethod));
+    CheckBoxGatewayCredentials->setChecked(PromptCredentialOnce(file));
     EditAlternateShell->setText(file.AlternateShell);
     EditShellWorkingDir->setText(file.ShellWorkingDirectory);
     ShowFlag(CheckBoxMaximizedShell, file.MaximizeShell);
@@ -444,8 +468,10 @@ void TFrameServer::ResetControls(bool multiEdit)
     MarkEdit(EditName, true);
     MarkEdit(EditAddress, true);
     UpDownPort->setValue(DefaultPort);
-    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias})
+    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias, EditGatewayHost})
         MarkEdit(edit, true);
+    ComboBoxGatewayUsage->setCurrentIndex(0);
+    CheckBoxGatewayCredentials->setChecked(false);
 
     RadioButtonAutoExpand->setChecked(true);
     CheckBoxSmartSize->setChecked(false);
@@ -497,6 +523,20 @@ void TFrameServer::StoreToElement(TQVRDElement* element, bool skipAddressAndAlia
     number(UpDownPort, file.Port);
     text(EditUsername, file.UserName);
     text(EditDomain, file.Domain);
+    text(EditGatewayHost, file.GatewayHostName);
+    if (take(ComboBoxGatewayUsage)) {
+        const int method =
+            GatewayUsageMethodAt(ComboBoxGatewayUsage->currentIndex(), file.GatewayUsageMethod);
+        if (method != file.GatewayUsageMethod) {
+            file.GatewayUsageMethod = method;
+            file.GatewayProfileUsageMethod = 1; // the file's own method, not the client's defaults
+        }
+    }
+    if (take(CheckBoxGatewayCredentials) &&
+        CheckBoxGatewayCredentials->isChecked() != PromptCredentialOnce(file))
+        file.SetOtherLine(QStringLiteral("promptcredentialonce"), u'i',
+                          CheckBoxGatewayCredentials->isChecked() ? QStringLiteral("1")
+                                                                  : QStringLiteral("0"));
     text(EditAlternateShell, file.AlternateShell);
     text(EditShellWorkingDir, file.ShellWorkingDirectory);
     flag(CheckBoxMaximizedShell, file.MaximizeShell);

@@ -60,6 +60,11 @@ public:
     QLineEdit* EditDomain = nullptr;
     QLineEdit* EditDesc = nullptr;
     QLineEdit* EditAlias = nullptr;
+    // "Common", group "Gateway": written in the Windows client's keys (gatewayhostname,
+    // gatewayusagemethod with gatewayprofileusagemethod, promptcredentialonce).
+    QLineEdit* EditGatewayHost = nullptr;
+    QComboBox* ComboBoxGatewayUsage = nullptr;
+    QCheckBox* CheckBoxGatewayCredentials = nullptr;
 
     // "Display"
     QRadioButton* RadioButtonCustom = nullptr;

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimeZone>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -303,6 +305,64 @@ void readLine(TRDPFile& file, std::basic_string_view<Char> line, qsizetype lineN
     }
 }
 
+// Where the key of a line that is no field ends: at its first colon, when a second one follows.
+// Other lines (a blank line, a comment, a broken line) are not settings and are not kept.
+template <typename Char> std::optional<size_t> otherKeyEnd(std::basic_string_view<Char> line)
+{
+    size_t colon = 0;
+    if (findField(line, colon))
+        return std::nullopt;
+    colon = line.find(Char(':'));
+    if (colon == line.npos || colon == 0 || line.find(Char(':'), colon + 1) == line.npos)
+        return std::nullopt;
+    return colon;
+}
+
+// Keeps one line per key, in the place its key first had, with the text it last had.
+class OtherLineList
+{
+public:
+    explicit OtherLineList(QStringList lines = {}) : m_lines(std::move(lines))
+    {
+        for (qsizetype i = 0; i < m_lines.size(); ++i)
+            m_index.insert(foldedKey(m_lines.at(i)), i);
+    }
+    void put(const QString& line)
+    {
+        const QString key = foldedKey(line);
+        if (const auto found = m_index.constFind(key); found != m_index.cend()) {
+            m_lines[*found] = line;
+        } else {
+            m_index.insert(key, m_lines.size());
+            m_lines.append(line);
+        }
+    }
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static QString foldedKey(const QString& line) { return line.left(line.indexOf(u':')).toCaseFolded(); }
+
+    QStringList m_lines;
+    QHash<QString, qsizetype> m_index;
+};
+
+QStringList otherLinesOf(const QByteArray& bytes)
+{
+    OtherLineList kept;
+    withText(bytes, [&](auto text) {
+        forEachLine(text, [&](auto line, qsizetype) {
+            if (otherKeyEnd(line))
+                kept.put(toQString(line));
+        });
+    });
+    return kept.lines();
+}
+
+bool isLineBreakOrNul(QChar c)
+{
+    return isLineBreak(c.unicode()) || c.isNull();
+}
+
 // One line as the writer emits it. A line break or NUL inside a value would split the line, or end
 // the text, when the file is read again and so change what it holds; they are written as blanks.
 void appendLine(QString& text, std::string_view key, QLatin1StringView type, QStringView value)
@@ -311,7 +371,7 @@ void appendLine(QString& text, std::string_view key, QLatin1StringView type, QSt
     const qsizetype start = text.size();
     text.append(value);
     for (qsizetype i = start; i < text.size(); ++i) {
-        if (isLineBreak(text.at(i).unicode()) || text.at(i).isNull())
+        if (isLineBreakOrNul(text.at(i)))
             text[i] = u' ';
     }
     text.append(u"\r\n");
@@ -440,6 +500,8 @@ bool TRDPFile::SaveAs(const QString& fileName, QString* error)
         else if (field.number && (this->*field.number != -1 || field.number == &TRDPFile::AutoExpand))
             appendLine(text, field.key, QLatin1StringView(":i:"), QString::number(this->*field.number));
     }
+    for (const QString& line : OtherLines())
+        text.append(line).append(u"\r\n");
 
     // An ANSI file would turn characters outside the code page into '?', so such a file becomes
     // UTF-16 rather than lose them.
@@ -453,6 +515,7 @@ bool TRDPFile::SaveAs(const QString& fileName, QString* error)
     } else {
         m_text = CodePage::toWindows1252(text);
     }
+    m_otherLines.reset(); // the text holds them now
 
     if (!FileOps::WriteAtomically(FileName, m_text, error))
         return false;
@@ -489,6 +552,41 @@ QVariantList TRDPFile::FieldValues() const
     for (const Field& field : fields)
         values.append(field.number ? QVariant(this->*field.number) : QVariant(this->*field.text));
     return values;
+}
+
+QStringList TRDPFile::OtherLines() const
+{
+    return m_otherLines ? *m_otherLines : otherLinesOf(m_text);
+}
+
+QString TRDPFile::OtherValue(QStringView key) const
+{
+    for (const QString& line : OtherLines()) {
+        const qsizetype colon = line.indexOf(u':');
+        if (QStringView(line).left(colon).compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(line.indexOf(u':', colon + 1) + 1);
+    }
+    return {};
+}
+
+bool TRDPFile::SetOtherLine(const QString& key, QChar type, const QString& value)
+{
+    const auto unfit = [](QChar c) { return c == u':' || isLineBreakOrNul(c); };
+    if (key.isEmpty() || IsFieldKey(key) || std::any_of(key.begin(), key.end(), unfit) || unfit(type))
+        return false;
+    QString line = key + u':' + type + u':' + value;
+    std::replace_if(line.begin(), line.end(), isLineBreakOrNul, QChar(u' '));
+    OtherLineList lines(OtherLines());
+    lines.put(line);
+    m_otherLines = lines.lines();
+    return true;
+}
+
+bool TRDPFile::IsFieldKey(QStringView key)
+{
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const Field& field) { return isKey(text, field.key); });
 }
 
 bool IntToBool(int value)

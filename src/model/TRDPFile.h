@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 
 // Thrown when a connection file cannot be read or written; the text names the file and the reason.
@@ -102,12 +103,27 @@ public:
     // settings when these are equal.
     QVariantList FieldValues() const;
 
+    // The lines whose key is none of the 46 ("key:type:value", e.g. a gateway token, RemoteApp or
+    // drive keys another client wrote), as read: in file order, a key that appears again (in any
+    // case) once, with its last line; blank lines and lines without two colons are left out. A save
+    // writes them after the 46, unchanged, so a file shared with other clients keeps what it holds.
+    QStringList OtherLines() const;
+    // The value of such a line (the text after its second colon); null when the file has none.
+    QString OtherValue(QStringView key) const;
+    // Sets the line of such a key, in place when the file has one, else after the others; for the
+    // next save. A key of the 46, or one with a colon, is refused (false).
+    bool SetOtherLine(const QString& key, QChar type, const QString& value);
+    // True when the key is one of the 46.
+    static bool IsFieldKey(QStringView key);
+
 private:
     void Load();
 
     // The bytes last read or written, byte-order mark included. One block rather than a list of
     // lines: a catalogue keeps thousands of these objects, and the lines are rarely looked at.
     QByteArray m_text;
+    // Other lines set since the last read or write; none: they are those of m_text.
+    std::optional<QStringList> m_otherLines;
 };
 
 bool IntToBool(int value);

@@ -1,6 +1,7 @@
 // RdpConnection's settings for the engine: the control's settings, the redirections, the keyboard.
 #include "session/RdpConnection.h"
 
+#include "session/RdpFileBaseLayer.h"
 #include "session/RdpSharedDrive.h"
 
 #include <QDir>
@@ -44,6 +45,9 @@ void RdpConnection::applySettings()
 {
     rdpSettings* s = m_context->settings;
     const TRdpClientSettings& c = m_config.settings;
+    // What the engine makes of the file comes first; the program's own rules below overrule it. A
+    // line the engine cannot apply leaves the rest in effect: the session goes on without it.
+    ApplyFileBaseLayer(s, c.FileLines);
     const TRdpEndpoint endpoint = ResolveEndpoint(c.Server, c.RDPPort);
     freerdp_settings_set_string(s, FreeRDP_ServerHostname, endpoint.host.toUtf8().constData());
     freerdp_settings_set_uint32(s, FreeRDP_ServerPort, UINT32(endpoint.port));

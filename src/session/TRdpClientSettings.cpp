@@ -42,7 +42,8 @@ QString ApplyRDPFile(const TRDPFile& file, TRdpClientSettings& s)
     s.RDPPort = file.Port;
     s.RedirectPorts = IntToBool(file.RedirectComPorts);
     s.RedirectDrives = IntToBool(file.RedirectDrives);
-    s.DrivesToRedirect = DrivesToRedirect(file.Lines());
+    s.FileLines = file.Lines();
+    s.DrivesToRedirect = DrivesToRedirect(s.FileLines);
     s.RedirectPrinters = IntToBool(file.RedirectPrinters);
     s.RedirectSmartCards = IntToBool(file.RedirectSmartCards);
     s.FullScreen = file.ScreenModeId == 2;

@@ -3,6 +3,7 @@
 #include "core/ServerEndpoint.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -61,6 +62,9 @@ struct TRdpClientSettings
     QString SharedFolder;
     // The connection file's "drivestoredirect" value, when it has one; it only narrows what is shared.
     std::optional<QString> DrivesToRedirect;
+    // The connection file's lines: the engine's own parser reads them first, and the settings above
+    // overrule what it made of them (RdpFileBaseLayer).
+    QStringList FileLines;
 };
 
 // Configures the settings from a connection file in the control's fixed order of 24 steps. Stops at

@@ -29,6 +29,7 @@ const LogKind LogKinds[] = {
     {16, true, QSystemTrayIcon::Information}, {42, true, QSystemTrayIcon::Warning},
     {45, true, QSystemTrayIcon::Critical},    {2, true, QSystemTrayIcon::Information},
     {1, true, QSystemTrayIcon::Information},  {46, false, QSystemTrayIcon::NoIcon},
+    {16, false, QSystemTrayIcon::NoIcon},
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/CsvImportMapping.h"
 #include "core/ImportFileReader.h"
 #include "core/ReadControl.h"
 #include "core/RtsReader.h"
@@ -196,6 +197,35 @@ private slots:
         QCOMPARE(file.Description, u"Web & mail"_s);
         QCOMPARE(file.Alias, u"Web One"_s);
         QCOMPARE(file.SessionBpp, 24);
+    }
+
+    // A CSV file's "Gateway" and "Gateway Usage" columns reach the Windows client's keys.
+    void csvGatewayColumns_data()
+    {
+        QTest::addColumn<QString>("usage");
+        QTest::addColumn<int>("method");
+        QTest::newRow("always") << u"Always"_s << 1;
+        QTest::newRow("detect, the list's words") << u"detect: bypass for local addresses"_s << 2;
+        QTest::newRow("the file's number") << u" 2 "_s << 2;
+        QTest::newRow("do not use") << u"Do not use"_s << 0;
+        QTest::newRow("a number out of range") << u"9"_s << 0;
+    }
+    void csvGatewayColumns()
+    {
+        QFETCH(QString, usage);
+        QFETCH(int, method);
+        QList<ImportRow> rows;
+        QString error;
+        QVERIFY2(CsvImportMapping::Rows({{u"Name"_s, u"Address"_s, u"Gateway"_s, u"gateway usage"_s},
+                                         {u"app01"_s, u"app01.lan"_s, u"gw.corp.example:8443"_s, usage}},
+                                        rows, nullptr, &error),
+                 qPrintable(error));
+        QTemporaryDir dir;
+        QCOMPARE(ServerImport::Import(rows, dir.path(), false).written, 1);
+        const TRDPFile file(dir.filePath(u"app01.rdp"_s));
+        QCOMPARE(file.GatewayHostName, u"gw.corp.example:8443"_s);
+        QCOMPARE(file.GatewayUsageMethod, method);
+        QCOMPARE(file.GatewayProfileUsageMethod, 1);
     }
 
     void badPortsStopTheImportBeforeAnyWrite_data()

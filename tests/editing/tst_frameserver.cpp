@@ -381,6 +381,102 @@ private slots:
         QCOMPARE(frame.PageControlConnectionSettings->widget(5), frame.LMDTabSheetRDPFile);
     }
 
+    // The gateway group reads and writes the Windows client's keys; a method of the same meaning
+    // stays as the file has it, and the credentials key is written only once the box changes it.
+    void gatewayUsage_data()
+    {
+        QTest::addColumn<int>("method"); // gatewayusagemethod in the file
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("chosen"); // list index the user picks
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("profile"); // gatewayprofileusagemethod after the store
+        QTest::newRow("always, kept") << 1 << "Always" << 1 << 1 << 0;
+        QTest::newRow("detect, kept") << 2 << "Detect: bypass for local addresses" << 2 << 2 << 0;
+        QTest::newRow("direct (4) shows as not used, kept") << 4 << "Do not use" << 0 << 4 << 0;
+        QTest::newRow("defaults (3) to always") << 3 << "Do not use" << 1 << 1 << 1;
+        QTest::newRow("always to not used") << 1 << "Always" << 0 << 0 << 1;
+        QTest::newRow("not used to detect") << 0 << "Do not use" << 2 << 2 << 1;
+    }
+    void gatewayUsage()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, shown);
+        QFETCH(int, chosen);
+        QFETCH(int, stored);
+        QFETCH(int, profile);
+        TFrameServer frame;
+        auto element = NewElement();
+        element->RDPFile->GatewayUsageMethod = method;
+        frame.ShowElement(element.get());
+        QCOMPARE(frame.ComboBoxGatewayUsage->currentText(), shown);
+        frame.ComboBoxGatewayUsage->setCurrentIndex(chosen);
+        frame.StoreToElement(element.get(), false);
+        QCOMPARE(element->RDPFile->GatewayUsageMethod, stored);
+        QCOMPARE(element->RDPFile->GatewayProfileUsageMethod, profile);
+    }
+
+    void gatewayFromAndToFile()
+    {
+        const QString path = m_dir.filePath("Gatewayed.rdp");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(
+            "full address:s:app01\r\ngatewayhostname:s:gw.corp.example:8443\r\ngatewayusagemethod:i:2\r\n"
+            "PromptCredentialOnce:i:1\r\nkdcproxyname:s:gw.corp.example\r\n");
+        out.close();
+        TFrameServer frame;
+        TQVRDElement element(path);
+        frame.ShowElement(&element);
+        QCOMPARE(frame.EditGatewayHost->text(), QString("gw.corp.example:8443"));
+        QCOMPARE(frame.ComboBoxGatewayUsage->currentIndex(), 2);
+        QVERIFY(frame.CheckBoxGatewayCredentials->isChecked());
+
+        // Stored unchanged, the lines stay as they were.
+        frame.StoreToElement(&element, false);
+        QVERIFY(element.RDPFile->Save());
+        QVERIFY(element.RDPFile->Lines().contains("PromptCredentialOnce:i:1"));
+
+        frame.EditGatewayHost->setText("gw2.corp.example");
+        frame.CheckBoxGatewayCredentials->setChecked(false);
+        frame.StoreToElement(&element, false);
+        QVERIFY(element.RDPFile->Save());
+        const TRDPFile reread(path);
+        QCOMPARE(reread.GatewayHostName, QString("gw2.corp.example"));
+        QCOMPARE(reread.GatewayUsageMethod, 2);
+        QCOMPARE(reread.OtherLines(),
+                 QStringList({"promptcredentialonce:i:0", "kdcproxyname:s:gw.corp.example"}));
+
+        // A new server gets no credentials key unless the box is ticked.
+        auto added = NewElement();
+        frame.ResetControls(false);
+        frame.StoreToElement(added.get(), false);
+        QVERIFY(added->RDPFile->OtherLines().isEmpty());
+        frame.CheckBoxGatewayCredentials->setChecked(true);
+        frame.StoreToElement(added.get(), false);
+        QCOMPARE(added->RDPFile->OtherLines(), QStringList{"promptcredentialonce:i:1"});
+    }
+
+    // Editing several servers writes only the gateway settings the user changed.
+    void gatewayMultiEdit()
+    {
+        TFrameServer frame;
+        frame.ResetControls(true);
+        QTest::keyClicks(frame.EditGatewayHost, "gw.corp.example");
+        QCOMPARE(Background(frame.EditGatewayHost), Yellow);
+        auto element = NewElement();
+        element->RDPFile->GatewayUsageMethod = 1;
+        QVERIFY(element->RDPFile->SetOtherLine("promptcredentialonce", u'i', "1"));
+        frame.StoreToElement(element.get(), true, true);
+        QCOMPARE(element->RDPFile->GatewayHostName, QString("gw.corp.example"));
+        QCOMPARE(element->RDPFile->GatewayUsageMethod, 1);
+        QCOMPARE(element->RDPFile->OtherValue(u"promptcredentialonce"), QString("1"));
+
+        frame.ComboBoxGatewayUsage->setCurrentIndex(2);
+        frame.StoreToElement(element.get(), true, true);
+        QCOMPARE(element->RDPFile->GatewayUsageMethod, 2);
+        QCOMPARE(element->RDPFile->OtherValue(u"promptcredentialonce"), QString("1"));
+    }
+
     void multiEditColours()
     {
         TFrameServer frame;

@@ -108,19 +108,20 @@ private slots:
                                              << QStringList{"port:i:5"} << QStringList{} << false << "";
         QTest::newRow("NUL ends utf-16 text")
             << le(u"port:i:5\r\n\0port:i:6"_s) << QStringList{"port:i:5"} << QStringList{} << true << "";
-        QTest::newRow("utf-8 BOM is plain text")
-            << QByteArray("\xEF\xBB\xBF"
-                          "full address:s:x\r\nport:i:5\r\n")
-            << QStringList{"port:i:5"} << QStringList{"full address"} << false << u"ï»¿full address:s:x"_s;
+        QTest::newRow("utf-8 BOM is plain text") << QByteArray("\xEF\xBB\xBF"
+                                                               "full address:s:x\r\nport:i:5\r\n")
+                                                 << QStringList{"port:i:5", u"ï»¿full address:s:x"_s}
+                                                 << QStringList{"full address"} << false << "";
         QTest::newRow("keys in capitals")
             << QByteArray("FULL ADDRESS:s:host\r\nPort:i:7\r\n")
             << QStringList{"full address:s:host", "port:i:7"} << QStringList{} << false << "";
         QTest::newRow("utf-16 keys in capitals")
             << le(u"FULL ADDRESS:s:host\r\nPort:i:7\r\nP\u00d6RT:i:8\r\n"_s)
-            << QStringList{"full address:s:host", "port:i:7"} << QStringList{} << true << "";
+            << QStringList{"full address:s:host", "port:i:7", u"P\u00d6RT:i:8"_s} << QStringList{} << true
+            << "";
         QTest::newRow("blank around key matches nothing")
-            << QByteArray(" port:i:1\r\nport :i:2\r\n") << QStringList{"port:i:3389"} << QStringList{}
-            << false << " port:i:1";
+            << QByteArray(" port:i:1\r\nport :i:2\r\n")
+            << QStringList{"port:i:3389", " port:i:1", "port :i:2"} << QStringList{} << false << "";
         QTest::newRow("blanks around numbers")
             << QByteArray("port:i: 42 \r\nserver port:i:\t-7\r\nsession bpp:i:+24")
             << QStringList{"port:i:42", "server port:i:-7", "session bpp:i:24"} << QStringList{} << false
@@ -148,9 +149,12 @@ private slots:
         QTest::newRow("empty string is omitted")
             << QByteArray("domain:s:\r\nfull address:s:a\r\n") << QStringList{"full address:s:a"}
             << QStringList{"domain"} << false << "";
-        QTest::newRow("unknown key") << QByteArray("use multimon:i:1\r\nfull address:s:a\r\n")
-                                     << QStringList{"full address:s:a"} << QStringList{"use multimon"}
-                                     << false << "use multimon:i:1";
+        QTest::newRow("unknown key is kept")
+            << QByteArray("use multimon:i:1\r\nfull address:s:a\r\n")
+            << QStringList{"full address:s:a", "use multimon:i:1"} << QStringList{} << false << "";
+        QTest::newRow("unknown line without a type is dropped")
+            << QByteArray("kdcproxyname:kdc\r\nfull address:s:a\r\n") << QStringList{"full address:s:a"}
+            << QStringList{"kdcproxyname"} << false << "kdcproxyname:kdc";
         QTest::newRow("empty file") << QByteArray() << QStringList{"autoexpand:i:1", "port:i:3389"}
                                     << QStringList{"full address"} << false << "";
         QTest::newRow("utf-16 BOM only")
@@ -314,6 +318,122 @@ private slots:
 
         QVERIFY(file.SaveAs(path("all-keys.rdp")));
         QCOMPARE(readBytes(path("all-keys.rdp")), readBytes(fixture(u"all-keys.rdp"_s)));
+    }
+
+    // Lines of keys other than the 46 are kept once per key, in file order, with the last value.
+    void otherLines_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("other");
+
+        QTest::newRow("order, after known keys removed")
+            << QByteArray("kdcproxyname:s:kdc\r\nport:i:1\r\nuse multimon:i:1\r\nFULL ADDRESS:s:a\r\n")
+            << QStringList{"kdcproxyname:s:kdc", "use multimon:i:1"};
+        QTest::newRow("a repeated key keeps its place and its last line")
+            << QByteArray("a:s:1\r\nb:i:2\r\nA:s:3\r\na:s:4\r\n") << QStringList{"a:s:4", "b:i:2"};
+        QTest::newRow("blank, one-colon and key-less lines are dropped")
+            << QByteArray("\r\n   \r\n; comment\r\nkey:value\r\n:s:x\r\nkey:s:\r\n") << QStringList{"key:s:"};
+        QTest::newRow("long keys, blanks, colons in values")
+            << QByteArray("remoteapplicationexpandworkingdir:i:1\r\n x :s:c:\\a:b \r\n")
+            << QStringList{"remoteapplicationexpandworkingdir:i:1", " x :s:c:\\a:b "};
+        QTest::newRow("a known key with a blank is another key")
+            << QByteArray("port :i:2\r\n") << QStringList{"port :i:2"};
+        QTest::newRow("utf-16 with non-Latin text")
+            << le(u"remoteapplicationname:s:\u65e5\u672c\u2028gatewayaccesstoken:s:t\u00f6k\r\n"_s)
+            << QStringList{u"remoteapplicationname:s:\u65e5\u672c"_s, u"gatewayaccesstoken:s:t\u00f6k"_s};
+        QTest::newRow("none") << QByteArray("port:i:1\r\n") << QStringList{};
+    }
+    void otherLines()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, other);
+        TRDPFile file(writeFile("other.rdp", input));
+        QCOMPARE(file.OtherLines(), other);
+        QVERIFY(file.SaveAs(path("other-out.rdp")));
+        QCOMPARE(file.OtherLines(), other);
+        QCOMPARE(file.Lines().mid(file.Lines().size() - other.size()), other);
+        QCOMPARE(TRDPFile(path("other-out.rdp")).OtherLines(), other);
+    }
+
+    // A file the Windows client wrote for a server behind a gateway keeps every line this program
+    // does not know, byte for byte, through an edit and a save, in either text form.
+    void windowsFileSurvivesAnEdit_data()
+    {
+        QTest::addColumn<bool>("unicode");
+        QTest::newRow("ANSI") << false;
+        QTest::newRow("UTF-16") << true;
+    }
+    void windowsFileSurvivesAnEdit()
+    {
+        QFETCH(bool, unicode);
+        const QStringList other = {
+            u"use multimon:i:0"_s,
+            u"alternate full address:s:app01.corp.example"_s,
+            u"drivestoredirect:s:C:\\;DynamicDrives"_s,
+            u"promptcredentialonce:i:1"_s,
+            u"gatewaybrokeringtype:i:0"_s,
+            u"gatewayaccesstoken:s:eyJ0eXAiOiJKV1QifQ.e30."_s,
+            u"kdcproxyname:s:gw.corp.example"_s,
+            u"remoteapplicationname:s:Excel"_s,
+            u"remoteapplicationprogram:s:||excel"_s,
+            u"remoteapplicationcmdline:s:"_s,
+            u"password 51:b:01000000D08C9DDF0115D1118C7A00C04FC297EB"_s,
+        };
+        const QStringList known = {
+            u"screen mode id:i:2"_s,
+            u"full address:s:app01.corp.example"_s,
+            u"gatewayhostname:s:gw.corp.example:8443"_s,
+            u"gatewayusagemethod:i:1"_s,
+            u"gatewaycredentialssource:i:0"_s,
+            u"gatewayprofileusagemethod:i:1"_s,
+            u"remoteapplicationmode:i:1"_s,
+            u"username:s:CORP\\anna"_s,
+        };
+        // Known and other keys mixed, as the Windows client writes them.
+        QStringList lines;
+        for (qsizetype i = 0; i < std::max(known.size(), other.size()); ++i) {
+            if (i < known.size())
+                lines << known.at(i);
+            if (i < other.size())
+                lines << other.at(i);
+        }
+        const QString text = lines.join(u"\r\n"_s) + u"\r\n"_s;
+        const auto encode = [unicode](const QString& t) { return unicode ? le(t) : t.toLatin1(); };
+        TRDPFile file(writeFile("windows.rdp", encode(text)));
+        QCOMPARE(file.GatewayHostName, u"gw.corp.example:8443"_s);
+        QCOMPARE(file.OtherLines(), other);
+
+        file.Description = u"edited here"_s;
+        QVERIFY(file.Save());
+        const QByteArray written = readBytes(file.FileName);
+        QCOMPARE(written.startsWith("\xFF\xFE"), unicode);
+        const QByteArray tail = encode(other.join(u"\r\n"_s) + u"\r\n"_s).mid(unicode ? 2 : 0);
+        QVERIFY2(written.endsWith(tail), written.constData());
+        const TRDPFile reread(file.FileName);
+        QCOMPARE(reread.Description, u"edited here"_s);
+        QCOMPARE(reread.GatewayUsageMethod, 1);
+        QCOMPARE(reread.OtherLines(), other);
+        QCOMPARE(reread.OtherValue(u"DRIVESTOREDIRECT"), u"C:\\;DynamicDrives"_s);
+        QVERIFY(reread.OtherValue(u"camerastoredirect").isNull());
+    }
+
+    // The program sets a key of the Windows client in place, or after the other lines.
+    void setOtherLine()
+    {
+        TRDPFile file(writeFile("set.rdp", "a:s:1\r\npromptcredentialonce:i:0\r\nb:s:2\r\n"));
+        QVERIFY(file.SetOtherLine(u"PromptCredentialOnce"_s, u'i', u"1"_s));
+        QVERIFY(file.SetOtherLine(u"gatewayaccesstoken"_s, u's', u"t\r\nport:i:1"_s));
+        QVERIFY(!file.SetOtherLine(u"Port"_s, u'i', u"1"_s));
+        QVERIFY(!file.SetOtherLine(u"a:b"_s, u's', u"1"_s));
+        QVERIFY(!file.SetOtherLine(QString(), u's', u"1"_s));
+        const QStringList expected = {u"a:s:1"_s, u"PromptCredentialOnce:i:1"_s, u"b:s:2"_s,
+                                      u"gatewayaccesstoken:s:t  port:i:1"_s};
+        QCOMPARE(file.OtherLines(), expected);
+        QVERIFY(file.Save());
+        const TRDPFile reread(file.FileName);
+        QCOMPARE(reread.OtherLines(), expected);
+        QCOMPARE(reread.Port, 3389);
+        QCOMPARE(reread.OtherValue(u"promptcredentialonce"), u"1"_s);
     }
 
     // A new file with only an address, and any file put back to its defaults, is the 38-line file.

@@ -51,6 +51,9 @@ constexpr ReasonRow reasonTable[] = {
      "which has no certificate, and the connection's authentication level does not allow connecting "
      "to a server that cannot be verified.",
      LogType::Error},
+    {DisconnectReasonGatewayLogonFailed, "The gateway refused the logon.", LogType::Error},
+    {DisconnectReasonGatewayTargetUnreachable, "The gateway could not reach the server.", LogType::Error},
+    {DisconnectReasonGatewayCertificateRejected, "The gateway's certificate was rejected.", LogType::Error},
 };
 
 const ReasonRow* findReason(int code)

@@ -16,6 +16,11 @@ enum : int
     // The server uses the old RDP security layer, which cannot prove its identity, and
     // authentication level 1 forbids connecting to it.
     DisconnectReasonIdentityNotVerified = 0x10002,
+    // The RD Gateway in front of the server: it refused the logon (password or access token), it
+    // could not reach the server behind it, or the user rejected its certificate.
+    DisconnectReasonGatewayLogonFailed = 0x10003,
+    DisconnectReasonGatewayTargetUnreachable = 0x10004,
+    DisconnectReasonGatewayCertificateRejected = 0x10005,
 };
 
 // The text and log type of a discReason: the one place where reason codes become words.

@@ -37,6 +37,11 @@ QString PasswordStore::KeyFor(const QString& fileName, const QString& root)
     return file.mid(base.size() + 1);
 }
 
+QString PasswordStore::GatewayKeyFor(const QString& gatewayHost, const QString& user)
+{
+    return QStringLiteral("gateway://%1/%2").arg(gatewayHost.toLower(), user.toLower());
+}
+
 QString StoredLogon::pack() const
 {
     return user + '\n' + domain + '\n' + password;

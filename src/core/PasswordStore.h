@@ -39,6 +39,9 @@ public:
     // another mount and keep its secrets), or the absolute path for a file outside it or when
     // there is no root (the single-session window).
     static QString KeyFor(const QString& fileName, const QString& root);
+    // The key of an RD Gateway's logon: one per gateway host and user (in any case), shared by
+    // every server behind it. A cleaned file path never holds "//", so it never meets a server's.
+    static QString GatewayKeyFor(const QString& gatewayHost, const QString& user);
 };
 
 // The logon a server remembers: user and domain go with the password, as the prompt asks for all

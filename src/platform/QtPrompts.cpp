@@ -136,8 +136,14 @@ std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server
                                                            bool retry)
 {
     QDialog dialog(parentWindow());
-    dialog.setWindowTitle(QObject::tr("Logon to %1").arg(server));
+    dialog.setWindowTitle(preset.gateway ? QObject::tr("Logon to the gateway %1").arg(server)
+                                         : QObject::tr("Logon to %1").arg(server));
     auto* layout = new QVBoxLayout(&dialog);
+    if (preset.gateway)
+        layout->addWidget(new QLabel(
+            QObject::tr("The RD Gateway %1 asks for your logon before it lets you through to the server.")
+                .arg(server),
+            &dialog));
     if (retry)
         layout->addWidget(
             new QLabel(QObject::tr("The logon failed. Please check user name and password."), &dialog));
@@ -176,9 +182,11 @@ std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server
 
 Prompts::CertificateAnswer QtPrompts::certificate(const Certificate& c)
 {
-    QString text = QObject::tr("The identity of the remote computer %1 (port %2) cannot be verified.")
-                       .arg(c.host.toHtmlEscaped())
-                       .arg(c.port);
+    QString text =
+        (c.gateway ? QObject::tr("The identity of the RD Gateway %1 (port %2) cannot be verified.")
+                   : QObject::tr("The identity of the remote computer %1 (port %2) cannot be verified."))
+            .arg(c.host.toHtmlEscaped())
+            .arg(c.port);
     if (c.changed)
         text += QObject::tr("<p><b>Warning: the certificate of this server has changed since you trusted it. "
                             "Someone may be intercepting the connection.</b><br>Old fingerprint: %1</p>")
@@ -189,8 +197,9 @@ Prompts::CertificateAnswer QtPrompts::certificate(const Certificate& c)
     text += QObject::tr("<p>Subject: %1<br>Issuer: %2<br>Fingerprint: %3</p>"
                         "<p>Do you trust this certificate?</p>")
                 .arg(c.subject.toHtmlEscaped(), c.issuer.toHtmlEscaped(), c.fingerprint.toHtmlEscaped());
-    QMessageBox box(QMessageBox::Warning, QObject::tr("Server Certificate"), text, QMessageBox::NoButton,
-                    parentWindow());
+    QMessageBox box(QMessageBox::Warning,
+                    c.gateway ? QObject::tr("Gateway Certificate") : QObject::tr("Server Certificate"), text,
+                    QMessageBox::NoButton, parentWindow());
     box.setTextFormat(Qt::RichText);
     auto* trust = box.addButton(QObject::tr("&Trust always"), QMessageBox::AcceptRole);
     auto* once = box.addButton(QObject::tr("Accept &once"), QMessageBox::YesRole);
@@ -232,4 +241,19 @@ void QtPrompts::trustNotStored(const Certificate& certificate, const QString& re
                         .arg(certificate.host, reason),
                     QMessageBox::Ok, parentWindow());
     box.exec();
+}
+
+bool QtPrompts::gatewayMessage(const QString& gateway, const QString& text, bool consent)
+{
+    QMessageBox box(QMessageBox::Information, QObject::tr("Message from the gateway %1").arg(gateway), text,
+                    QMessageBox::NoButton, parentWindow());
+    box.setTextFormat(Qt::PlainText);
+    if (consent)
+        box.setInformativeText(QObject::tr("The gateway lets you through only when you accept."));
+    auto* accept = box.addButton(QObject::tr("&Accept"), QMessageBox::AcceptRole);
+    auto* decline = box.addButton(QObject::tr("&Decline"), QMessageBox::RejectRole);
+    box.setDefaultButton(decline);
+    box.setEscapeButton(decline);
+    box.exec();
+    return box.clickedButton() == accept;
 }

@@ -18,4 +18,5 @@ public:
     CertificateAnswer certificate(const Certificate& certificate) override;
     bool connectUnverified(const QString& host, quint16 port) override;
     void trustNotStored(const Certificate& certificate, const QString& reason) override;
+    bool gatewayMessage(const QString& gateway, const QString& text, bool consent) override;
 };

@@ -423,6 +423,28 @@ FreeRdpClientControl::connectionCredentials(const SessionPrompts::Credentials& p
     return answer;
 }
 
+std::optional<SessionPrompts::Credentials>
+FreeRdpClientControl::connectionGatewayCredentials(const QString& gateway,
+                                                   const SessionPrompts::Credentials& preset, bool retry)
+{
+    QPointer<FreeRdpClientControl> self(this);
+    emit AskingUser(true);
+    std::optional<SessionPrompts::Credentials> answer = m_prompts.credentials(gateway, preset, retry);
+    if (self)
+        emit AskingUser(false);
+    return answer;
+}
+
+bool FreeRdpClientControl::connectionGatewayMessage(const QString& gateway, const QString& text, bool consent)
+{
+    QPointer<FreeRdpClientControl> self(this);
+    emit AskingUser(true);
+    const bool accepted = m_prompts.gatewayMessage(gateway, text, consent);
+    if (self)
+        emit AskingUser(false);
+    return accepted;
+}
+
 bool FreeRdpClientControl::connectionUnverifiedServer(const QString& host, quint16 port)
 {
     // The same warning pair as a certificate prompt: it is the authentication warning.
@@ -488,6 +510,54 @@ void FreeRdpClientControl::connectionLogonAccepted(const SessionPrompts::Credent
         secret.fill(QChar(0));
     } else {
         store->remove(passwordKey(), nullptr, done);
+    }
+}
+
+void FreeRdpClientControl::connectionGatewayLogonWanted(const QString& gateway, const QString& user)
+{
+    PasswordStore* store = passwordStore();
+    if (!store) {
+        if (m_connection)
+            m_connection->setStoredGatewayLogon(std::nullopt);
+        return;
+    }
+    std::weak_ptr<RdpConnection> connection = m_connection;
+    store->read(PasswordStore::GatewayKeyFor(gateway, user), this,
+                [connection, gateway](const PasswordStore::Answer& answer) {
+                    std::optional<StoredLogon> logon;
+                    if (answer.status == PasswordStore::Status::Found) {
+                        StoredLogon stored;
+                        if (StoredLogon::unpack(answer.secret, &stored))
+                            logon = std::move(stored);
+                    } else if (answer.status == PasswordStore::Status::Unavailable) {
+                        qWarning("The keyring was not used for the gateway %s: %s", qUtf8Printable(gateway),
+                                 qUtf8Printable(answer.error));
+                    }
+                    if (auto c = connection.lock())
+                        c->setStoredGatewayLogon(std::move(logon));
+                    else if (logon)
+                        logon->password.fill(QChar(0));
+                });
+}
+
+void FreeRdpClientControl::connectionGatewayLogonAccepted(const QString& gateway,
+                                                          const SessionPrompts::Credentials& logon)
+{
+    PasswordStore* store = passwordStore();
+    if (!store)
+        return;
+    const auto done = [gateway](const PasswordStore::Answer& answer) {
+        if (answer.status == PasswordStore::Status::Unavailable)
+            qWarning("The password for the gateway %s was not stored in the keyring: %s",
+                     qUtf8Printable(gateway), qUtf8Printable(answer.error));
+    };
+    const QString key = PasswordStore::GatewayKeyFor(gateway, logon.user);
+    if (logon.remember.value_or(false)) {
+        QString secret = StoredLogon{logon.user, logon.domain, logon.password}.pack();
+        store->write(key, secret, nullptr, done);
+        secret.fill(QChar(0));
+    } else {
+        store->remove(key, nullptr, done);
     }
 }
 

@@ -87,6 +87,13 @@ private:
     void connectionTrustNotStored(const SessionPrompts::Certificate& certificate,
                                   const QString& reason) override;
     void connectionLogonAccepted(const SessionPrompts::Credentials& logon) override;
+    std::optional<SessionPrompts::Credentials>
+    connectionGatewayCredentials(const QString& gateway, const SessionPrompts::Credentials& preset,
+                                 bool retry) override;
+    bool connectionGatewayMessage(const QString& gateway, const QString& text, bool consent) override;
+    void connectionGatewayLogonWanted(const QString& gateway, const QString& user) override;
+    void connectionGatewayLogonAccepted(const QString& gateway,
+                                        const SessionPrompts::Credentials& logon) override;
 
     QSize desktopSizeToRequest() const;
     DesktopView view() const;

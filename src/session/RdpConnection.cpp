@@ -51,6 +51,7 @@ RdpConnection::RdpConnection(Config config, QObject* receiver, RdpConnectionList
     // WinPR has manual-reset events only; the worker resets it before it looks at the queue.
     m_wakeEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_storedReady = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_storedGatewayReady = CreateEvent(nullptr, TRUE, FALSE, nullptr);
 }
 
 RdpConnection::~RdpConnection()
@@ -60,13 +61,17 @@ RdpConnection::~RdpConnection()
         CloseHandle(m_wakeEvent);
     if (m_storedReady)
         CloseHandle(m_storedReady);
+    if (m_storedGatewayReady)
+        CloseHandle(m_storedGatewayReady);
     if (m_storedLogon)
         m_storedLogon->password.fill(QChar(0));
+    if (m_storedGatewayLogon)
+        m_storedGatewayLogon->password.fill(QChar(0));
 }
 
 std::thread RdpConnection::start()
 {
-    if (!m_wakeEvent || !m_storedReady)
+    if (!m_wakeEvent || !m_storedReady || !m_storedGatewayReady)
         throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
     return std::thread([self = shared_from_this()] { self->run(); });
 }
@@ -270,6 +275,18 @@ void RdpConnection::run()
                 logon.password.fill(QChar(0));
             });
         }
+        if (m_gatewayLogonToRemember) {
+            const QString gateway =
+                QString::fromUtf8(freerdp_settings_get_string(m_context->settings, FreeRDP_GatewayHostname));
+            post([gateway, logon = std::move(*m_gatewayLogonToRemember)](RdpConnectionListener& l) mutable {
+                l.connectionGatewayLogonAccepted(gateway, logon);
+                logon.password.fill(QChar(0));
+            });
+            m_gatewayLogonToRemember.reset();
+        }
+        if (m_gatewayLogon) // only kept for a second logon to the server
+            m_gatewayLogon->password.fill(QChar(0));
+        m_gatewayLogon.reset();
         do {
             eventLoop(outcome);
             freerdp_disconnect(m_context->instance);
@@ -277,9 +294,13 @@ void RdpConnection::run()
         } while (reconnect(outcome));
     }
     freeContext();
-    if (m_logonToRemember) // a logon that did not go through is not remembered
-        m_logonToRemember->password.fill(QChar(0));
-    m_logonToRemember.reset();
+    // A logon that did not go through is not remembered.
+    for (std::optional<SessionPrompts::Credentials>* logon :
+         {&m_logonToRemember, &m_gatewayLogonToRemember, &m_gatewayLogon}) {
+        if (*logon)
+            (*logon)->password.fill(QChar(0));
+        logon->reset();
+    }
     const int reason = DisconnectReasonFor(outcome);
     const bool fatal = IsFatalOutcome(outcome);
     post([reason, fatal](RdpConnectionListener& l) { l.connectionFinished(reason, fatal); });
@@ -300,13 +321,22 @@ bool RdpConnection::connectFirst(TRdpOutcome& outcome)
     }
     if (connectOnce(outcome))
         return true;
-    // One more prompt after a logon the server refused, on a fresh engine.
-    if (!m_credentialsPrompted || m_stopRequested || m_timedOut ||
-        DisconnectReasonFor(outcome) != DisconnectReasonLogonFailed)
+    // One more prompt after a logon the server or the gateway refused, on a fresh engine.
+    const int reason = DisconnectReasonFor(outcome);
+    const bool serverRefused = m_credentialsPrompted && reason == DisconnectReasonLogonFailed;
+    const bool gatewayRefused = m_gatewayCredentialsPrompted && reason == DisconnectReasonGatewayLogonFailed;
+    if (!(serverRefused || gatewayRefused) || m_stopRequested || m_timedOut)
         return false;
     freeContext();
-    m_retryCredentials = true;
+    // A server logon given for both ("use my server credentials") is asked again with the gateway's.
+    m_retryCredentials = m_credentialsPrompted;
+    m_retryGatewayCredentials = gatewayRefused;
+    if (gatewayRefused && m_gatewayLogon) {
+        m_gatewayLogon->password.fill(QChar(0));
+        m_gatewayLogon.reset();
+    }
     m_credentialsPrompted = false;
+    m_gatewayCredentialsPrompted = false;
     outcome = {};
     if (!createContext()) {
         outcome.allocationFailed = true;
@@ -350,6 +380,8 @@ void RdpConnection::freeContext()
 
 bool RdpConnection::connectOnce(TRdpOutcome& outcome)
 {
+    m_gatewayLogonSent = false;
+    m_pastNegotiation = false;
     applySettings();
     QElapsedTimer elapsed;
     elapsed.start();
@@ -364,6 +396,10 @@ bool RdpConnection::connectOnce(TRdpOutcome& outcome)
     outcome.identityUnverified = m_identityUnverified;
     outcome.identityRejected = m_identityRejected;
     outcome.authenticationCancelled = m_authenticationCancelled;
+    outcome.gatewayCertificateRejected = m_gatewayCertificateRejected;
+    outcome.gatewayMessageDeclined = m_gatewayMessageDeclined;
+    outcome.gatewayLogonSent = m_gatewayLogonSent;
+    outcome.pastNegotiation = m_pastNegotiation;
     const qint64 tcpTimeout = qint64(m_context->settings->TcpConnectTimeout);
     outcome.timedOut = m_timedOut || (outcome.lastError == FREERDP_ERROR_CONNECT_FAILED &&
                                       elapsed.elapsed() + 100 >= tcpTimeout);
@@ -577,12 +613,13 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
 
 unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& certificate)
 {
-    if (m_config.settings.AuthenticationLevel == 1) {
+    // The authentication level speaks of the server; a gateway's certificate is always asked about.
+    if (m_config.settings.AuthenticationLevel == 1 && !certificate.gateway) {
         m_certificateUnverified = true; // "do not connect" to a server we cannot verify
         return 0;
     }
     // "This session only" also covers its automatic reconnections.
-    if (!m_acceptedOnce.isEmpty() && certificate.fingerprint == m_acceptedOnce)
+    if (m_acceptedOnce.contains(certificate.fingerprint))
         return 2;
     auto answer = ask<SessionPrompts::CertificateAnswer>(
         [certificate](RdpConnectionListener& l) { return l.connectionCertificate(certificate); });
@@ -593,7 +630,7 @@ unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& c
         if (!storeTrusted(certificate, &error)) {
             qWarning("The certificate of %s cannot be stored: %s", qUtf8Printable(certificate.host),
                      qUtf8Printable(error));
-            m_acceptedOnce = certificate.fingerprint;
+            m_acceptedOnce << certificate.fingerprint;
             post([certificate, error](RdpConnectionListener& l) {
                 l.connectionTrustNotStored(certificate, error);
             });
@@ -601,12 +638,12 @@ unsigned RdpConnection::onVerifyCertificate(const SessionPrompts::Certificate& c
         return 2;
     }
     case SessionPrompts::CertificateAnswer::AcceptOnce:
-        m_acceptedOnce = certificate.fingerprint;
+        m_acceptedOnce << certificate.fingerprint;
         return 2;
     case SessionPrompts::CertificateAnswer::Reject:
         break;
     }
-    m_certificateRejected = true;
+    (certificate.gateway ? m_gatewayCertificateRejected : m_certificateRejected) = true;
     return 0;
 }
 
@@ -647,6 +684,8 @@ bool RdpConnection::storeTrusted(const SessionPrompts::Certificate& certificate,
 
 void RdpConnection::onConnectionState(int state)
 {
+    if (state >= CONNECTION_STATE_NLA)
+        m_pastNegotiation = true; // any gateway tunnel is open: the server's own security begins
     if ((m_stopRequested || m_timedOut) && state != CONNECTION_STATE_INITIAL &&
         state != CONNECTION_STATE_ACTIVE) {
         // Asked to stop while the engine connects: it does not look at its abort event between

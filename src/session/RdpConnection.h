@@ -60,6 +60,18 @@ public:
     // The logon typed into a prompt that offered "Remember password" went through: store it
     // (remember ticked) or drop a stored one (not ticked).
     virtual void connectionLogonAccepted(const SessionPrompts::Credentials& logon) = 0;
+
+    // The RD Gateway in front of the server.
+    virtual std::optional<SessionPrompts::Credentials>
+    connectionGatewayCredentials(const QString& gateway, const SessionPrompts::Credentials& preset,
+                                 bool retry) = 0;
+    // Consent or service message: true to accept.
+    virtual bool connectionGatewayMessage(const QString& gateway, const QString& text, bool consent) = 0;
+    // Look up the remembered gateway logon of this user and pass it on with setStoredGatewayLogon().
+    virtual void connectionGatewayLogonWanted(const QString& gateway, const QString& user) = 0;
+    // As connectionLogonAccepted, for the gateway's logon.
+    virtual void connectionGatewayLogonAccepted(const QString& gateway,
+                                                const SessionPrompts::Credentials& logon) = 0;
 };
 
 // One FreeRDP connection and the worker thread that runs it.
@@ -121,6 +133,8 @@ public:
     // The logon remembered for this server (none: nothing stored, or the keyring could not be
     // used); the first logon uses it instead of asking.
     void setStoredLogon(std::optional<StoredLogon> logon);
+    // The answer to connectionGatewayLogonWanted().
+    void setStoredGatewayLogon(std::optional<StoredLogon> logon);
 
     // The picture: read it under the frame lock; take what changed since the last call.
     void readFrame(const std::function<void(const QImage&)>& reader) const;
@@ -142,6 +156,10 @@ private:
     bool onPostConnect();
     void onPostDisconnect();
     bool onAuthenticate(char** username, char** password, char** domain);
+    bool onGatewayAuthenticate(char** username, char** password, char** domain);
+    bool onGatewayMessage(bool consent, const QString& text);
+    // The remembered logon of this gateway user, asked of the owner; waits for the answer.
+    std::optional<StoredLogon> takeStoredGatewayLogon(const QString& gateway, const QString& user);
     // The remembered logon once the keyring answered (or gave up); taken once.
     std::optional<StoredLogon> takeStoredLogon();
     unsigned onVerifyCertificate(const SessionPrompts::Certificate& certificate);
@@ -228,8 +246,21 @@ private:
     std::optional<StoredLogon> m_storedLogon;
     bool m_storedLogonUsed = false;
     std::optional<SessionPrompts::Credentials> m_logonToRemember; // until the logon went through
+    // The gateway's logon, asked for and remembered as the server's.
+    bool m_gatewayCredentialsPrompted = false;
+    bool m_retryGatewayCredentials = false;
+    bool m_gatewayLogonSent = false;
+    bool m_gatewayCertificateRejected = false;
+    bool m_gatewayMessageDeclined = false;
+    bool m_pastNegotiation = false;
+    HANDLE m_storedGatewayReady = nullptr;
+    std::optional<StoredLogon> m_storedGatewayLogon;
+    bool m_storedGatewayLogonUsed = false;
+    // A gateway logon that went through while the server refused its own: the retry uses it again.
+    std::optional<SessionPrompts::Credentials> m_gatewayLogon;
+    std::optional<SessionPrompts::Credentials> m_gatewayLogonToRemember;
     bool m_outputSuppressed = false;
-    QString m_acceptedOnce;       // fingerprint the user accepted for this session only
+    QStringList m_acceptedOnce;   // fingerprints the user accepted for this session only
     QByteArray m_reconnectCookie; // the server's auto-reconnect cookie of the dropped connection
     std::unique_ptr<RdpClipboard> m_clipboard;
     void* m_graphicsPipeline = nullptr;

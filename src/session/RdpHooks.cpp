@@ -40,6 +40,8 @@ struct RdpHooks
         instance->PostConnect = PostConnect;
         instance->PostDisconnect = PostDisconnect;
         instance->Authenticate = Authenticate;
+        instance->GatewayAuthenticate = GatewayAuthenticate;
+        instance->PresentGatewayMessage = PresentGatewayMessage;
         instance->VerifyCertificateEx = VerifyCertificateEx;
         instance->VerifyChangedCertificateEx = VerifyChangedCertificateEx;
         instance->LogonErrorInfo = LogonErrorInfo;
@@ -100,6 +102,29 @@ struct RdpHooks
             return FALSE;
         return guarded([&] { return c->onAuthenticate(username, password, domain); }, false) ? TRUE : FALSE;
     }
+    static BOOL GatewayAuthenticate(freerdp* instance, char** username, char** password, char** domain)
+    {
+        RdpConnection* c = connectionOf(instance);
+        if (!c || !username || !password || !domain)
+            return FALSE;
+        return guarded([&] { return c->onGatewayAuthenticate(username, password, domain); }, false) ? TRUE
+                                                                                                    : FALSE;
+    }
+    static BOOL PresentGatewayMessage(freerdp* instance, UINT32 type, BOOL, BOOL isConsentMandatory,
+                                      size_t length, const WCHAR* message)
+    {
+        RdpConnection* c = connectionOf(instance);
+        if (!c)
+            return FALSE;
+        // The length is in bytes; the text may end with its terminating zero.
+        QString text = message ? QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
+                                                    qsizetype(length / sizeof(WCHAR)))
+                               : QString();
+        while (text.endsWith(QChar(0)))
+            text.chop(1);
+        const bool consent = type == GATEWAY_MESSAGE_CONSENT || isConsentMandatory;
+        return guarded([&] { return c->onGatewayMessage(consent, text); }, false) ? TRUE : FALSE;
+    }
     static DWORD VerifyCertificateEx(freerdp* instance, const char* host, UINT16 port, const char*,
                                      const char* subject, const char* issuer, const char* fingerprint,
                                      DWORD flags)
@@ -127,7 +152,8 @@ struct RdpHooks
                                                       QString::fromUtf8(issuer),
                                                       (flags & VERIFY_CERT_FLAG_MISMATCH) != 0,
                                                       (flags & VERIFY_CERT_FLAG_CHANGED) != 0,
-                                                      QString::fromUtf8(oldFingerprint)};
+                                                      QString::fromUtf8(oldFingerprint),
+                                                      (flags & VERIFY_CERT_FLAG_GATEWAY) != 0};
         return guarded([&] { return c->onVerifyCertificate(certificate); }, 0u);
     }
     static int LogonErrorInfo(freerdp* instance, UINT32 data, UINT32 type)

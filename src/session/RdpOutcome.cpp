@@ -40,6 +40,35 @@ bool isCredentialFailure(std::uint32_t lastError)
            lastError != FREERDP_ERROR_CONNECT_KDC_UNREACHABLE;
 }
 
+// The gateway's own answers arrive as HRESULTs of the gateway facility (0x800759xx).
+constexpr std::uint32_t ProxyTsConnectFailed = 0x800759DD;
+constexpr std::uint32_t ProxyRapAccessDenied = 0x800759DA;
+constexpr std::uint32_t ProxyNapAccessDenied = 0x800759DB;
+constexpr std::uint32_t ProxyCookieBadPacket = 0x800759F7;
+constexpr std::uint32_t ProxyCookieAccessDenied = 0x800759F8;
+constexpr std::uint32_t ProxyUnsupportedAuthentication = 0x800759F9;
+
+int reasonForGateway(const TRdpOutcome& o)
+{
+    switch (o.lastError) {
+    case ProxyTsConnectFailed:
+        return DisconnectReasonGatewayTargetUnreachable;
+    case ProxyRapAccessDenied:
+    case ProxyNapAccessDenied:
+    case ProxyCookieBadPacket:
+    case ProxyCookieAccessDenied:
+    case ProxyUnsupportedAuthentication:
+        return DisconnectReasonGatewayLogonFailed;
+    default:
+        break;
+    }
+    // A gateway that refuses an NTLM logon answers its HTTP request with 401, before the tunnel
+    // opens; the same code from the server's NLA comes after.
+    if (o.gatewayLogonSent && !o.pastNegotiation && o.lastError == FREERDP_ERROR_CONNECT_ACCESS_DENIED)
+        return DisconnectReasonGatewayLogonFailed;
+    return 0;
+}
+
 } // namespace
 
 int DisconnectReasonFor(const TRdpOutcome& o)
@@ -48,10 +77,14 @@ int DisconnectReasonFor(const TRdpOutcome& o)
         return DisconnectReasonCertificateNotVerified;
     if (o.identityUnverified && !o.userRequested)
         return DisconnectReasonIdentityNotVerified;
-    if (o.userRequested || o.certificateRejected || o.identityRejected || o.authenticationCancelled ||
-        (o.lastError == FREERDP_ERROR_CONNECT_CANCELLED && !o.timedOut) ||
+    if (o.gatewayCertificateRejected && !o.userRequested)
+        return DisconnectReasonGatewayCertificateRejected;
+    if (o.userRequested || o.certificateRejected || o.gatewayMessageDeclined || o.identityRejected ||
+        o.authenticationCancelled || (o.lastError == FREERDP_ERROR_CONNECT_CANCELLED && !o.timedOut) ||
         o.lastError == FREERDP_ERROR_CONNECT_NO_OR_MISSING_CREDENTIALS)
         return DisconnectReasonLocal;
+    if (const int gateway = reasonForGateway(o); gateway != 0 && !o.timedOut)
+        return gateway;
     if (o.logonRefused)
         return DisconnectReasonLogonFailed;
     if (o.allocationFailed)

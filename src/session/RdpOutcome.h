@@ -17,8 +17,13 @@ struct TRdpOutcome
     bool reachedConnected = false; // the session had been connected before it ended
     bool timedOut = false;         // a connection timeout of ours ran out
     bool allocationFailed = false; // we could not allocate the engine's context or thread
-    std::uint32_t lastError = 0;   // freerdp_get_last_error()
-    std::uint32_t errorInfo = 0;   // freerdp_error_info(); 0 and 0xFFFFFFFF mean none
+    // The RD Gateway in front of the server.
+    bool gatewayCertificateRejected = false; // the user rejected the gateway's certificate
+    bool gatewayMessageDeclined = false;     // the user declined the gateway's consent or service message
+    bool gatewayLogonSent = false;           // a password went to the gateway (NTLM) in this attempt
+    bool pastNegotiation = false;            // the tunnel, if any, was open: the server's own security began
+    std::uint32_t lastError = 0;             // freerdp_get_last_error()
+    std::uint32_t errorInfo = 0;             // freerdp_error_info(); 0 and 0xFFFFFFFF mean none
 };
 
 // The discReason of OnDisconnected for an ended connection.

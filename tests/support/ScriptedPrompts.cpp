@@ -60,13 +60,17 @@ std::optional<Prompts::Credentials> ScriptedPrompts::credentials(const QString& 
         text += *preset.remember ? " [remember]" : " [ ]";
     if (!preset.password.isEmpty())
         text += " with a password";
+    if (preset.gateway)
+        text += " [gateway]";
     records.append({"credentials", server, text});
     return credentialAnswers.isEmpty() ? std::nullopt : credentialAnswers.takeFirst();
 }
 
 Prompts::CertificateAnswer ScriptedPrompts::certificate(const Certificate& certificate)
 {
-    records.append({"certificate", certificate.host, certificate.fingerprint});
+    // A gateway's certificate is told apart by its text.
+    records.append({"certificate", certificate.host,
+                    certificate.fingerprint + (certificate.gateway ? " [gateway]" : "")});
     return certificateAnswers.isEmpty() ? CertificateAnswer::Reject : certificateAnswers.takeFirst();
 }
 
@@ -79,6 +83,12 @@ bool ScriptedPrompts::connectUnverified(const QString& host, quint16 port)
 void ScriptedPrompts::trustNotStored(const Certificate& certificate, const QString& reason)
 {
     records.append({"trust not stored", certificate.host, reason});
+}
+
+bool ScriptedPrompts::gatewayMessage(const QString& gateway, const QString& text, bool consent)
+{
+    records.append({"gateway message", gateway, text + (consent ? " [consent]" : "")});
+    return !gatewayMessageAnswers.isEmpty() && gatewayMessageAnswers.takeFirst();
 }
 
 QList<ScriptedPrompts::Record> ScriptedPrompts::messages() const

@@ -14,7 +14,7 @@ public:
     struct Record
     {
         // "message", "folder", "open", "save", "dialog", "credentials", "certificate", "unverified",
-        // "trust not stored"
+        // "trust not stored", "gateway message"
         QString kind;
         QString caption;
         QString text;
@@ -28,7 +28,8 @@ public:
     QList<std::function<int(QDialog&)>> dialogAnswers;
     QList<std::optional<Credentials>> credentialAnswers;
     QList<CertificateAnswer> certificateAnswers;
-    QList<bool> unverifiedAnswers; // true: Connect
+    QList<bool> unverifiedAnswers;     // true: Connect
+    QList<bool> gatewayMessageAnswers; // true: Accept
     // Runs while a message box or dialog is "open", after it was recorded and before it answers, as
     // a real box runs its own event loop: what happens meanwhile (a termination signal, a nested
     // loop the test holds).
@@ -44,6 +45,7 @@ public:
     CertificateAnswer certificate(const Certificate& certificate) override;
     bool connectUnverified(const QString& host, quint16 port) override;
     void trustNotStored(const Certificate& certificate, const QString& reason) override;
+    bool gatewayMessage(const QString& gateway, const QString& text, bool consent) override;
 
     // The message records only.
     QList<Record> messages() const;

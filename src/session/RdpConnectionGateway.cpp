@@ -1,0 +1,132 @@
+// RdpConnection and the RD Gateway in front of its server: the gateway's logon, its messages.
+#include "session/RdpConnection.h"
+
+#include <cstring>
+
+#include <freerdp/freerdp.h>
+#include <freerdp/settings.h>
+#include <winpr/synch.h>
+
+namespace {
+
+QString settingText(const rdpSettings* s, size_t id)
+{
+    const char* text = freerdp_settings_get_string(s, id);
+    return QString::fromUtf8(text ? text : "");
+}
+
+} // namespace
+
+bool RdpConnection::onGatewayAuthenticate(char** username, char** password, char** domain)
+{
+    const rdpSettings* s = m_context->settings;
+    m_gatewayCredentialsPrompted = true;
+    m_gatewayLogonSent = true;
+    // "Use my server credentials": one logon, asked for (or remembered) as the server's; the engine
+    // hands the answer to both.
+    if (freerdp_settings_get_bool(s, FreeRDP_GatewayUseSameCredentials))
+        return onAuthenticate(username, password, domain);
+
+    const QString gateway = settingText(s, FreeRDP_GatewayHostname);
+    SessionPrompts::Credentials preset{QString::fromUtf8(*username ? *username : ""),
+                                       QString::fromUtf8(*domain ? *domain : ""), QString()};
+    if (preset.user.isEmpty())
+        preset.user = m_config.settings.UserName;
+    if (preset.domain.isEmpty())
+        preset.domain = m_config.settings.Domain;
+    preset.gateway = true;
+    const bool retry = m_retryGatewayCredentials;
+    std::optional<SessionPrompts::Credentials> answer;
+    if (m_gatewayLogon && !retry) {
+        // The gateway let this logon through the first time; the server refused its own.
+        answer = m_gatewayLogon;
+    } else if (std::optional<StoredLogon> stored = retry || !m_config.remembersLogons
+                                                       ? std::nullopt
+                                                       : takeStoredGatewayLogon(gateway, preset.user)) {
+        m_storedGatewayLogonUsed = true;
+        answer = SessionPrompts::Credentials{stored->user, stored->domain, stored->password};
+        answer->gateway = true;
+        stored->password.fill(QChar(0));
+    } else {
+        if (m_config.remembersLogons)
+            preset.remember = m_storedGatewayLogonUsed;
+        auto asked = ask<std::optional<SessionPrompts::Credentials>>(
+            [gateway, preset, retry](RdpConnectionListener& l) {
+                return l.connectionGatewayCredentials(gateway, preset, retry);
+            });
+        if (!asked || !*asked) {
+            m_authenticationCancelled = true;
+            return false;
+        }
+        answer = std::move(*asked);
+        if (m_gatewayLogonToRemember) // an earlier answer the gateway refused
+            m_gatewayLogonToRemember->password.fill(QChar(0));
+        m_gatewayLogonToRemember.reset();
+        const bool remember = m_config.remembersLogons && answer->remember.value_or(false);
+        if (remember || (m_config.remembersLogons && m_storedGatewayLogonUsed)) {
+            // Kept until the logon went through; unticked after a remembered one, that one goes.
+            m_gatewayLogonToRemember = SessionPrompts::Credentials{
+                answer->user, answer->domain, remember ? answer->password : QString(), remember};
+        }
+    }
+    // Kept for a second logon to the server in this attempt only; wiped once connected.
+    if (m_gatewayLogon)
+        m_gatewayLogon->password.fill(QChar(0));
+    m_gatewayLogon = answer;
+    SessionPrompts::Credentials& credentials = *answer;
+    QByteArray secret = credentials.password.toUtf8();
+    free(*username);
+    free(*password);
+    free(*domain);
+    *username = _strdup(credentials.user.toUtf8().constData());
+    *domain = _strdup(credentials.domain.toUtf8().constData());
+    *password = _strdup(secret.constData());
+    secret.fill('\0');
+    credentials.password.fill(QChar(0));
+    return *username && *domain && *password;
+}
+
+std::optional<StoredLogon> RdpConnection::takeStoredGatewayLogon(const QString& gateway, const QString& user)
+{
+    {
+        std::lock_guard lock(m_storedMutex);
+        ResetEvent(m_storedGatewayReady);
+        if (m_storedGatewayLogon)
+            m_storedGatewayLogon->password.fill(QChar(0));
+        m_storedGatewayLogon.reset();
+    }
+    if (!post([gateway, user](RdpConnectionListener& l) { l.connectionGatewayLogonWanted(gateway, user); }))
+        return std::nullopt;
+    // The keyring answers within its own time limit; this one only guards against an owner that
+    // never passes the answer on.
+    constexpr DWORD Limit = 10000;
+    HANDLE handles[] = {m_storedGatewayReady, m_context->abortEvent};
+    WaitForMultipleObjects(2, handles, FALSE, Limit);
+    std::lock_guard lock(m_storedMutex);
+    std::optional<StoredLogon> logon = std::move(m_storedGatewayLogon);
+    m_storedGatewayLogon.reset();
+    return logon;
+}
+
+void RdpConnection::setStoredGatewayLogon(std::optional<StoredLogon> logon)
+{
+    std::lock_guard lock(m_storedMutex);
+    if (m_storedGatewayLogon)
+        m_storedGatewayLogon->password.fill(QChar(0));
+    m_storedGatewayLogon = std::move(logon);
+    SetEvent(m_storedGatewayReady);
+}
+
+bool RdpConnection::onGatewayMessage(bool consent, const QString& text)
+{
+    const QString gateway = settingText(m_context->settings, FreeRDP_GatewayHostname);
+    const std::optional<bool> accepted = ask<bool>([gateway, text, consent](RdpConnectionListener& l) {
+        return l.connectionGatewayMessage(gateway, text, consent);
+    });
+    if (accepted.value_or(false))
+        return true;
+    // Declined: the user ends the attempt, or the session, as with Disconnect.
+    m_gatewayMessageDeclined = true;
+    disconnect();
+    return false;
+}

@@ -66,6 +66,26 @@ private slots:
         QTest::newRow("no identity, and the user cancelled") << noIdentity << 1 << false;
         QTest::newRow("no credentials (0x2001B)") << lastError(0x2001B) << 1 << false;
 
+        // The RD Gateway's own refusals, told apart from the server's.
+        TRdpOutcome gatewayRefused = lastError(0x20016); // ACCESS_DENIED: the gateway's HTTP 401
+        gatewayRefused.gatewayLogonSent = true;
+        QTest::newRow("gateway refused the password")
+            << gatewayRefused << int(DisconnectReasonGatewayLogonFailed) << false;
+        TRdpOutcome serverRefused = gatewayRefused;
+        serverRefused.pastNegotiation = true; // the same code from the server's NLA
+        QTest::newRow("server refused after the gateway")
+            << serverRefused << int(DisconnectReasonLogonFailed) << false;
+        QTest::newRow("gateway refused the token")
+            << lastError(0x800759F8) << int(DisconnectReasonGatewayLogonFailed) << false;
+        QTest::newRow("gateway cannot reach the server")
+            << lastError(0x800759DD) << int(DisconnectReasonGatewayTargetUnreachable) << false;
+        TRdpOutcome gatewayCertificate = lastError(0x20008);
+        gatewayCertificate.gatewayCertificateRejected = true;
+        QTest::newRow("gateway certificate rejected")
+            << gatewayCertificate << int(DisconnectReasonGatewayCertificateRejected) << false;
+        TRdpOutcome consentDeclined = lastError(0x2000D);
+        consentDeclined.gatewayMessageDeclined = true;
+        QTest::newRow("gateway message declined") << consentDeclined << 1 << false;
         QTest::newRow("errinfo 0x0B disconnect by user") << errorInfo(0x0B) << 2 << false;
         QTest::newRow("errinfo 0x0C logoff by user") << errorInfo(0x0C) << 2 << false;
         QTest::newRow("errinfo 0x10E0") << errorInfo(0x10E0) << 1030 << false;
@@ -178,6 +198,12 @@ private slots:
         QTest::newRow("2822") << 2822 << "Encryption error." << 2;
         QTest::newRow("3078") << 3078 << "Decryption error." << 2;
         QTest::newRow("logon failed, our own code") << 2055 << "Logon failed." << 2;
+        QTest::newRow("gateway refused the logon")
+            << int(DisconnectReasonGatewayLogonFailed) << "The gateway refused the logon." << 2;
+        QTest::newRow("gateway could not reach the server") << int(DisconnectReasonGatewayTargetUnreachable)
+                                                            << "The gateway could not reach the server." << 2;
+        QTest::newRow("gateway certificate rejected") << int(DisconnectReasonGatewayCertificateRejected)
+                                                      << "The gateway's certificate was rejected." << 2;
         QTest::newRow("unknown value") << 9999 << "Unknown disconnect reason." << 0;
         QTest::newRow("negative value") << -1 << "Unknown disconnect reason." << 0;
     }

@@ -185,7 +185,7 @@ private slots:
         if (end == "Connected") {
             checkTunnel(user, websocket ? "websocket" : "legacy");
             QTRY_VERIFY_WITH_TIMEOUT(session.showsPicture(), 10000);
-
+            QTRY_VERIFY_WITH_TIMEOUT(m_gateway.tunnels().last().keepAliveAnswered, 5000);
         } else {
             for (const RdGatewayTestServer::Tunnel& tunnel : m_gateway.tunnels())
                 QVERIFY(!tunnel.channelOpen);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +77,20 @@ WorkerReaper& reaper()
     return instance;
 }
 
+// An engine still reading after this long waits for a server or gateway that went quiet.
+constexpr std::chrono::milliseconds StuckReadGrace(2000);
+
+// Stops a connection and, should its engine be stuck in a read, breaks that read a little later;
+// the timer runs on the GUI thread's event loop, whether or not the control is still there.
+void stopConnection(const std::shared_ptr<RdpConnection>& connection)
+{
+    connection->disconnect();
+    QTimer::singleShot(StuckReadGrace, qApp, [weak = std::weak_ptr<RdpConnection>(connection)] {
+        if (const std::shared_ptr<RdpConnection> c = weak.lock())
+            c->breakStuckRead();
+    });
+}
+
 QSize clampDesktop(QSize size)
 {
     const int width = std::clamp(size.width(), MinDesktop, MaxDesktop) & ~1;
@@ -118,6 +133,7 @@ void FreeRdpClientControl::abandonConnection()
     if (!m_connection)
         return;
     m_connection->detach();
+    stopConnection(m_connection);
     reaper().adopt(std::move(m_worker), std::move(m_connection));
     m_connection.reset();
 }
@@ -166,7 +182,7 @@ void FreeRdpClientControl::Disconnect()
         return;
     m_state = State::Disconnecting;
     releaseHeldKeys();
-    m_connection->disconnect();
+    stopConnection(m_connection);
 }
 
 void FreeRdpClientControl::CancelTimedOut()

@@ -114,18 +114,54 @@ void RdpConnection::requestStop()
     SetEvent(m_wakeEvent);
 }
 
-void RdpConnection::shutdownSocket()
+namespace {
+
+// The sockets among the engine's event handles (the others are events and timers).
+std::vector<int> socketsOf(rdpContext* context)
 {
-    if (!m_context)
-        return;
+    std::vector<int> sockets;
+    if (!context)
+        return sockets;
     HANDLE handles[MAXIMUM_WAIT_OBJECTS] = {};
-    const DWORD count = freerdp_get_event_handles(m_context, handles, MAXIMUM_WAIT_OBJECTS);
+    const DWORD count = freerdp_get_event_handles(context, handles, MAXIMUM_WAIT_OBJECTS);
     for (DWORD i = 0; i < count; ++i) {
         const int fd = GetEventFileDescriptor(handles[i]);
         struct stat info;
         if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
-            ::shutdown(fd, SHUT_RDWR);
+            sockets.push_back(fd);
     }
+    return sockets;
+}
+
+} // namespace
+
+void RdpConnection::shutdownSocket()
+{
+    for (const int fd : socketsOf(m_context))
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+void RdpConnection::publishSockets()
+{
+    std::vector<int> sockets = socketsOf(m_context);
+    std::lock_guard lock(m_socketMutex);
+    m_sockets = std::move(sockets);
+}
+
+void RdpConnection::retireSockets()
+{
+    std::lock_guard lock(m_socketMutex);
+    m_sockets.clear();
+}
+
+void RdpConnection::breakStuckRead()
+{
+    if (!m_stopRequested || m_finished)
+        return;
+    // Under the lock the worker cannot have closed them: it retires them first.
+    std::lock_guard lock(m_socketMutex);
+    for (const int fd : m_sockets)
+        ::shutdown(fd, SHUT_RDWR);
 }
 
 bool RdpConnection::post(std::function<void(RdpConnectionListener&)> fn)
@@ -420,6 +456,7 @@ void RdpConnection::eventLoop(TRdpOutcome& outcome)
 {
     outcome = {};
     outcome.reachedConnected = true;
+    publishSockets();
     // Check before the first wait: the connection sequence may have left data in the TLS buffer
     // that no handle would signal.
     while (!m_stopRequested) {
@@ -439,6 +476,8 @@ void RdpConnection::eventLoop(TRdpOutcome& outcome)
         if (WaitForMultipleObjects(count, handles, FALSE, INFINITE) == WAIT_FAILED)
             break;
     }
+    // Before the engine closes them.
+    retireSockets();
     outcome.userRequested = m_stopRequested;
 }
 

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class QObject;
 class RdpClipboard;
@@ -114,6 +115,10 @@ public:
     void disconnect();
     // Ends the attempt because a connection timeout of ours ran out (reason 264).
     void abortTimedOut();
+    // After disconnect(): an engine that waits for the rest of a packet from a server or gateway
+    // that went quiet does not look at its abort event; shutting its sockets ends that read. Any
+    // thread; nothing happens before the session is connected or after the worker let go of them.
+    void breakStuckRead();
     // True once the worker has posted its last event and is about to return.
     bool finished() const { return m_finished; }
 
@@ -194,6 +199,10 @@ private:
     void requestStop();
     // Ends the connection's socket from the worker, so the engine's next read fails at once.
     void shutdownSocket();
+    // The sockets of the connected engine, for breakStuckRead(); published and retired by the
+    // worker, which closes them only after retiring them.
+    void publishSockets();
+    void retireSockets();
     bool createContext();
     void freeContext();
     void applySettings();
@@ -215,6 +224,8 @@ private:
     HANDLE m_abortEvent = nullptr;
     mutable std::mutex m_contextMutex;
     HANDLE m_wakeEvent = nullptr;
+    std::mutex m_socketMutex;
+    std::vector<int> m_sockets; // under m_socketMutex
 
     mutable std::mutex m_receiverMutex;
     QObject* m_receiver;

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 const QColor Painted(0x33, 0x66, 0xCC);
@@ -236,7 +238,9 @@ private slots:
                  !askedAgain);
 
         asked.records.clear();
-        asked.certificateAnswers = {Prompts::CertificateAnswer::AcceptOnce};
+        // The gateway's, if asked again, and the server's, never seen after a rejected gateway.
+        asked.certificateAnswers = {Prompts::CertificateAnswer::AcceptOnce,
+                                    Prompts::CertificateAnswer::AcceptOnce};
         Session again(asked, config.path(), m_server.port(), lines);
         again.connectAndWait();
         QCOMPARE(again.events.last(), QString("Connected"));
@@ -352,15 +356,17 @@ private slots:
     void windowsFileAfterEditAndSave()
     {
         StoreFixture fx;
-        const QByteArray unknown = "gatewaycredentialssource:i:0\r\n"
-                                   "drivestoredirect:s:\r\n"
-                                   "alternate full address:s:127.0.0.1\r\n"
-                                   "kdcproxyname:s:\r\n";
+        // Lines of the Windows client's that the program only passes on, each kept as it was.
+        const QList<QByteArray> passedOn = {"gatewaycredentialssource:i:0\r\n", "drivestoredirect:s:\r\n",
+                                            "alternate full address:s:127.0.0.1\r\n", "kdcproxyname:s:\r\n"};
+        const auto keepsThem = [&passedOn](const QByteArray& bytes) {
+            return std::ranges::all_of(passedOn,
+                                       [&bytes](const QByteArray& line) { return bytes.contains(line); });
+        };
         const QByteArray file = "screen mode id:i:1\r\n"
                                 "desktopwidth:i:640\r\n"
                                 "desktopheight:i:480\r\n"
-                                "full address:s:127.0.0.1\r\n"
-                                "server port:i:" +
+                                "full address:s:127.0.0.1:" +
                                 QByteArray::number(m_server.port()) +
                                 "\r\n"
                                 "username:s:gateuser\r\n"
@@ -372,7 +378,7 @@ private slots:
                                 "gatewayprofileusagemethod:i:1\r\n"
                                 "promptcredentialonce:i:1\r\n"
                                 "audiomode:i:2\r\n" +
-                                unknown;
+                                passedOn.join();
         fx.write("gated.rdp", file);
         ScriptedPrompts prompts;
         prompts.certificateAnswers = {Prompts::CertificateAnswer::AcceptOnce,
@@ -393,7 +399,7 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray written = saved.readAll();
         QVERIFY2(written.contains("behind the gateway"), written.constData());
-        QVERIFY2(written.contains(unknown), written.constData());
+        QVERIFY2(keepsThem(written), written.constData());
 
         child<QAction>(window, "acServerConnect")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(element->Connected, ConnectTimeout);
@@ -402,7 +408,7 @@ private slots:
         child<QAction>(window, "acServerDisconnect")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!element->Connected, 10000);
         QVERIFY(saved.seek(0));
-        QVERIFY(saved.readAll().contains(unknown));
+        QVERIFY(keepsThem(saved.readAll()));
     }
 
 private:

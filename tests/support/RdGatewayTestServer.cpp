@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QSslSocket>
 #include <QStandardPaths>
@@ -126,6 +127,7 @@ struct RdGatewayTestServer::Connection
     QString user;
     bool paa = false;
     Channel* channel = nullptr;
+    QByteArray serverChallenge; // of the NTLM challenge sent on this connection
 
     ~Connection()
     {
@@ -179,17 +181,17 @@ RdGatewayTestServer::~RdGatewayTestServer()
 bool RdGatewayTestServer::requireLogon(const QString& user, const QString& domain, const QString& password,
                                        QString* error)
 {
+    // The NT hash of the password; the SAM format would be the same hash behind user and domain.
     QProcess hash;
-    hash.start(QStringLiteral("winpr-hash"),
-               {QStringLiteral("-u"), user, QStringLiteral("-p"), password, QStringLiteral("-d"), domain,
-                QStringLiteral("-f"), QStringLiteral("sam")});
-    m_samFile = m_dir.filePath(QStringLiteral("sam"));
-    QFile sam(m_samFile);
-    if (!hash.waitForFinished(10000) || hash.exitCode() != 0 || !sam.open(QIODevice::WriteOnly) ||
-        sam.write(hash.readAllStandardOutput()) <= 0) {
-        *error = QStringLiteral("cannot make the gateway's SAM file: ") + hash.errorString();
+    hash.start(QStringLiteral("winpr-hash"), {QStringLiteral("-u"), user, QStringLiteral("-p"), password});
+    const bool ran = hash.waitForFinished(10000) && hash.exitCode() == 0;
+    m_ntHash = QByteArray::fromHex(hash.readAllStandardOutput().trimmed());
+    if (!ran || m_ntHash.size() != 16) {
+        *error = QStringLiteral("cannot hash the gateway's password: ") + hash.errorString();
         return false;
     }
+    m_logonUser = user;
+    m_logonDomain = domain;
     return true;
 }
 
@@ -400,7 +402,7 @@ bool RdGatewayTestServer::handleHttp(Connection& c)
 
 bool RdGatewayTestServer::authenticate(Connection& c, const QByteArray& authorization, QByteArray* challenge)
 {
-    if (!authorization.startsWith("NTLM ") || m_samFile.isEmpty()) {
+    if (!authorization.startsWith("NTLM ") || m_ntHash.isEmpty()) {
         note(QStringLiteral("no NTLM logon offered"));
         return false;
     }
@@ -413,6 +415,11 @@ bool RdGatewayTestServer::authenticate(Connection& c, const QByteArray& authoriz
         c.haveCredentials = true;
     }
     QByteArray token = QByteArray::fromBase64(authorization.mid(5).trimmed());
+    // WinPR 2.11 leaks the fields of an AUTHENTICATE message whose logon it refuses: a logon this
+    // one refuses never reaches it.
+    constexpr quint32 NtlmAuthenticate = 3;
+    if (u32At(token, 8) == NtlmAuthenticate && !ntlmLogonValid(token, c.serverChallenge))
+        return false;
     SecBuffer inputBuffer{ULONG(token.size()), SECBUFFER_TOKEN, token.data()};
     SecBufferDesc input{SECBUFFER_VERSION, 1, &inputBuffer};
     QByteArray outputBytes(4096, '\0');
@@ -428,12 +435,16 @@ bool RdGatewayTestServer::authenticate(Connection& c, const QByteArray& authoriz
     c.haveContext = true;
     if (status == SEC_I_CONTINUE_NEEDED) {
         *challenge = QByteArray(static_cast<const char*>(outputBuffer.pvBuffer), int(outputBuffer.cbBuffer));
+        c.serverChallenge = challenge->mid(24, 8);
         return true;
     }
     if (status == SEC_I_COMPLETE_NEEDED || status == SEC_I_COMPLETE_AND_CONTINUE) {
-        QByteArray sam = m_samFile.toLocal8Bit();
-        table->SetContextAttributesA(&c.context, SECPKG_ATTR_AUTH_NTLM_SAM_FILE, sam.data(),
-                                     ULONG(sam.size() + 1));
+        // The password's hash, given to the context rather than a SAM file: WinPR 2.11 never frees
+        // the name of a SAM file. The user is checked below.
+        SecPkgContext_AuthNtlmHash ntHash{};
+        ntHash.Version = 1;
+        std::copy_n(m_ntHash.constData(), sizeof(ntHash.NtlmHash), ntHash.NtlmHash);
+        table->SetContextAttributesA(&c.context, SECPKG_ATTR_AUTH_NTLM_HASH, &ntHash, sizeof(ntHash));
         status = table->CompleteAuthToken(&c.context, &output);
     }
     if (status != SEC_E_OK) {
@@ -442,8 +453,44 @@ bool RdGatewayTestServer::authenticate(Connection& c, const QByteArray& authoriz
         return false;
     }
     SecPkgContext_AuthIdentity identity{};
-    if (table->QueryContextAttributesA(&c.context, SECPKG_ATTR_AUTH_IDENTITY, &identity) == SEC_E_OK)
-        c.user = QString::fromUtf8(identity.Domain) + '\\' + QString::fromUtf8(identity.User);
+    if (table->QueryContextAttributesA(&c.context, SECPKG_ATTR_AUTH_IDENTITY, &identity) != SEC_E_OK)
+        return false;
+    c.user = QString::fromUtf8(identity.Domain) + '\\' + QString::fromUtf8(identity.User);
+    return true;
+}
+
+bool RdGatewayTestServer::ntlmLogonValid(const QByteArray& message, const QByteArray& serverChallenge)
+{
+    // An NTLMv2 AUTHENTICATE message: the fields' length and offset, names in UTF-16.
+    const auto field = [&message](int at) { return message.mid(u32At(message, at + 4), u16At(message, at)); };
+    const QByteArray response = field(20);
+    const QByteArray domainBytes = field(28);
+    const QByteArray userBytes = field(36);
+    const auto text = [](const QByteArray& b) {
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
+    };
+    const QString user = text(userBytes);
+    const QString domain = text(domainBytes);
+    if (user.compare(m_logonUser, Qt::CaseInsensitive) != 0 ||
+        domain.compare(m_logonDomain, Qt::CaseInsensitive) != 0) {
+        note(QStringLiteral("NTLM logon of an unknown user refused: %1\\%2").arg(domain, user));
+        return false;
+    }
+    if (response.size() <= 16 || serverChallenge.size() != 8) {
+        note(QStringLiteral("NTLM logon without an NTLMv2 answer refused"));
+        return false;
+    }
+    // NTOWFv2 = HMAC-MD5(NT hash, UPPER(user) domain); the proof = HMAC-MD5(NTOWFv2, challenge blob).
+    const QString identity = user.toUpper() + domain;
+    const QByteArray key = QMessageAuthenticationCode::hash(
+        QByteArray(reinterpret_cast<const char*>(identity.utf16()), identity.size() * 2), m_ntHash,
+        QCryptographicHash::Md5);
+    const QByteArray proof =
+        QMessageAuthenticationCode::hash(serverChallenge + response.mid(16), key, QCryptographicHash::Md5);
+    if (proof != response.left(16)) {
+        note(QStringLiteral("NTLM logon refused: wrong password"));
+        return false;
+    }
     return true;
 }
 

@@ -13,8 +13,8 @@
 // A small RD Gateway for end-to-end tests (the HTTP transport of MS-TSGU, as FreeRDP 2.11's client
 // speaks it), on 127.0.0.1: TLS with a certificate made for the run; the websocket upgrade, or the
 // legacy pair of connections (RDG_OUT_DATA answered with a 10-byte seed, RDG_IN_DATA with chunked
-// packets); logon by PAA token or by NTLM, checked by WinPR's server side against a SAM file from
-// winpr-hash; HANDSHAKE, TUNNEL_CREATE (with a consent message if asked), TUNNEL_AUTH and
+// packets); logon by PAA token or by NTLM, checked by WinPR's server side against the password's
+// hash from winpr-hash; HANDSHAKE, TUNNEL_CREATE (with a consent message if asked), TUNNEL_AUTH and
 // CHANNEL_CREATE, then DATA both ways to the one target it is told about and to nothing else,
 // KEEPALIVE, a SERVICE_MESSAGE if asked, and CLOSE_CHANNEL when the target hangs up.
 //
@@ -50,7 +50,8 @@ public:
     RdGatewayTestServer();
     ~RdGatewayTestServer() override;
 
-    // NTLM logons are checked against this one (made with winpr-hash); call before start.
+    // NTLM logons are checked against this one (the password's hash made with winpr-hash); call
+    // before start.
     bool requireLogon(const QString& user, const QString& domain, const QString& password, QString* error);
     // Listens on a free loopback port and forwards channels for targetHost:targetPort (a loopback
     // address) only.
@@ -80,6 +81,8 @@ private:
     void readFrom(Connection& c);
     bool handleHttp(Connection& c);
     bool authenticate(Connection& c, const QByteArray& authorization, QByteArray* challenge);
+    // The user and the password's proof of an AUTHENTICATE message, checked before WinPR sees it.
+    bool ntlmLogonValid(const QByteArray& message, const QByteArray& serverChallenge);
     void handlePackets(Channel& ch);
     void handlePacket(Channel& ch, quint16 type, const QByteArray& body);
     void openTarget(Channel& ch, const QString& host, quint16 port);
@@ -92,7 +95,9 @@ private:
 
     QSslServer m_server;
     QTemporaryDir m_dir;
-    QString m_samFile;
+    QString m_logonUser;
+    QString m_logonDomain;
+    QByteArray m_ntHash; // of the one password it takes
     Options m_options;
     QString m_targetHost;
     quint16 m_targetPort = 0;

@@ -1,4 +1,5 @@
 #include "session/RdpConnection.h"
+#include "core/LogonName.h"
 
 #include "session/RdpClipboard.h"
 #include "session/RdpHooks.h"
@@ -550,6 +551,9 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
             return false;
         }
         answer = std::move(*asked);
+        const LogonName typed = LogonName::split(answer->user, answer->domain);
+        answer->user = typed.user;
+        answer->domain = typed.domain;
         if (m_logonToRemember) // an earlier answer the server refused
             m_logonToRemember->password.fill(QChar(0));
         m_logonToRemember.reset();

@@ -1,5 +1,6 @@
 // RdpConnection's settings for the engine: the control's settings, the redirections, the keyboard.
 #include "session/RdpConnection.h"
+#include "core/LogonName.h"
 
 #include "session/RdpFileBaseLayer.h"
 #include "session/RdpSharedDrive.h"
@@ -51,8 +52,9 @@ void RdpConnection::applySettings()
     const TRdpEndpoint endpoint = ResolveEndpoint(c.Server, c.RDPPort);
     freerdp_settings_set_string(s, FreeRDP_ServerHostname, endpoint.host.toUtf8().constData());
     freerdp_settings_set_uint32(s, FreeRDP_ServerPort, UINT32(endpoint.port));
-    setText(s, FreeRDP_Username, c.UserName);
-    setText(s, FreeRDP_Domain, c.Domain);
+    const LogonName logon = LogonName::split(c.UserName, c.Domain);
+    setText(s, FreeRDP_Username, logon.user);
+    setText(s, FreeRDP_Domain, logon.domain);
     freerdp_settings_set_uint32(s, FreeRDP_DesktopWidth, UINT32(m_config.desktop.width()));
     freerdp_settings_set_uint32(s, FreeRDP_DesktopHeight, UINT32(m_config.desktop.height()));
     freerdp_settings_set_uint32(s, FreeRDP_ColorDepth, UINT32(c.ColorDepth));

@@ -288,6 +288,7 @@ void TFormMain::CreateServerPanel()
     PopupMenuServer->addMenu(Valuetoclipboard1);
     PopupMenuServer->addSeparator();
     PopupMenuServer->addActions({Expandall1, Collapseall1});
+    CreateSessionExtras();
 }
 
 // ---- "Connections Settings" panel -------------------------------------------------------------

@@ -107,6 +107,7 @@ void TFormMain::CreateUi()
     PopupMenuTray->addSeparator(); // session entries follow
     CoolTrayIcon = named(new QSystemTrayIcon(ImageLists::trayIcon(0), this), "CoolTrayIcon");
     CoolTrayIcon->setContextMenu(PopupMenuTray);
+    CreateSessionExtras();
 }
 
 // ---- main tab container -----------------------------------------------------------------------
@@ -288,7 +289,6 @@ void TFormMain::CreateServerPanel()
     PopupMenuServer->addMenu(Valuetoclipboard1);
     PopupMenuServer->addSeparator();
     PopupMenuServer->addActions({Expandall1, Collapseall1});
-    CreateSessionExtras();
 }
 
 // ---- "Connections Settings" panel -------------------------------------------------------------

@@ -84,16 +84,16 @@ QSize clampDesktop(QSize size)
     return {width, std::clamp(size.height(), MinDesktop, MaxDesktop)};
 }
 
-// The local screens as monitors of the remote desktop, in device pixels.
+// The local screens as monitors of the remote desktop, in device pixels. Qt's high-DPI scaling keeps
+// each screen's origin in device pixels and scales only its size.
 QList<MonitorLayout::Monitor> screenMonitors(const QString& selected)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     QList<QRect> rects;
     for (const QScreen* screen : screens) {
-        const qreal ratio = screen->devicePixelRatio();
         const QRect logical = screen->geometry();
         rects.append(
-            QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize()));
+            QRect(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize()));
     }
     return MonitorLayout::Layout(rects, int(screens.indexOf(QGuiApplication::primaryScreen())), selected);
 }

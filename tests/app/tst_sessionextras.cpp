@@ -91,8 +91,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         select(window, u"db"_s);
         child<QAction>(window, "acServerWake")->trigger();
-        QTRY_COMPARE(received(),
-                     QList<QByteArray>{WakeOnLan::MagicPacket(QByteArray::fromHex("001a2bc3d4ef"))});
+        QList<QByteArray> packets;
+        QTRY_VERIFY(!(packets += received()).isEmpty());
+        QCOMPARE(packets, QList<QByteArray>{WakeOnLan::MagicPacket(QByteArray::fromHex("001a2bc3d4ef"))});
         QVERIFY2(logRows(window)
                          .filter(u"Wake-on-LAN packet sent to 127.0.0.1:%1"_s.arg(m_listener.localPort()))
                          .size() == 1,

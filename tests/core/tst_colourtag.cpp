@@ -129,7 +129,8 @@ private slots:
         QVERIFY(ColourTag::SetForFolder(folder(u"Production/Test"_s), u"yellow"_s));
         QVERIFY(ColourTag::SetForFolder(m_root, u"grey"_s));
         server(u"Production/Berlin/own.rdp"_s, "full address:s:a\r\ndizo colour tag:s:blue\r\n");
-        const QString path = server(serverFile);
+        const QString path =
+            serverFile.endsWith(u"own.rdp"_s) ? m_root + u'/' + serverFile : server(serverFile);
         ColourTag::Resolver resolver(m_root + u'/');
         QCOMPARE(resolver.Effective(path, TRDPFile(path)), expected);
     }

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(monitors.size(), MonitorLayout::MaxMonitors);
         QCOMPARE(monitors.first(), (Monitor{QRect(0, 0, 800, 600), true, 19}));
         QCOMPARE(monitors.last().rect, QRect(-19 * 800 + 14 * 800, 0, 800, 600));
-        QCOMPARE(MonitorLayout::Bounds(monitors), QRect(-19 * 800, 0, 15 * 800 + 800, 600));
+        QCOMPARE(MonitorLayout::Bounds(monitors), QRect(-19 * 800, 0, 20 * 800, 600));
     }
 
     void scaleFactors_data()

@@ -26,6 +26,8 @@ constexpr int ConnectTimeout = 20000;
 // Two screens side by side, in device pixels: 1600 x 1200 (the primary) and 1280 x 960.
 const QRect PrimaryDevice(0, 0, 1600, 1200);
 const QRect SecondDevice(1600, 0, 1280, 960);
+// Both in the window system's coordinates, where Qt keeps each screen's origin in device pixels.
+const QRect BothScreens = QRect(0, 0, 800, 600) | QRect(1600, 0, 640, 480);
 
 } // namespace
 
@@ -127,10 +129,10 @@ private slots:
 
         QTest::newRow("full screen on all monitors")
             << QByteArray("full address:s:x\r\n") << true << QList<QRect>{PrimaryDevice, SecondDevice}
-            << QSize(2880, 1200) << QRect(0, 0, 1440, 600);
+            << QSize(2880, 1200) << BothScreens;
         QTest::newRow("the file's use multimon, full screen, both selected")
             << QByteArray("screen mode id:i:2\r\nuse multimon:i:1\r\nselectedmonitors:s:1,0\r\n") << false
-            << QList<QRect>{PrimaryDevice, SecondDevice} << QSize(2880, 1200) << QRect(0, 0, 1440, 600);
+            << QList<QRect>{PrimaryDevice, SecondDevice} << QSize(2880, 1200) << BothScreens;
         QTest::newRow("the file's use multimon, one screen selected: one monitor")
             << QByteArray("screen mode id:i:2\r\nuse multimon:i:1\r\nselectedmonitors:s:0\r\n") << false
             << QList<QRect>{} << QSize(1600, 1200) << QRect();

@@ -153,6 +153,7 @@ void TFormMain::FormActivate()
         return;
     Activated = true;
     LoadSettings();
+    ReopenSessions();
 }
 
 bool TFormMain::FormCloseQuery()
@@ -172,6 +173,7 @@ bool TFormMain::FormCloseQuery()
 void TFormMain::FormClose()
 {
     Closing = true;
+    StoreOpenSessions();
     SaveSettings(); // reports a refused write itself; closing goes on
     SettingsFile.reset();
     ClearOverview(); // its rows point at the elements

@@ -221,10 +221,11 @@ void TFormMain::CreateOptionsPage()
     CheckBoxAutoSelectServer = checkBox("CheckBoxAutoSelectServer", "Autoselect Server", true);
     chbUpdate = checkBox("chbUpdate", "Auto update check");
     chbLogEventsBH = checkBox("chbLogEventsBH", "Show Log Events as Ballon Hints");
+    auto* reopenSessions = checkBox("CheckBoxReopenSessions", "Reopen the sessions that were open at close");
     for (QCheckBox* box : {CheckBoxConfirmDisconnect, CheckBoxFolderCount, CheckBoxStatusBar, CheckBoxTray})
         extras->addWidget(box);
     extras->addLayout(mruRow);
-    for (QCheckBox* box : {CheckBoxAutoSelectServer, chbUpdate, chbLogEventsBH})
+    for (QCheckBox* box : {CheckBoxAutoSelectServer, chbUpdate, chbLogEventsBH, reopenSessions})
         extras->addWidget(box);
     column->addStretch(1);
 }

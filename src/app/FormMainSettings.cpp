@@ -260,6 +260,7 @@ void TFormMain::RegisterStoredProperties()
     checked(CheckBoxFoldername);
     checked(CheckBoxStatusBar);
     checked(CheckBoxTray);
+    checked(findChild<QCheckBox*>("CheckBoxReopenSessions"));
     dockWidth(DockPanelConnectionSettings);
     dockWidth(DockPanelServer);
     text(EditConnectionRootFolder);

@@ -107,6 +107,7 @@ void TFormMain::CreateUi()
     PopupMenuTray->addSeparator(); // session entries follow
     CoolTrayIcon = named(new QSystemTrayIcon(ImageLists::trayIcon(0), this), "CoolTrayIcon");
     CoolTrayIcon->setContextMenu(PopupMenuTray);
+    CreateSessionExtras();
 }
 
 // ---- main tab container -----------------------------------------------------------------------

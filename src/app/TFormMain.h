@@ -283,6 +283,20 @@ public:
     // also in a filtered one, come ticked.
     void acExportExecute();
 
+    // ---- waking servers, full screen on all monitors (app/FormMainSessionExtras.cpp) --------------
+    // Adds "Wake" to the server and overview menus and "Full screen on all monitors" to the server
+    // menu; called once the menus are built.
+    void CreateSessionExtras();
+    // Sends each server's Wake-on-LAN packet and logs it; says which could not be sent.
+    void WakeServers(const QList<TQVRDElement*>& elements);
+    // Connects the selected server full screen on every screen, again if it is connected.
+    void acFullscreenAllMonitorsExecute();
+    // ---- reopening sessions at start (app/FormMainRestore.cpp) -----------------------------------
+    // With "Reopen the sessions that were open at close" on: the open sessions' files, in tab
+    // order, for qvrd.ini (at close), and connecting them again (at start).
+    void StoreOpenSessions();
+    void ReopenSessions();
+
     // ---- event log (views/FormMainLog.cpp) ---------------------------------------------------
     enum class LogTickMode
     {

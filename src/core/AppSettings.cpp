@@ -15,6 +15,7 @@ const QString LastUsed_ = QStringLiteral("LAST USED");
 const QString Export_ = QStringLiteral("EXPORT");
 const QString ExportFields = QStringLiteral("ExportFields");
 const QString LogEvents_ = QStringLiteral("LOG EVENTS");
+const QString OpenSessions_ = QStringLiteral("OPEN SESSIONS");
 
 } // namespace
 
@@ -96,6 +97,13 @@ void AppSettings::load(const TIniFile& ini)
     for (int i = 1; i <= lastUsedCount; ++i)
         LastUsed.append(ini.ReadString(LastUsed_, QString::number(i), {}));
 
+    // Open sessions: keys "1" to "n" in tab order.
+    OpenSessions.clear();
+    const int openCount = int(ini.ReadSection(OpenSessions_).size());
+    for (int i = 1; i <= openCount; ++i)
+        if (const QString file = ini.ReadString(OpenSessions_, QString::number(i), {}); !file.isEmpty())
+            OpenSessions.append(file);
+
     SettingsPanelPlace = ini.ReadString(Main, "CSP", "R");
 
     Export.Captions = ini.ReadBool(Export_, "Captions", true);
@@ -128,6 +136,10 @@ void AppSettings::save(TIniFile& ini) const
     ini.EraseSection(LastUsed_);
     for (int i = 0; i < LastUsed.size() && i < LastUsedStored; ++i)
         ini.WriteString(LastUsed_, QString::number(i + 1), LastUsed[i]);
+
+    ini.EraseSection(OpenSessions_);
+    for (int i = 0; i < OpenSessions.size(); ++i)
+        ini.WriteString(OpenSessions_, QString::number(i + 1), OpenSessions[i]);
 
     ini.WriteString(Main, "CSP", SettingsPanelPlace);
 

@@ -50,6 +50,9 @@ struct AppSettings
     int ServerTaskColumnWidths[2] = {80, 80};
     QList<LogEventFilter> LogEvents; // sorted by name
     QStringList LastUsed;
+    // The files of the sessions that were open at the last close, in tab order; stored only while
+    // "Reopen the sessions that were open at close" is on (the window fills it at close).
+    QStringList OpenSessions;
     ExportOptions Export;
     QList<MruCount> Mru;             // in stored order
     QList<FavoriteEntry> Favorites;  // in stored order

@@ -88,6 +88,9 @@ constexpr std::array fields = {
 };
 static_assert(fields.size() == 46);
 
+constexpr QLatin1StringView ProgramKeys[] = {TRDPFile::WakeMacKey, TRDPFile::WakeAddressKey,
+                                             TRDPFile::WakePortKey, TRDPFile::ColourTagKey};
+
 constexpr size_t maxKeyLength = 25; // "gatewayprofileusagemethod"
 // The key lookup below relies on keys of lower-case letters and blanks, none longer than that.
 static_assert(std::all_of(fields.begin(), fields.end(), [](const Field& field) {
@@ -587,6 +590,12 @@ bool TRDPFile::IsFieldKey(QStringView key)
     const std::u16string_view text(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
     return std::any_of(fields.begin(), fields.end(),
                        [&](const Field& field) { return isKey(text, field.key); });
+}
+
+bool TRDPFile::IsProgramKey(QStringView key)
+{
+    return std::any_of(std::begin(ProgramKeys), std::end(ProgramKeys),
+                       [&](QLatin1StringView known) { return key.compare(known, Qt::CaseInsensitive) == 0; });
 }
 
 bool IntToBool(int value)

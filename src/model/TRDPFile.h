@@ -116,6 +116,16 @@ public:
     // True when the key is one of the 46.
     static bool IsFieldKey(QStringView key);
 
+    // The program's own keys beyond the 46, read and written as other lines (OtherValue,
+    // SetOtherLine): the Windows client ignores keys it does not know, so a file stays usable there
+    // and a catalogue shared with it keeps them.
+    static constexpr QLatin1StringView WakeMacKey{"dizo wake mac"};         // s: 00:11:22:33:44:55
+    static constexpr QLatin1StringView WakeAddressKey{"dizo wake address"}; // s: broadcast address
+    static constexpr QLatin1StringView WakePortKey{"dizo wake port"};       // i: UDP port
+    static constexpr QLatin1StringView ColourTagKey{"dizo colour tag"};     // s: a tag name
+    // True when the key is one of those.
+    static bool IsProgramKey(QStringView key);
+
 private:
     void Load();
 

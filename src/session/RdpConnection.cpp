@@ -233,8 +233,8 @@ void RdpConnection::sendMonitorLayout(QSize size)
         layout.Width = UINT32(size.width());
         layout.Height = UINT32(size.height());
         layout.Orientation = ORIENTATION_LANDSCAPE;
-        layout.DesktopScaleFactor = 100;
-        layout.DeviceScaleFactor = 100;
+        layout.DesktopScaleFactor = m_config.settings.DesktopScaleFactor;
+        layout.DeviceScaleFactor = m_config.settings.DeviceScaleFactor;
         display->SendMonitorLayout(display, 1, &layout);
     });
 }

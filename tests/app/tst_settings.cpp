@@ -559,6 +559,7 @@ private slots:
             "CheckBoxFoldername.Checked",
             "CheckBoxStatusBar.Checked",
             "CheckBoxTray.Checked",
+            "CheckBoxReopenSessions.Checked",
             "DockPanelConnectionSettings.Width",
             "DockPanelServer.Width",
             "EditConnectionRootFolder.Text",
@@ -611,7 +612,8 @@ private slots:
                   child<QCheckBox>(form, "CheckBoxAutoSelectServer"),
                   child<QCheckBox>(form, "CheckBoxConfirmDisconnect"),
                   child<QCheckBox>(form, "CheckBoxFolderCount"), child<QCheckBox>(form, "CheckBoxFoldername"),
-                  child<QCheckBox>(form, "CheckBoxStatusBar"), child<QCheckBox>(form, "CheckBoxTray")})
+                  child<QCheckBox>(form, "CheckBoxStatusBar"), child<QCheckBox>(form, "CheckBoxTray"),
+                  child<QCheckBox>(form, "CheckBoxReopenSessions")})
                 box->setChecked(!box->isChecked());
             child<QRadioButton>(form, "RadioButtonSilver")->setChecked(true);
             child<QLineEdit>(form, "EditConnectionRootFolder")->setText(m_startDir + "Other");

@@ -29,6 +29,7 @@ private slots:
         QCOMPARE(settings.Export.Filename, u"DUDuraviRezuzizAvidez.csv"_s);
         QCOMPARE(settings.SettingsPanelPlace, u"R"_s);
         QVERIFY(settings.Favorites.isEmpty() && settings.Mru.isEmpty() && settings.LastUsed.isEmpty());
+        QVERIFY(settings.OpenSessions.isEmpty());
     }
 
     void logFilterKeepsNamesAsRead()
@@ -63,6 +64,9 @@ private slots:
         settings.Mru = {{u"a"_s, 7}, {u"b"_s, 2}};
         settings.OverviewColumnWidths = {10, 20, 30};
         settings.SettingsPanelPlace = u"L"_s;
+        // Tab order, not name order; more than the last-used list keeps.
+        for (int i = 12; i > 0; --i)
+            settings.OpenSessions << u"/srv/open %1.rdp"_s.arg(i);
         settings.Export.Captions = false;
         settings.Export.Separator = u" , "_s;
         settings.SetLogged(u"Exit"_s, false);
@@ -86,6 +90,7 @@ private slots:
         QCOMPARE(again.Mru[0].count, 7);
         QCOMPARE(again.OverviewColumnWidths, (QList<int>{10, 20, 30}));
         QCOMPARE(again.SettingsPanelPlace, u"L"_s);
+        QCOMPARE(again.OpenSessions, settings.OpenSessions);
         QCOMPARE(again.Export.Captions, false);
         QCOMPARE(again.Export.Separator, u" , "_s);
         QVERIFY(!again.Logs(SessionEvent::Exit));

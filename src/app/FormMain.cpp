@@ -2,19 +2,16 @@
 
 #include "app/MainActions.h"
 #include "app/SessionTabs.h"
-#include "views/ServerListPanel.h"
-#include "views/ServerTreePanel.h"
-#include "app/TrayController.h"
-
-#include "views/ServerTreePanel.h"
-
 #include "app/TDockPanel.h"
 #include "app/TFormFolder.h"
 #include "app/TFormSplash.h"
+#include "app/TPropertiesStore.h"
+#include "app/TrayController.h"
 #include "views/EventLogPage.h"
 #include "views/OptionsPage.h"
 #include "views/OverviewPage.h"
-#include "app/TPropertiesStore.h"
+#include "views/ServerListPanel.h"
+#include "views/ServerTreePanel.h"
 #include "core/Catalogue.h"
 #include "core/FileOps.h"
 #include "core/Pictures.h"

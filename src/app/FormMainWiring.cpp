@@ -2,9 +2,9 @@
 #include "app/TFormMain.h"
 
 #include "app/MainActions.h"
-#include "tools/UpdateFlow.h"
 #include "app/SessionTabs.h"
 #include "app/TrayController.h"
+#include "tools/UpdateFlow.h"
 
 #include "app/TDockPanel.h"
 #include "app/TreeNode.h"
@@ -16,20 +16,16 @@
 #include "views/EventLogPage.h"
 #include "views/OptionsPage.h"
 #include "platform/Shell.h"
-#include <QDir>
 #include "views/OverviewPage.h"
 #include "views/ServerListPanel.h"
 #include "views/ServerTreePanel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
-#include <QDragMoveEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QDockWidget>
@@ -39,11 +35,9 @@
 #include <QTabWidget>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolTip>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 void TFormMain::WireUi()
 {

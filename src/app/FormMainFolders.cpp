@@ -1,6 +1,8 @@
 // Folder commands and moving servers and folders by drag and drop.
 #include "app/TFormMain.h"
 
+#include "views/ServerTreePanel.h"
+
 #include "core/RootFolder.h"
 #include "app/TFormFolder.h"
 #include "app/TreeNode.h"
@@ -51,7 +53,7 @@ void TFormMain::acGroupAddExecute()
     const auto answer = FormFolder().Ask(prompts(), TFormFolder::Mode::Add, QString());
     if (!answer)
         return;
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    QTreeWidgetItem* node = m_serverTree->currentNode();
     if (node && !TreeNode::IsFolder(node))
         node = node->parent();
     const QString path = (node && !answer->rootFolder)
@@ -65,7 +67,7 @@ void TFormMain::acGroupAddExecute()
 
 void TFormMain::acGroupRenExecute()
 {
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    QTreeWidgetItem* node = m_serverTree->currentNode();
     if (!node || !TreeNode::IsFolder(node))
         return;
     const auto answer = FormFolder().Ask(prompts(), TFormFolder::Mode::Rename, TreeNode::Name(node));
@@ -82,7 +84,7 @@ void TFormMain::acGroupRenExecute()
 
 void TFormMain::acGroupDelExecute()
 {
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    QTreeWidgetItem* node = m_serverTree->currentNode();
     if (!node || !TreeNode::IsFolder(node))
         return;
     if (!FormFolder().Ask(prompts(), TFormFolder::Mode::Delete, TreeNode::Name(node)))
@@ -99,7 +101,7 @@ void TFormMain::acGroupDelExecute()
 
 void TFormMain::TreeViewRDPDragDrop(QTreeWidgetItem* target)
 {
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    QTreeWidgetItem* node = m_serverTree->currentNode();
     if (!node || !TreeNode::IsFolder(target) || node == target)
         return;
     const QString displayPath = GetNodePath(node);

@@ -1,6 +1,10 @@
 // Servers made and changed in the program: add, edit and save (with rename), edit several at once,
-// duplicate, delete, and the "Value to clipboard" entries.
+// duplicate and delete.
 #include "app/TFormMain.h"
+
+#include "views/ServerTreePanel.h"
+
+#include "app/MainActions.h"
 
 #include "app/TreeNode.h"
 #include "core/Catalogue.h"
@@ -11,15 +15,12 @@
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
 #include "views/ServerListPanel.h"
-#include "views/TFrameOverview.h"
-#include "views/TOverviewModel.h"
+#include "views/OverviewPage.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
-#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,24 +33,15 @@
 
 void TFormMain::WireServers()
 {
-    connect(acServerAdd, &QAction::triggered, this, &TFormMain::acServerAddExecute);
-    connect(acServerEdit, &QAction::triggered, this, &TFormMain::acServerEditExecute);
-    connect(acServerDel, &QAction::triggered, this, &TFormMain::acServerDelExecute);
-    connect(acServerDuplicate, &QAction::triggered, this, &TFormMain::acServerDuplicateExecute);
+    connect(m_actions->addServer(), &QAction::triggered, this, &TFormMain::acServerAddExecute);
+    connect(m_actions->editServer(), &QAction::triggered, this, &TFormMain::acServerEditExecute);
+    connect(m_actions->deleteServer(), &QAction::triggered, this, &TFormMain::acServerDelExecute);
+    connect(m_actions->duplicateServer(), &QAction::triggered, this, &TFormMain::acServerDuplicateExecute);
     connect(BitBtnSaveConnSettings, &QPushButton::clicked, this, &TFormMain::BitBtnSaveConnSettingsClick);
-    connect(mitOverviewEditServer, &QAction::triggered, this, &TFormMain::mitOverviewEditServerClick);
-    // A click on the face of "Servers" adds a server; its arrow opens the menu.
-    connect(BarButtonServers, &QToolButton::clicked, acServerAdd, &QAction::trigger);
-    connect(Adress1, &QAction::triggered, this, &TFormMain::Adress1Click);
-    connect(Caption1, &QAction::triggered, this, &TFormMain::Caption1Click);
-    connect(Description1, &QAction::triggered, this, &TFormMain::Description1Click);
-    connect(Domain1, &QAction::triggered, this, &TFormMain::Domain1Click);
-    connect(Name1, &QAction::triggered, this, &TFormMain::Name1Click);
-    connect(Username1, &QAction::triggered, this, &TFormMain::Username1Click);
     // Nobody keeps an element the catalogue drops.
     connect(m_catalogue.get(), &Catalogue::elementRemoving, this, [this](TQVRDElement* element) {
         FrameServer->ForgetElement(element);
-        FrameOverview->OverviewModel->RemoveRow(element);
+        m_overview->removeRow(element);
         m_mruList->removeFile(element->FileName);
     });
 }
@@ -63,7 +55,7 @@ TFormServerAdd& TFormMain::FormServerAdd()
 
 void TFormMain::acServerAddExecute()
 {
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    QTreeWidgetItem* node = m_serverTree->currentNode();
     const QString folder = GetNodeFolder(node);
     // A selected server puts the new one beside it: the folder named is the server's own folder.
     QTreeWidgetItem* folderNode = TreeNode::Element(node) ? node->parent() : node;
@@ -132,7 +124,7 @@ void TFormMain::BitBtnSaveConnSettingsClick()
         // The overview and the captions show the new values at once, not after the next refresh.
         if ((element = m_catalogue->FindByFile(
                  FrameServer->ShownElement() ? FrameServer->ShownElement()->FileName : QString()))) {
-            FrameOverview->OverviewModel->RowChanged(element);
+            m_overview->rowChanged(element);
             SetServerListCaption();
         }
         return;
@@ -172,24 +164,16 @@ void TFormMain::ServerRenamed(const QString& oldFileName, TQVRDElement* element)
     SetServerListCaption();
 }
 
-void TFormMain::mitOverviewEditServerClick()
+void TFormMain::editSelectedServers()
 {
-    const QModelIndexList rows = FrameOverview->ListViewOverviewFilter->selectionModel()->selectedRows();
-    if (rows.isEmpty())
+    // Each row's own element, taken now: the dialog may outlive a rebuild of the table.
+    const QList<TQVRDElement*> elements = m_overview->selectedElements();
+    if (elements.isEmpty())
         return;
-    if (rows.size() == 1) {
+    if (elements.size() == 1) {
         acServerEditExecute();
         return;
     }
-    // Each row's own element, taken now: the dialog may outlive a rebuild of the table.
-    QList<TQVRDElement*> elements;
-    QList<int> order;
-    for (const QModelIndex& index : rows)
-        order.append(index.row());
-    std::sort(order.begin(), order.end());
-    for (const int row : order)
-        if (TQVRDElement* element = FrameOverview->OverviewModel->Element(row))
-            elements.append(element);
     QStringList files;
     for (const TQVRDElement* element : elements)
         files.append(element->FileName);
@@ -207,7 +191,7 @@ void TFormMain::mitOverviewEditServerClick()
             prompts().error(windowTitle(), error);
             return;
         }
-        FrameOverview->OverviewModel->RowChanged(element);
+        m_overview->rowChanged(element);
     }
     // The panel shows what the files hold now: its Save must not write the old values back.
     ReshowSettingsPanel();
@@ -269,51 +253,4 @@ void TFormMain::acServerDelExecute()
     LinkFavorites();
     FillMRUList();
     SetMRUCaptions();
-}
-
-// ---- "Value to clipboard" -------------------------------------------------------------------------
-
-namespace {
-
-void ToClipboard(const QString& text)
-{
-    QGuiApplication::clipboard()->setText(text);
-}
-
-} // namespace
-
-void TFormMain::Adress1Click()
-{
-    if (const TQVRDElement* element = GetSelectedElement())
-        ToClipboard(element->RDPFile->FullAddress);
-}
-
-void TFormMain::Caption1Click()
-{
-    if (QTreeWidgetItem* node = TreeViewRDP->currentItem(); node && isVisible())
-        ToClipboard(node->text(0));
-}
-
-void TFormMain::Description1Click()
-{
-    if (const TQVRDElement* element = GetSelectedElement())
-        ToClipboard(element->RDPFile->Description);
-}
-
-void TFormMain::Domain1Click()
-{
-    if (const TQVRDElement* element = GetSelectedElement())
-        ToClipboard(element->RDPFile->Domain);
-}
-
-void TFormMain::Name1Click()
-{
-    if (const TQVRDElement* element = GetSelectedElement())
-        ToClipboard(element->Name);
-}
-
-void TFormMain::Username1Click()
-{
-    if (const TQVRDElement* element = GetSelectedElement())
-        ToClipboard(element->RDPFile->UserName);
 }

@@ -1,6 +1,9 @@
-// Waking servers ("Wake" in the server and overview menus) and "Full screen on all monitors".
+// Waking servers ("Wake" in the server and overview menus), "Full screen on all monitors", and
+// reopening the sessions that were open at close.
 #include "app/TFormMain.h"
 
+#include "app/MainActions.h"
+#include "app/SessionTabs.h"
 #include "core/Catalogue.h"
 #include "core/WakeOnLan.h"
 #include "model/TQVRDElement.h"
@@ -8,42 +11,23 @@
 #include "platform/Prompts.h"
 #include "session/SessionManager.h"
 #include "session/TFrameRDP.h"
-#include "views/TFrameOverview.h"
-#include "views/TOverviewModel.h"
-
-#include "app/UiBuilders.h"
+#include "views/OptionsPage.h"
+#include "views/OverviewPage.h"
 
 #include <QAction>
-#include <QItemSelectionModel>
-#include <QMenu>
 #include <QTimer>
-#include <QTreeView>
 
-using namespace UiBuilders;
+#include <utility>
 
-void TFormMain::CreateSessionExtras()
+void TFormMain::WireSessionExtras()
 {
-    auto* wake = makeAction(this, "acServerWake", "Wake", -1);
-    wake->setToolTip(tr("Sends the Wake-on-LAN packet to the server's network card"));
-    auto* allMonitors = makeAction(this, "acFullscreenAllMonitors", "Full screen on all monitors", 56);
-    PopupMenuServer->insertActions(acExplorer, {allMonitors});
-    PopupMenuServer->insertAction(acAjustClientArea, wake);
-    PopupMenuServer->insertSeparator(acAjustClientArea);
-    auto* overviewWake = makeAction(this, "mitOverviewWake", "Wake", -1);
-    PopupMenuOverview->insertAction(mitOverviewEditServer, overviewWake);
-
-    connect(wake, &QAction::triggered, this, [this] {
+    connect(m_actions->wakeServer(), &QAction::triggered, this, [this] {
         if (TQVRDElement* element = GetSelectedElement())
             WakeServers({element});
     });
-    connect(overviewWake, &QAction::triggered, this, [this] {
-        QList<TQVRDElement*> elements;
-        for (const QModelIndex& row : FrameOverview->ListViewOverviewFilter->selectionModel()->selectedRows())
-            if (TQVRDElement* element = FrameOverview->OverviewModel->Element(row.row()))
-                elements.append(element);
-        WakeServers(elements);
-    });
-    connect(allMonitors, &QAction::triggered, this, &TFormMain::acFullscreenAllMonitorsExecute);
+    connect(m_overview, &OverviewPage::wakeServersRequested, this,
+            [this] { WakeServers(m_overview->selectedElements()); });
+    connect(m_actions->fullScreenAllMonitors(), &QAction::triggered, this, &TFormMain::connectOnAllMonitors);
 }
 
 void TFormMain::WakeServers(const QList<TQVRDElement*>& elements)
@@ -65,7 +49,7 @@ void TFormMain::WakeServers(const QList<TQVRDElement*>& elements)
         prompts().error(windowTitle(), failures.join(u'\n'));
 }
 
-void TFormMain::acFullscreenAllMonitorsExecute()
+void TFormMain::connectOnAllMonitors()
 {
     TQVRDElement* element = GetSelectedElement();
     if (!element)
@@ -87,4 +71,27 @@ void TFormMain::acFullscreenAllMonitorsExecute()
         },
         Qt::SingleShotConnection);
     m_sessions->Disconnect(element);
+}
+
+void TFormMain::StoreOpenSessions()
+{
+    m_settings.OpenSessions.clear();
+    if (!m_options->reopenSessions() || !m_catalogue)
+        return;
+    for (const TQVRDElement* element : m_tabs->sessionsInTabOrder())
+        if (element->Connected || element->Connecting)
+            m_settings.OpenSessions.append(element->FileName);
+}
+
+void TFormMain::ReopenSessions()
+{
+    const QStringList files = std::exchange(m_settings.OpenSessions, {});
+    if (!m_options->reopenSessions())
+        return;
+    for (const QString& file : files) {
+        if (TQVRDElement* element = m_catalogue->FindByFile(file))
+            SelectAndConnect(element);
+        else
+            AddLogEntry(QString(), tr("Not reopened: \"%1\" is gone").arg(file), LogType::Warning, QString());
+    }
 }

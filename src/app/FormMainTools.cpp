@@ -2,6 +2,8 @@
 // grid, and running a task for the selected server.
 #include "app/TFormMain.h"
 
+#include "views/ServerTreePanel.h"
+
 #include "core/Catalogue.h"
 #include "core/Pictures.h"
 #include "core/ServerTaskCommand.h"
@@ -16,17 +18,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPushButton>
-#include <QToolButton>
-
-void TFormMain::WireTools()
-{
-    connect(acServerPing, &QAction::triggered, this, &TFormMain::acServerPingExecute);
-    connect(ButtonReadServerTasks, &QPushButton::clicked, this, &TFormMain::ButtonReadServerTasksClick);
-    connect(StringGrid, &ServerTaskGrid::tasksChanged, this, &TFormMain::ButtonReadServerTasksClick);
-    connect(spbServerTaskUp, &QToolButton::clicked, this, &TFormMain::spbServerTaskUpClick);
-    connect(spbServerTaskDown, &QToolButton::clicked, this, &TFormMain::spbServerTaskDownClick);
-}
 
 void TFormMain::acServerPingExecute()
 {
@@ -52,16 +43,13 @@ void TFormMain::acServerPingExecute()
     prompts().execDialog(*m_formPing);
 }
 
-void TFormMain::ButtonReadServerTasksClick()
+void TFormMain::showServerTasks()
 {
-    ServerTasks1->clear();
-    for (const AppSettings::ServerTask& task : std::as_const(m_settings.ServerTasks)) {
-        if (task.name.isEmpty())
-            continue;
-        // A "&" in a name is shown, never taken as an accelerator.
-        QAction* entry = ServerTasks1->addAction(QString(task.name).replace('&', QLatin1String("&&")));
-        connect(entry, &QAction::triggered, this, [this, name = task.name] { RunServerTask(name); });
-    }
+    QStringList names;
+    for (const AppSettings::ServerTask& task : std::as_const(m_settings.ServerTasks))
+        if (!task.name.isEmpty())
+            names.append(task.name);
+    m_serverTree->setServerTasks(names);
 }
 
 void TFormMain::RunServerTask(const QString& name)
@@ -85,14 +73,4 @@ void TFormMain::RunServerTask(const QString& name)
     if (!shell().startProgram(command.program, command.arguments))
         AddLogEntry(server, tr("Server task \"%1\" could not be started").arg(name), LogType::Error,
                     tr("\"%1\" could not be started.").arg(command.program));
-}
-
-void TFormMain::spbServerTaskUpClick()
-{
-    StringGrid->MoveCurrentUp();
-}
-
-void TFormMain::spbServerTaskDownClick()
-{
-    StringGrid->MoveCurrentDown();
 }

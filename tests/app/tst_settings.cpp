@@ -545,10 +545,62 @@ private slots:
         QCOMPARE(file.ReadInteger("FormMain.PanelFav: QWidget", "Height", 0), 130);
     }
 
+    // The panels own their controls now, but qvrdps.ini names each section from the window, the
+    // control and its Qt class exactly as before: a file written by an earlier build loads as it is.
+    void storedSectionsKeepTheirNames()
+    {
+        const QStringList expected{
+            "FormMain.BarManagerBar: QToolBar",
+            "FormMain.CheckBoxAutoFilter: QCheckBox",
+            "FormMain.CheckBoxAutoFilterFolder: QCheckBox",
+            "FormMain.CheckBoxAutoSelectServer: QCheckBox",
+            "FormMain.CheckBoxConfirmDisconnect: QCheckBox",
+            "FormMain.CheckBoxFolderCount: QCheckBox",
+            "FormMain.CheckBoxFoldername: QCheckBox",
+            "FormMain.CheckBoxReopenSessions: QCheckBox",
+            "FormMain.CheckBoxStatusBar: QCheckBox",
+            "FormMain.CheckBoxTray: QCheckBox",
+            "FormMain.DockPanelConnectionSettings: QDockWidget",
+            "FormMain.DockPanelServer: QDockWidget",
+            "FormMain.EditConnectionRootFolder: QLineEdit",
+            "FormMain.EditFavCaption: QLineEdit",
+            "FormMain.EditMRUCaption: QLineEdit",
+            "FormMain.EditPanelCaption: QLineEdit",
+            "FormMain.EditServerListCaption: QLineEdit",
+            "FormMain.EditSharedFolder: QLineEdit",
+            "FormMain.PanelFav: QWidget",
+            "FormMain.PanelLog: QWidget",
+            "FormMain.PanelMRU: QWidget",
+            "FormMain.RadioButtonBlack: QRadioButton",
+            "FormMain.RadioButtonBlue: QRadioButton",
+            "FormMain.RadioButtonSilver: QRadioButton",
+            "FormMain.UpDownMRU: QSpinBox",
+            "FormMain.chbUpdate: QCheckBox",
+            "FormMain.mitConnectToConsole: QAction",
+            "FormMain.mitConnectionTime: QAction",
+            "FormMain.mitCreationTime: QAction",
+            "FormMain.mitDescription: QAction",
+            "FormMain.mitDomain: QAction",
+            "FormMain.mitFilename: QAction",
+            "FormMain.mitFolder: QAction",
+            "FormMain.mitLastWrite: QAction",
+            "FormMain.mitRDPPort: QAction",
+            "FormMain.mitSmartSize: QAction",
+            "FormMain.mitUsername: QAction",
+        };
+        QStringList sections;
+        for (const TPropertiesStore::Entry& entry : start().propertiesStore().Entries())
+            if (!sections.contains(entry.section))
+                sections.append(entry.section);
+        sections.sort(Qt::CaseSensitive);
+        QCOMPARE(sections, expected);
+    }
+
     void everyListedPropertyRoundTrips()
     {
         const QStringList listed{
             "BarManagerBar.ItemLinks",
+            "BarManagerBar.QuickAccessToolbar.Position",
             "chbUpdate.Checked",
             "chbUpdate.UpdateServer",
             "CheckBoxAutoFilter.Checked",
@@ -560,14 +612,18 @@ private slots:
             "CheckBoxStatusBar.Checked",
             "CheckBoxTray.Checked",
             "CheckBoxReopenSessions.Checked",
-            "DockPanelConnectionSettings.Width",
-            "DockPanelServer.Width",
             "EditConnectionRootFolder.Text",
             "EditFavCaption.Text",
             "EditMRUCaption.Text",
             "EditPanelCaption.Text",
             "EditServerListCaption.Text",
             "EditSharedFolder.Text",
+            "RadioButtonBlack.Checked",
+            "RadioButtonBlue.Checked",
+            "RadioButtonSilver.Checked",
+            "UpDownMRU.Position",
+            "DockPanelConnectionSettings.Width",
+            "DockPanelServer.Width",
             "mitConnectionTime.Checked",
             "mitConnectToConsole.Checked",
             "mitCreationTime.Checked",
@@ -589,11 +645,6 @@ private slots:
             "PanelFav.Height",
             "PanelLog.Height",
             "PanelMRU.Height",
-            "RadioButtonBlack.Checked",
-            "RadioButtonBlue.Checked",
-            "RadioButtonSilver.Checked",
-            "BarManagerBar.QuickAccessToolbar.Position",
-            "UpDownMRU.Position",
         };
         QList<QVariant> changed;
         {
@@ -612,8 +663,7 @@ private slots:
                   child<QCheckBox>(form, "CheckBoxAutoSelectServer"),
                   child<QCheckBox>(form, "CheckBoxConfirmDisconnect"),
                   child<QCheckBox>(form, "CheckBoxFolderCount"), child<QCheckBox>(form, "CheckBoxFoldername"),
-                  child<QCheckBox>(form, "CheckBoxStatusBar"), child<QCheckBox>(form, "CheckBoxTray"),
-                  child<QCheckBox>(form, "CheckBoxReopenSessions")})
+                  child<QCheckBox>(form, "CheckBoxStatusBar"), child<QCheckBox>(form, "CheckBoxTray")})
                 box->setChecked(!box->isChecked());
             child<QRadioButton>(form, "RadioButtonSilver")->setChecked(true);
             child<QLineEdit>(form, "EditConnectionRootFolder")->setText(m_startDir + "Other");

@@ -355,7 +355,7 @@ private slots:
         TFormMain window(prompts, shell);
         window.show();
         window.FormActivate();
-        window.PopupMenuOverviewPopup();
+        emit child<QMenu>(window, "PopupMenuOverview")->aboutToShow();
         const QHeaderView* header =
             child<TFrameOverview>(window, "FrameOverview")->ListViewOverviewFilter->header();
         for (QAction* item : child<QMenu>(window, "RDPPort1")->actions()) {

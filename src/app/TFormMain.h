@@ -43,6 +43,7 @@ enum class ColourScheme;
 class Prompts;
 class Shell;
 class LogEventList;
+class ServerCommands;
 class ServerListPanel;
 class ServerTaskGrid;
 class TDockPanel;
@@ -129,7 +130,6 @@ public:
     void acGroupRenExecute();
     void acGroupDelExecute();
     void TreeViewRDPDragDrop(QTreeWidgetItem* target);
-    bool MoveFileOrFolder(const QString& source, const QString& target, QString* error);
 
     // ---- settings files (app/FormMainSettings.cpp) ---------------------------------------------
     void LoadMRU();
@@ -509,7 +509,7 @@ private:
     void WireCaptions();
     void WireOverview();
     // The rows, menus and settings that name a server by its file follow a rename.
-    void ServerRenamed(const QString& oldFileName, TQVRDElement* element);
+    void ServerRenamed(const QString& oldFileName, const QString& newFileName);
     // Selects the element's tree node and connects it or shows its session.
     void SelectAndConnect(TQVRDElement* element);
     // The import and export wizards, made when first needed.
@@ -541,7 +541,8 @@ private:
     std::unique_ptr<TIniFile> SettingsFile;
     std::unique_ptr<TPropertiesStore> PropertiesStore;
     TFormFolder* m_formFolder = nullptr;
-    TFormPing* m_formPing = nullptr; // made when first needed
+    ServerCommands* m_commands = nullptr; // the file operations behind the server and folder commands
+    TFormPing* m_formPing = nullptr;      // made when first needed
     TFormImport* m_formImport = nullptr;
     TFormExport* m_formExport = nullptr;
     QHash<const TQVRDElement*, TDockPanel*> m_sessionPages; // pages are children of the window

@@ -58,7 +58,7 @@ void ServerCommands::error(const QString& text) const
 
 // ---- servers ----------------------------------------------------------------------------------------
 
-void ServerCommands::addServer(const QString& folder, const QString& shownFolder)
+void ServerCommands::addServer(QString folder, QString shownFolder)
 {
     TFormServerAdd& dialog = m_window.serverDialog();
     const QString info = QStringLiteral("Enter your new server name for folder \"%1\"")
@@ -98,8 +98,7 @@ void ServerCommands::addServer(const QString& folder, const QString& shownFolder
     emit elementPlaced(path);
 }
 
-void ServerCommands::saveServer(const QString& path, const QString& shownName, const QString& newName,
-                                const Store& store)
+void ServerCommands::saveServer(QString path, QString shownName, QString newName, const Store& store)
 {
     TQVRDElement* element = find(path);
     if (!element)
@@ -118,7 +117,7 @@ void ServerCommands::saveServer(const QString& path, const QString& shownName, c
         emit elementSaved(path);
 }
 
-void ServerCommands::renameServer(const QString& path, const QString& newName, const Store& store)
+void ServerCommands::renameServer(QString path, QString newName, const Store& store)
 {
     TQVRDElement* element = find(path);
     if (!element)
@@ -129,12 +128,14 @@ void ServerCommands::renameServer(const QString& path, const QString& newName, c
         error(InvalidServerName(newName));
         return;
     }
-    const QString newPath = ServerFiles::PathFor(element->RDPFile->FolderPath(), newName);
     QString failure;
-    if (!m_catalogue.Rename(element, newPath, &failure)) {
+    if (!m_catalogue.Rename(element, ServerFiles::PathFor(element->RDPFile->FolderPath(), newName),
+                            &failure)) {
         error(failure);
         return;
     }
+    // The path as the catalogue keeps it now.
+    const QString newPath = element->FileName;
     emit elementRenamed(path, newPath);
     if (!(element = find(newPath)))
         return;
@@ -145,7 +146,7 @@ void ServerCommands::renameServer(const QString& path, const QString& newName, c
     emit elementPlaced(newPath);
 }
 
-void ServerCommands::editServers(const QStringList& paths)
+void ServerCommands::editServers(QStringList paths)
 {
     TFormServerAdd& dialog = m_window.serverDialog();
     if (!dialog.Ask(m_prompts, false))
@@ -166,7 +167,7 @@ void ServerCommands::editServers(const QStringList& paths)
     m_prompts.message(m_window.title(), "Multiple Servers changed!", Prompts::Icon::None, Prompts::Ok);
 }
 
-void ServerCommands::duplicateServer(const QString& path)
+void ServerCommands::duplicateServer(QString path)
 {
     if (!find(path))
         return;
@@ -182,7 +183,7 @@ void ServerCommands::duplicateServer(const QString& path)
     emit catalogueChanged();
 }
 
-void ServerCommands::deleteServer(const QString& path)
+void ServerCommands::deleteServer(QString path)
 {
     const TQVRDElement* element = find(path);
     if (!element)
@@ -236,7 +237,7 @@ void ServerCommands::changeFolder(const QString& name, const QString& folder, co
     emit catalogueChanged();
 }
 
-void ServerCommands::addFolder(const QString& rootFolder, const QString& parentFolder)
+void ServerCommands::addFolder(QString rootFolder, QString parentFolder)
 {
     const auto answer = m_window.folderDialog().Ask(m_prompts, TFormFolder::Mode::Add, QString());
     if (!answer)
@@ -248,7 +249,7 @@ void ServerCommands::addFolder(const QString& rootFolder, const QString& parentF
                  [&](QString* reason) { return FileOps::CreateFolder(path, reason); });
 }
 
-void ServerCommands::renameFolder(const QString& folder, const QString& parentFolder)
+void ServerCommands::renameFolder(QString folder, QString parentFolder)
 {
     const auto answer =
         m_window.folderDialog().Ask(m_prompts, TFormFolder::Mode::Rename, QFileInfo(folder).fileName());
@@ -260,7 +261,7 @@ void ServerCommands::renameFolder(const QString& folder, const QString& parentFo
                  folder == newPath ? nullptr : std::function<bool(QString*)>(rename));
 }
 
-void ServerCommands::deleteFolder(const QString& folder)
+void ServerCommands::deleteFolder(QString folder)
 {
     if (!m_window.folderDialog().Ask(m_prompts, TFormFolder::Mode::Delete, QFileInfo(folder).fileName()))
         return;
@@ -273,8 +274,7 @@ void ServerCommands::deleteFolder(const QString& folder)
     m_prompts.message(m_window.title(), message, Prompts::Icon::None, Prompts::Ok);
 }
 
-void ServerCommands::move(const QString& source, const QString& shownSource, const QString& targetFolder,
-                          const QString& shownTarget)
+void ServerCommands::move(QString source, QString shownSource, QString targetFolder, QString shownTarget)
 {
     const QString question =
         QStringLiteral("Do you realy want to move \"%1\" to \"%2\"?")
@@ -303,7 +303,7 @@ bool ServerCommands::moveFileOrFolder(const QString& source, const QString& targ
 
 // ---- server tasks -----------------------------------------------------------------------------------
 
-void ServerCommands::runServerTask(const QString& path, const QString& name)
+void ServerCommands::runServerTask(QString path, QString name)
 {
     const TQVRDElement* element = find(path);
     if (!element)

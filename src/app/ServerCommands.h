@@ -23,7 +23,8 @@ class TQVRDElement;
 // event loop in which a refresh or a termination may change the catalogue, so after every prompt
 // a command looks its server up again by path and never uses an element it held before. The views
 // follow through the signals; the commands own no widget (the window owns the dialogs and hands
-// them in). GUI thread only.
+// them in). Paths are taken by value: a caller's string may belong to an element that the command
+// renames or drops. GUI thread only.
 class ServerCommands : public QObject
 {
     Q_OBJECT
@@ -47,29 +48,27 @@ public:
                    Prompts& prompts, Shell& shell, Window window, QObject* parent = nullptr);
 
     // Asks for a new server in folder (shownFolder: how the dialog names it) and writes its file.
-    void addServer(const QString& folder, const QString& shownFolder);
+    void addServer(QString folder, QString shownFolder);
     // Writes what store puts into the server of path into its file. A newName other than the
     // shownName the settings were shown under renames the file first, never replacing another.
-    void saveServer(const QString& path, const QString& shownName, const QString& newName,
-                    const Store& store);
+    void saveServer(QString path, QString shownName, QString newName, const Store& store);
     // Asks for settings to give all these servers and writes them into each file.
-    void editServers(const QStringList& paths);
-    void duplicateServer(const QString& path);
+    void editServers(QStringList paths);
+    void duplicateServer(QString path);
     // Asks, then deletes the server's file; the server leaves the catalogue and the favourites.
-    void deleteServer(const QString& path);
+    void deleteServer(QString path);
 
     // Asks for a folder name and makes the folder below parentFolder, or below rootFolder when the
     // user ticks "Create root folder" or no folder is given.
-    void addFolder(const QString& rootFolder, const QString& parentFolder);
+    void addFolder(QString rootFolder, QString parentFolder);
     // Asks for a new name of folder, which lies in parentFolder.
-    void renameFolder(const QString& folder, const QString& parentFolder);
-    void deleteFolder(const QString& folder);
+    void renameFolder(QString folder, QString parentFolder);
+    void deleteFolder(QString folder);
     // Asks, then moves a server file or a folder into targetFolder; the shown paths name both.
-    void move(const QString& source, const QString& shownSource, const QString& targetFolder,
-              const QString& shownTarget);
+    void move(QString source, QString shownSource, QString targetFolder, QString shownTarget);
 
     // Starts the server task of that name for the server of path.
-    void runServerTask(const QString& path, const QString& name);
+    void runServerTask(QString path, QString name);
 
 signals:
     // Files or folders below the root changed: the catalogue is to be read again.
@@ -93,7 +92,7 @@ signals:
 private:
     // The server of path; none once the window is closing for a termination.
     TQVRDElement* find(const QString& path) const;
-    void renameServer(const QString& path, const QString& newName, const Store& store);
+    void renameServer(QString path, QString newName, const Store& store);
     void error(const QString& text) const;
     // What folder add and rename share once the user has named the folder: the name must be plain,
     // then change runs (false with the reason) and a failure is told with failure naming the folder.

@@ -165,6 +165,23 @@ private slots:
         QCOMPARE(prompts->records.size(), command == "edit several" ? 2 : 1);
     }
 
+    // A new name renames the file first; the signal names the old and the new path, also when the
+    // caller's path is the element's own, which the rename changes.
+    void saveUnderANewNameRenames()
+    {
+        const TQVRDElement* db = catalogue->FindByFile(file("db"));
+        QSignalSpy renamed(commands.get(), &ServerCommands::elementRenamed);
+        QSignalSpy placed(commands.get(), &ServerCommands::elementPlaced);
+        QStringList stored;
+        commands->saveServer(db->FileName, "db", "db2",
+                             [&](TQVRDElement* element) { stored << element->FileName; });
+        QCOMPARE(renamed.size(), 1);
+        QCOMPARE(renamed.first(), (QList<QVariant>{file("db"), file("db2")}));
+        QCOMPARE(stored, QStringList{file("db2")});
+        QCOMPARE(placed.size(), 1);
+        QCOMPARE(fx->disk(), QStringList({"Berlin/", "db2.rdp", "web.rdp"}));
+    }
+
     // A termination while the question is open ends the command: nothing is deleted.
     void deleteStopsAtTermination()
     {

@@ -2,19 +2,17 @@
 // grid, and running a task for the selected server.
 #include "app/TFormMain.h"
 
-#include "views/ServerTreePanel.h"
-
+#include "app/ServerCommands.h"
 #include "core/Catalogue.h"
 #include "core/Pictures.h"
-#include "core/ServerTaskCommand.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
-#include "platform/Shell.h"
 #include "tools/TFormPing.h"
 #include "views/ServerTaskGrid.h"
+#include "views/ServerTreePanel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -54,23 +52,6 @@ void TFormMain::showServerTasks()
 
 void TFormMain::RunServerTask(const QString& name)
 {
-    TQVRDElement* element = GetSelectedElement();
-    if (!element)
-        return;
-    const auto task = std::find_if(m_settings.ServerTasks.cbegin(), m_settings.ServerTasks.cend(),
-                                   [&](const AppSettings::ServerTask& t) { return t.name == name; });
-    if (task == m_settings.ServerTasks.cend() || task->command.isEmpty())
-        return;
-    const ServerTaskCommand command = ServerTaskCommand::Build(task->command, element->RDPFile->FullAddress);
-    // Nothing of the element is used after the message box: its loop may have seen a refresh.
-    const QString server = element->Name;
-    if (!command.refusal.isEmpty()) {
-        AddLogEntry(server, tr("Server task \"%1\" not run").arg(name), LogType::Warning, command.refusal);
-        prompts().error(QStringLiteral("Server Tasks"),
-                        tr("The task \"%1\" was not run for \"%2\". %3").arg(name, server, command.refusal));
-        return;
-    }
-    if (!shell().startProgram(command.program, command.arguments))
-        AddLogEntry(server, tr("Server task \"%1\" could not be started").arg(name), LogType::Error,
-                    tr("\"%1\" could not be started.").arg(command.program));
+    if (const TQVRDElement* element = GetSelectedElement())
+        m_commands->runServerTask(element->FileName, name);
 }

@@ -23,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QTreeWidgetItem;
+class ServerCommands;
 class ServerListPanel;
 class ServerTreePanel;
 class SessionTabs;
@@ -115,7 +116,6 @@ public:
     void acGroupRenExecute();
     void acGroupDelExecute();
     void TreeViewRDPDragDrop(QTreeWidgetItem* target);
-    bool MoveFileOrFolder(const QString& source, const QString& target, QString* error);
     void acServerAddExecute();
     void acServerEditExecute();
     void acServerDelExecute();
@@ -197,7 +197,8 @@ private:
     void SessionEnded(TQVRDElement* element, int reason, bool logged);
     void ElementRemoving(TQVRDElement* element);
     void DropVanishedServerLater(const QString& fileName);
-    void ServerRenamed(const QString& oldFileName, TQVRDElement* element);
+    // The rows, menus and settings that name a server by its file follow a rename.
+    void ServerRenamed(const QString& oldFileName, const QString& newFileName);
     // ---- Wake-on-LAN, all monitors, reopening sessions (app/FormMainSessionExtras.cpp) -----------
     void WireSessionExtras();
     // Sends each server's Wake-on-LAN packet and logs it; says which could not be sent.
@@ -265,6 +266,7 @@ private:
     PasswordStore* m_passwordStore = nullptr;
     TFormFolder* m_formFolder = nullptr;
     TFormServerAdd* m_formServerAdd = nullptr;
+    ServerCommands* m_commands = nullptr; // the file operations behind the server and folder commands
     TFormPing* m_formPing = nullptr;
     TFormImport* m_formImport = nullptr;
     TFormExport* m_formExport = nullptr;

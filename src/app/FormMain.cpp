@@ -56,6 +56,7 @@ TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFact
     if (m_propertiesUnreadable)
         m_unreadableSettings.append(unreadable);
     FormCreate();
+    WireSharing();
 }
 
 TFormMain::~TFormMain()
@@ -87,13 +88,16 @@ void TFormMain::FormCreate()
     SettingsFile = std::make_unique<TIniFile>(TQVAppInfo::StartDir() + "qvrd.ini");
     if (!SettingsFile->ReadError().isEmpty())
         m_unreadableSettings.append(SettingsFile->ReadError());
+    if (EditConnectionRootFolder->text().isEmpty())
+        EditConnectionRootFolder->setText("\\Connections");
+    // Servers in the settings are named relative to the root folder.
+    if (!RootFolder::IsWindowsForm(EditConnectionRootFolder->text()))
+        m_settings.CatalogueRoot = GetConnectionRootFolder();
     m_settings.load(*SettingsFile);
     setWindowTitle(QVAppInfo->ProductName());
     CoolTrayIcon->setToolTip(QVAppInfo->ProductName());
     PropertiesStore->StorageName = TQVAppInfo::StartDir() + "qvrdps.ini";
 
-    if (EditConnectionRootFolder->text().isEmpty())
-        EditConnectionRootFolder->setText("\\Connections");
     const QString root = GetConnectionRootFolder();
     QString error;
     if (RootFolder::IsWindowsForm(EditConnectionRootFolder->text())) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -125,8 +126,11 @@ void TFormMain::TreeViewRDPDragDrop(QTreeWidgetItem* target)
 
 bool TFormMain::MoveFileOrFolder(const QString& source, const QString& target, QString* error)
 {
-    if (!FileOps::Move(source, target, error))
+    if (!FileOps::Move(source, target, error)) {
+        // Mostly someone else moved it, or took the name, first: the tree shows what is there now.
+        QTimer::singleShot(0, this, &TFormMain::ApplyCatalogueChange);
         return false;
+    }
     CarryPasswords(source, target);
     return true;
 }

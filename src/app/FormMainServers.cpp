@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -147,6 +148,7 @@ void TFormMain::BitBtnSaveConnSettingsClick()
     const QString oldFileName = element->FileName;
     const QString newFileName = ServerFiles::PathFor(element->RDPFile->FolderPath(), newName);
     if (!m_catalogue->Rename(element, newFileName, &error)) {
+        QTimer::singleShot(0, this, &TFormMain::ApplyCatalogueChange); // someone else's change may be why
         prompts().error(windowTitle(), error);
         return;
     }

@@ -37,6 +37,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 class Catalogue;
+class CatalogueWatcher;
 class ElidedLabel;
 class MessageBar;
 enum class ColourScheme;
@@ -531,6 +532,13 @@ private:
     // The server files in a folder and its sub-folders.
     static QStringList ServerFilesBelow(const QString& folder);
     PasswordStore* m_passwordStore = nullptr;
+
+    // ---- a catalogue shared with others (app/FormMainSharing.cpp) --------------------------------
+    void WireSharing();
+    // Reads the catalogue again after a change made elsewhere, keeping selection, open folders and
+    // scroll place; also after a move that someone else's change made fail.
+    void ApplyCatalogueChange();
+    CatalogueWatcher* m_catalogueWatcher = nullptr;
 
     Prompts& m_prompts;
     Shell& m_shell;

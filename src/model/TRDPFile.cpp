@@ -436,21 +436,34 @@ template <typename TimeOf> bool dosTimes(TimeOf timeOf, QDateTime& creationTime,
     return true;
 }
 
-ConcurrentEditHandler& concurrentEditHandler()
+// The scopes alive, oldest first.
+std::vector<const ConcurrentEditScope*>& concurrentEditScopes()
 {
-    static ConcurrentEditHandler handler;
-    return handler;
+    static std::vector<const ConcurrentEditScope*> scopes;
+    return scopes;
+}
+
+const ConcurrentEditHandler& concurrentEditHandler()
+{
+    return ConcurrentEditScope::Current();
 }
 
 } // namespace
 
-ConcurrentEditScope::ConcurrentEditScope(ConcurrentEditHandler handler)
-    : m_previous(std::exchange(concurrentEditHandler(), std::move(handler)))
-{}
+ConcurrentEditScope::ConcurrentEditScope(ConcurrentEditHandler handler) : m_handler(std::move(handler))
+{
+    concurrentEditScopes().push_back(this);
+}
 
 ConcurrentEditScope::~ConcurrentEditScope()
 {
-    concurrentEditHandler() = std::move(m_previous);
+    std::erase(concurrentEditScopes(), this);
+}
+
+const ConcurrentEditHandler& ConcurrentEditScope::Current()
+{
+    static const ConcurrentEditHandler none;
+    return concurrentEditScopes().empty() ? none : concurrentEditScopes().back()->m_handler;
 }
 
 TRDPFile::TRDPFile(const QString& fileName) : FileName(fileName)

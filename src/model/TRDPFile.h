@@ -38,8 +38,9 @@ struct ConcurrentEditHandler
     std::function<void(const QString& fileName)> merged;
 };
 
-// Installs a handler for every save of this process while it lives; the one before comes back
-// when it goes. Without one, a save that would need to ask is refused with a reason.
+// Installs a handler for every save of this process while it lives; the newest scope still alive
+// is the one asked, whichever order they go in. Without one, a save that would need to ask is
+// refused with a reason.
 class ConcurrentEditScope
 {
 public:
@@ -48,8 +49,11 @@ public:
     ConcurrentEditScope(const ConcurrentEditScope&) = delete;
     ConcurrentEditScope& operator=(const ConcurrentEditScope&) = delete;
 
+    // The handler of the newest scope; an empty one when there is none.
+    static const ConcurrentEditHandler& Current();
+
 private:
-    ConcurrentEditHandler m_previous;
+    ConcurrentEditHandler m_handler;
 };
 
 // Reader and writer of one .rdp connection file: 46 typed fields, the raw text, the file times.

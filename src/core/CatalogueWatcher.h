@@ -36,6 +36,8 @@ public:
     // How long a polled tree rests between passes.
     void SetPollInterval(int msec);
     int PollInterval() const { return m_pollInterval; }
+    // True once the first pass below the root took the state later ones compare with.
+    bool Started() const { return m_haveStamps; }
     // True when the last pass found a folder that has to be polled.
     bool Polling() const { return m_polling; }
     // A pass after a short settling time, as after a notification; one at a time, and one more

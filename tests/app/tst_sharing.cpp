@@ -11,6 +11,7 @@
 #include "core/Catalogue.h"
 #include "core/CatalogueWatcher.h"
 #include "core/FileOps.h"
+#include "core/SingleInstance.h"
 #include "core/TIniFile.h"
 #include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -103,7 +105,8 @@ private slots:
         start();
         auto* watcher = window->findChild<CatalogueWatcher*>("CatalogueWatcher");
         QVERIFY(watcher);
-        QTRY_COMPARE(watcher->Polling(), remote);
+        QTRY_VERIFY(watcher->Started());
+        QCOMPARE(watcher->Polling(), remote);
         QCOMPARE(watcher->PollInterval(), 1000);
         QCOMPARE(StoreFixture::outline(tree), QString("Berlin{app};Customers{web};db"));
 
@@ -153,6 +156,7 @@ private slots:
         for (int i = 0; i < 150; ++i)
             fx->write(QString("Many/s%1.rdp").arg(i, 3, 10, QChar('0')));
         start();
+        QTRY_VERIFY(window->findChild<CatalogueWatcher*>("CatalogueWatcher")->Started());
         StoreFixture::node(tree, "Many")->setExpanded(true);
         tree->resize(300, 200);
         QScrollBar* bar = tree->verticalScrollBar();
@@ -308,6 +312,43 @@ private slots:
         const QString web = fx->startDir() + "/Moved/Customers/web.rdp";
         QCOMPARE(window->catalogue().Favorites(), (QList<FavoriteEntry>{{"web", web}}));
         QCOMPARE(window->catalogue().FindByFile(web)->ConnectCount, 4);
+    }
+
+    // Two starts of the program on one start folder: the second brings the first one's window to
+    // the front and ends, so only one window writes the folder's settings.
+    void secondStartActivatesTheRunningWindow()
+    {
+        QTemporaryDir dir, runtime;
+        QVERIFY(
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString program = dir.filePath("DIZovudiDaraved");
+        QVERIFY(QFile::copy(DIZO_PROGRAM, program));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess first, second;
+        for (QProcess* process : {&first, &second})
+            process->setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(program, {});
+        QVERIFY(first.waitForStarted());
+        // Ready once it listens (the socket is made while the window is made).
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString socket = SingleInstance::ServerName(dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(socket).exists(), 30000);
+
+        second.start(program, {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(second.readAllStandardError().contains("already runs"), "the second start says why it ends");
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.terminate(); // SIGTERM: the window closes the normal way and saves
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(QFile::exists(dir.filePath("qvrd.ini")));
+        QVERIFY(!QFileInfo(socket).exists());
     }
 
 private:

@@ -64,6 +64,7 @@ TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFact
     if (m_propertiesUnreadable)
         m_unreadableSettings.append(unreadable);
     FormCreate();
+    WireSharing();
 }
 
 TFormMain::~TFormMain()
@@ -98,13 +99,16 @@ void TFormMain::FormCreate()
     SettingsFile = std::make_unique<TIniFile>(TQVAppInfo::StartDir() + "qvrd.ini");
     if (!SettingsFile->ReadError().isEmpty())
         m_unreadableSettings.append(SettingsFile->ReadError());
+    if (m_options->rootFolderOption().isEmpty())
+        m_options->setRootFolderOption("\\Connections");
+    // Servers in the settings are named relative to the root folder.
+    if (!RootFolder::IsWindowsForm(m_options->rootFolderOption()))
+        m_settings.CatalogueRoot = GetConnectionRootFolder();
     m_settings.load(*SettingsFile);
     setWindowTitle(QVAppInfo->ProductName());
     m_tray->showConnectedCount(QVAppInfo->ProductName(), 0);
     PropertiesStore->StorageName = TQVAppInfo::StartDir() + "qvrdps.ini";
 
-    if (m_options->rootFolderOption().isEmpty())
-        m_options->setRootFolderOption("\\Connections");
     const QString root = GetConnectionRootFolder();
     QString error;
     if (RootFolder::IsWindowsForm(m_options->rootFolderOption())) {

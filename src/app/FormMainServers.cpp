@@ -50,6 +50,8 @@ void TFormMain::WireServers()
     connect(m_commands, &ServerCommands::pathMoved, this, &TFormMain::CarryPasswords);
     connect(m_commands, &ServerCommands::filesDeleted, this, &TFormMain::DropPasswords);
     connect(m_commands, &ServerCommands::logged, this, &TFormMain::AddLogEntry);
+    connect(m_commands, &ServerCommands::changeRefused, this, &TFormMain::ApplyCatalogueChange,
+            Qt::QueuedConnection);
 
     connect(m_actions->addServer(), &QAction::triggered, this, &TFormMain::acServerAddExecute);
     connect(m_actions->editServer(), &QAction::triggered, this, &TFormMain::acServerEditExecute);

@@ -56,7 +56,8 @@ void TFormMain::LoadMRU()
     m_catalogue->Elements().ResetConnectCounts();
     QList<ServerListPanel::Row> rows;
     for (const AppSettings::MruCount& entry : std::as_const(m_settings.Mru)) {
-        TQVRDElement* element = m_catalogue->Elements().FindByName(entry.name);
+        TQVRDElement* element = entry.path.isEmpty() ? m_catalogue->Elements().FindByName(entry.name)
+                                                     : m_catalogue->FindByFile(entry.path);
         if (!element)
             continue;
         element->ConnectCount = entry.count;
@@ -154,13 +155,15 @@ bool TFormMain::SaveSettings()
     m_settings.Favorites = m_catalogue->FavoritesToStore();
     QList<AppSettings::MruCount> mru;
     for (const TQVRDElement* element : m_catalogue->MRURanking(m_options->mruCount()))
-        mru.append({element->Name, element->ConnectCount});
+        mru.append({element->Name, element->ConnectCount, element->FileName});
     // A server that is there but could not be read this run keeps its stored count.
     QSet<QString> unreadable;
     for (const QString& file : m_catalogue->SkippedFiles())
         unreadable.insert(FileNameWithoutExt(file));
     for (const AppSettings::MruCount& stored : std::as_const(m_settings.Mru))
-        if (unreadable.contains(stored.name) && !m_catalogue->Elements().FindByName(stored.name))
+        if (stored.path.isEmpty()
+                ? unreadable.contains(stored.name) && !m_catalogue->Elements().FindByName(stored.name)
+                : m_catalogue->SkippedFiles().contains(stored.path))
             mru.append(stored);
     m_settings.Mru = mru;
 

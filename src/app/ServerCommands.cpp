@@ -131,6 +131,7 @@ void ServerCommands::renameServer(QString path, QString newName, const Store& st
     QString failure;
     if (!m_catalogue.Rename(element, ServerFiles::PathFor(element->RDPFile->FolderPath(), newName),
                             &failure)) {
+        emit changeRefused();
         error(failure);
         return;
     }
@@ -295,8 +296,10 @@ void ServerCommands::move(QString source, QString shownSource, QString targetFol
 
 bool ServerCommands::moveFileOrFolder(const QString& source, const QString& target, QString* error)
 {
-    if (!FileOps::Move(source, target, error))
+    if (!FileOps::Move(source, target, error)) {
+        emit changeRefused();
         return false;
+    }
     emit pathMoved(source, target);
     return true;
 }

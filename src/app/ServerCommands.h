@@ -87,6 +87,9 @@ signals:
     void pathMoved(const QString& source, const QString& target);
     // These server files are gone.
     void filesDeleted(const QStringList& paths);
+    // A move or rename failed, mostly because someone else moved the file or took the name first:
+    // the tree is to show what is there now.
+    void changeRefused();
     void logged(const QString& server, const QString& message, LogType type, const QString& details);
 
 private:

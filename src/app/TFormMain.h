@@ -10,6 +10,7 @@
 #include <memory>
 
 class Catalogue;
+class CatalogueWatcher;
 class ElidedLabel;
 class EventLogPage;
 class MainActions;
@@ -254,6 +255,13 @@ private:
     QLabel* m_versionLabel = nullptr;        // LabelVersion
     QLabel* m_productVersionLabel = nullptr; // LabelV
     QWidget* m_shortcutTable = nullptr;      // Panel4, shown in debug mode
+
+    // ---- a catalogue shared with others (app/FormMainSharing.cpp) --------------------------------
+    void WireSharing();
+    // Reads the catalogue again after a change made elsewhere, keeping selection, open folders and
+    // scroll place; also after a move that someone else's change made fail.
+    void ApplyCatalogueChange();
+    CatalogueWatcher* m_catalogueWatcher = nullptr;
 
     Prompts& m_prompts;
     Shell& m_shell;

@@ -18,4 +18,6 @@ public:
     CertificateAnswer certificate(const Certificate& certificate) override;
     bool connectUnverified(const QString& host, quint16 port) override;
     void trustNotStored(const Certificate& certificate, const QString& reason) override;
+    std::optional<QList<bool>> resolveEditConflicts(const QString& fileName,
+                                                    const QList<KeyConflict>& conflicts) override;
 };

@@ -171,6 +171,8 @@ OptionsPage::OptionsPage(QWidget* page, QWidget* owner, Prompts& prompts) : QObj
         const QString stripped = RootFolder::WithoutTrailingSeparator(text);
         if (!text.isEmpty() && stripped != text)
             m_rootFolderEdit->setText(stripped);
+        else
+            emit rootFolderOptionChanged();
     });
     connect(m_chooseRootFolder, &QToolButton::clicked, this, &OptionsPage::chooseRootFolder);
     connect(m_defaultRootFolder, &QToolButton::clicked, this, &OptionsPage::restoreDefaultRootFolder);

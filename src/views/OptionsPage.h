@@ -90,6 +90,8 @@ public:
 signals:
     // Another root folder was chosen: the favourites and the most recently used are of the old one.
     void rootFolderReplaced();
+    // The root folder option's text changed, by the user or by the program.
+    void rootFolderOptionChanged();
     // A folder chosen with the folder dialog: the servers are to be read from it now.
     void rootFolderChosen();
     void openRootFolderRequested();

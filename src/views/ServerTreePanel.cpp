@@ -10,7 +10,10 @@
 #include <QClipboard>
 #include <QDragMoveEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
@@ -407,4 +410,41 @@ bool ServerTreePanel::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ServerTreePanel::rebuildKeepingView(const std::function<void()>& rebuild)
+{
+    QTreeWidgetItem* current = m_tree->currentItem();
+    const QString selected = pathOf(current);
+    const TQVRDElement* selectedElement = TreeNode::Element(current);
+    QSet<QString> expanded;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->isExpanded())
+            expanded.insert(pathOf(*it));
+    const int scroll = m_tree->verticalScrollBar()->value();
+
+    QTreeWidgetItem* now = nullptr;
+    {
+        // The node that stands for the same server must not look like a new selection, which
+        // would show the server in the settings panel again and drop unsaved edits there.
+        const QSignalBlocker blocker(m_tree);
+        rebuild();
+        QHash<QString, QTreeWidgetItem*> nodes;
+        for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+            const QString path = pathOf(*it);
+            nodes.insert(path, *it);
+            if (expanded.contains(path)) {
+                (*it)->setExpanded(true);
+                TreeNode::SetImages(*it, Picture::FolderOpen, Picture::FolderOpenSelected);
+            }
+        }
+        for (QString path = selected; !path.isEmpty() && !now; path = path.left(path.lastIndexOf(u'/')))
+            now = nodes.value(path);
+        if (now || selected.isEmpty())
+            m_tree->setCurrentItem(now);
+    }
+    m_tree->doItemsLayout();
+    m_tree->verticalScrollBar()->setValue(scroll);
+    if (m_tree->currentItem() != now || TreeNode::Element(now) != selectedElement)
+        emit selectionChanged();
 }

@@ -82,6 +82,10 @@ public:
     bool updateServer(const TQVRDElement* element, bool select, const QString* caption, int image,
                       int selectedImage);
     void setFocus();
+    // Runs rebuild, which reads the nodes again, and keeps what the user looks at: the selected
+    // node by its path (or its nearest folder when it is gone), the open folders and the scroll
+    // place. selectionChanged follows only when the selection now stands for another node.
+    void rebuildKeepingView(const std::function<void()>& rebuild);
 
 public slots:
     void copyAddressToClipboard();

@@ -252,10 +252,11 @@ private slots:
         const TIniFile file(ini());
         QCOMPARE(file.ReadSection("FAVORITES"),
                  QStringList({"Charlie", "Alpha", "Broken", "Bravo", "Alpha (2)"}));
-        QCOMPARE(file.ReadString("FAVORITES", "Charlie", {}), rdp("Charlie"));
+        // Stored relative to the root folder.
+        QCOMPARE(file.ReadString("FAVORITES", "Charlie", {}), QString("Charlie.rdp"));
         // Two servers of one name keep a key each; the path links each to its server.
-        QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), rdp("Alpha"));
-        QCOMPARE(file.ReadString("FAVORITES", "Alpha (2)", {}), rdp("Berlin/Alpha"));
+        QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), QString("Alpha.rdp"));
+        QCOMPARE(file.ReadString("FAVORITES", "Alpha (2)", {}), QString("Berlin/Alpha.rdp"));
     }
 
     void storedListsStayWhenTheServersCannotBeSeen()
@@ -403,8 +404,9 @@ private slots:
         finish();
 
         const TIniFile file(ini());
-        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha", "Bravo"}));
-        QCOMPARE(file.ReadString("MRU", "Alpha", {}), QString("3"));
+        // Stored by the path below the root folder, so two servers of one name keep their counts.
+        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha.rdp", "Bravo.rdp"}));
+        QCOMPARE(file.ReadString("MRU", "Alpha.rdp", {}), QString("3"));
     }
 
     // A server that is there but cannot be read keeps its count, as it keeps its favourite.
@@ -416,7 +418,7 @@ private slots:
         start().FormActivate();
         finish();
         const TIniFile file(ini());
-        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha", "Broken"}));
+        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha.rdp", "Broken"}));
         QCOMPARE(file.ReadInteger("MRU", "Broken", 0), 5);
     }
 

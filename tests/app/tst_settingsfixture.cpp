@@ -210,11 +210,13 @@ private slots:
             ->setCurrentWidget(child<TDockPanel>(form, "DockPanelLog"));
         QTRY_COMPARE(child<QWidget>(form, "PanelLog")->height(), 150);
 
-        // Closed untouched, the window writes back what it read.
+        // Closed untouched, the window writes back what it read; servers below the root folder are
+        // named by their path below it from then on, and the poll interval gets its default.
         form.close();
-        for (const char* name : {"qvrd.ini", "qvrdps.ini"}) {
+        for (const auto& [name, saved] :
+             {std::pair("qvrd.ini", "qvrd.saved.ini"), {"qvrdps.ini", "qvrdps.ini"}}) {
             const QString expected = m_startDir + name + ".expected";
-            writeFile(expected, fixture(name));
+            writeFile(expected, fixture(saved));
             QCOMPARE(entries(TIniFile(m_startDir + name)), entries(TIniFile(expected)));
         }
     }

@@ -81,6 +81,20 @@ void ScriptedPrompts::trustNotStored(const Certificate& certificate, const QStri
     records.append({"trust not stored", certificate.host, reason});
 }
 
+std::optional<QList<bool>> ScriptedPrompts::resolveEditConflicts(const QString& fileName,
+                                                                 const QList<KeyConflict>& conflicts)
+{
+    QStringList lines;
+    for (const KeyConflict& conflict : conflicts) {
+        const auto shown = [](const QString& value) {
+            return value.isNull() ? QStringLiteral("(not set)") : value.section(u':', 1);
+        };
+        lines.append(conflict.key + ": " + shown(conflict.mine) + " | " + shown(conflict.theirs));
+    }
+    records.append({"conflict", fileName, lines.join('\n')});
+    return conflictAnswers.isEmpty() ? std::nullopt : conflictAnswers.takeFirst();
+}
+
 QList<ScriptedPrompts::Record> ScriptedPrompts::messages() const
 {
     QList<Record> result;

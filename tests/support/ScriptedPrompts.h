@@ -14,7 +14,7 @@ public:
     struct Record
     {
         // "message", "folder", "open", "save", "dialog", "credentials", "certificate", "unverified",
-        // "trust not stored"
+        // "trust not stored", "conflict"
         QString kind;
         QString caption;
         QString text;
@@ -29,6 +29,9 @@ public:
     QList<std::optional<Credentials>> credentialAnswers;
     QList<CertificateAnswer> certificateAnswers;
     QList<bool> unverifiedAnswers; // true: Connect
+    // Per question about keys changed on both sides: one answer per key (true: keep mine); an
+    // empty script cancels.
+    QList<std::optional<QList<bool>>> conflictAnswers;
     // Runs while a message box or dialog is "open", after it was recorded and before it answers, as
     // a real box runs its own event loop: what happens meanwhile (a termination signal, a nested
     // loop the test holds).
@@ -44,6 +47,9 @@ public:
     CertificateAnswer certificate(const Certificate& certificate) override;
     bool connectUnverified(const QString& host, quint16 port) override;
     void trustNotStored(const Certificate& certificate, const QString& reason) override;
+    // Recorded as kind "conflict", the file as caption, "key: mine | theirs" lines as text.
+    std::optional<QList<bool>> resolveEditConflicts(const QString& fileName,
+                                                    const QList<KeyConflict>& conflicts) override;
 
     // The message records only.
     QList<Record> messages() const;

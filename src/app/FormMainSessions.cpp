@@ -157,7 +157,7 @@ TQVRDElement* TFormMain::DisconnectTarget()
 {
     // A session whose file vanished has no node to select: its own tab is the way to it.
     if (TQVRDElement* shown = FindByDockPanel(TabContainerDockSiteMain->currentWidget());
-        shown && !UpdateServerNode(shown, false, nullptr, -1, -1))
+        shown && !m_catalogue->IsInTree(shown))
         return shown;
     return GetSelectedElement();
 }

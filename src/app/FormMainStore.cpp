@@ -17,6 +17,7 @@
 #include <QDragMoveEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -119,17 +120,31 @@ void TFormMain::acReadConnectionsExecute()
     const TQVRDElement* shown = FrameServer->ShownElement();
     const QString shownText = shown ? shown->RDPFile->RawText() : QString();
 
+    // No node is current while the scan may drop elements: nothing asks for a dropped one.
+    QTreeWidgetItem* const current = TreeViewRDP->currentItem();
+    const int scrolled = TreeViewRDP->verticalScrollBar()->value();
+    if (current) {
+        const QSignalBlocker blocker(TreeViewRDP);
+        TreeViewRDP->setCurrentItem(nullptr);
+    }
+    const QString root = GetConnectionRootFolder();
+    const bool usable = !RootFolder::IsWindowsForm(EditConnectionRootFolder->text());
+    const bool changed = m_catalogue->Scan(usable ? root : QString());
+    // Once the servers can be seen, this run's favourites and counts are worth keeping.
+    if (usable && QFileInfo(root).isDir() && QFileInfo(root).isReadable())
+        m_settings.StoreFavoritesAndMru = true;
+    if (!changed && TreeViewRDP->topLevelItemCount() > 0) {
+        // Nothing changed on disk: the tree and the overview stand as they are.
+        const QSignalBlocker blocker(TreeViewRDP);
+        TreeViewRDP->setCurrentItem(current);
+        TreeViewRDP->verticalScrollBar()->setValue(scrolled);
+        return;
+    }
     ClearOverview();
     {
         const QSignalBlocker blocker(TreeViewRDP);
         TreeViewRDP->clear();
     }
-    const QString root = GetConnectionRootFolder();
-    const bool usable = !RootFolder::IsWindowsForm(EditConnectionRootFolder->text());
-    m_catalogue->Scan(usable ? root : QString());
-    // Once the servers can be seen, this run's favourites and counts are worth keeping.
-    if (usable && QFileInfo(root).isDir() && QFileInfo(root).isReadable())
-        m_settings.StoreFavoritesAndMru = true;
     FillServerTree();
     RebuildOverview();
 

@@ -134,8 +134,16 @@ void TFormMain::acReadConnectionsExecute()
     if (usable && QFileInfo(root).isDir() && QFileInfo(root).isReadable())
         m_settings.StoreFavoritesAndMru = true;
     if (!changed && TreeViewRDP->topLevelItemCount() > 0) {
-        // Nothing changed on disk: the tree and the overview stand as they are.
+        // Nothing changed on disk: the tree and the overview stand as they are; the servers'
+        // pictures are set as a new tree would set them.
         const QSignalBlocker blocker(TreeViewRDP);
+        for (QTreeWidgetItemIterator it(TreeViewRDP); *it; ++it)
+            if (const TQVRDElement* element = TreeNode::Element(*it)) {
+                const int image = element->Connected ? Picture::Connected : Picture::Disconnected;
+                const int selectedImage = element->Connected ? Picture::Connected : Picture::ServerSelected;
+                if (TreeNode::Image(*it) != image || TreeNode::SelectedImage(*it) != selectedImage)
+                    TreeNode::SetImages(*it, image, selectedImage);
+            }
         TreeViewRDP->setCurrentItem(current);
         TreeViewRDP->verticalScrollBar()->setValue(scrolled);
         return;

@@ -137,12 +137,6 @@ qint64 Nanoseconds(const struct timespec& time)
 // same size and times is not read.
 void LookAndRead(Catalogue::FileJob& job, const CatalogueCache::Entries& cache, const QString& root)
 {
-    // Straight from the system: QFileInfo's times are local times, slow to make for every file.
-    struct stat info = {};
-    job.statted = ::stat(QFile::encodeName(job.fileName).constData(), &info) == 0;
-    job.size = qint64(info.st_size);
-    job.modified = Nanoseconds(info.st_mtim);
-    job.changed = Nanoseconds(info.st_ctim);
     if (job.element) {
         // Changed outside the program: read again. An open session keeps what it was started
         // with; the file is read at the first refresh after it ends.
@@ -318,6 +312,7 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     QStringList folders;
     QStringList files;
     QHash<QString, QString> links; // linked folders and their real paths
+    const int folderHandle = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing)) {
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
@@ -339,10 +334,18 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
             }
         }
     }
-    ::closedir(listing);
     // A directory listing has no useful order here: each group is sorted by name.
     std::sort(folders.begin(), folders.end(), ByName);
     std::sort(files.begin(), files.end(), ByName);
+    // Each file is looked at here, by its name in the open folder: a look by its whole path walks
+    // every folder above it. Straight from the system: QFileInfo's times are local times, slow to
+    // make for every file. The folder is closed before the scan goes deeper.
+    std::vector<struct stat> looks(size_t(files.size()));
+    std::vector<bool> looked(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        looked[size_t(i)] =
+            ::fstatat(folderHandle, QFile::encodeName(files[i]).constData(), &looks[size_t(i)], 0) == 0;
+    ::closedir(listing);
 
     parent.children.reserve(folders.size() + files.size());
     const QString here = links.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
@@ -360,8 +363,9 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
         }
         ScanFolder(prefix + name, parent.children.back(), mask, jobs);
     }
-    // The files' nodes get their elements once every file has been looked at.
-    for (const QString& name : std::as_const(files)) {
+    // The files' nodes get their elements once every file has been read.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& name = files[i];
         const QString fileName = prefix + name;
         TQVRDElement* element = m_elementsByFile.value(fileName);
         FileJob& job = jobs.emplace_back();
@@ -370,6 +374,11 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
         job.fileName = fileName;
         job.element = element;
         job.busy = element && (element->Connected || element->Connecting);
+        const struct stat& info = looks[size_t(i)];
+        job.statted = looked[size_t(i)];
+        job.size = job.statted ? qint64(info.st_size) : 0;
+        job.modified = job.statted ? Nanoseconds(info.st_mtim) : 0;
+        job.changed = job.statted ? Nanoseconds(info.st_ctim) : 0;
         parent.children.push_back(CatalogueNode{FileNameWithoutExt(name), nullptr, {}});
     }
 }

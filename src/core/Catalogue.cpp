@@ -270,15 +270,14 @@ bool Catalogue::Scan(const QString& rootFolder)
 
     if (useCache) {
         if (cacheStale || m_cachedRoot != rootFolder) {
-            // Only what was true for a while: a file changed within the time stamps' resolution
-            // after it was looked at would otherwise keep a summary it no longer has.
+            // Only files unchanged for a while: one written again within the time stamps'
+            // resolution after it was looked at would otherwise keep a summary it no longer has.
             const qint64 settled = (QDateTime::currentSecsSinceEpoch() - 2) * qint64(1000000000);
             CatalogueCache::Entries entries;
             entries.reserve(qsizetype(jobs.size()));
             for (const FileJob& job : jobs) {
                 const TQVRDElement* element = job.error.isEmpty() ? job.element : nullptr;
-                if (!element || !job.statted || element->RDPFile.IsLoaded() || job.modified >= settled ||
-                    job.changed >= settled)
+                if (!element || !job.statted || element->RDPFile.IsLoaded() || job.modified >= settled)
                     continue;
                 entries.insert(job.fileName.mid(rootFolder.size() + 1),
                                {job.size, job.modified, job.changed, element->Summary()});

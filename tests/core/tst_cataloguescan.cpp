@@ -140,7 +140,7 @@ private slots:
         QStringList expected;
         for (int folder = 0; folder < 3; ++folder)
             for (int i = 0; i < 150; ++i) {
-                const QString name = u"f%1/s%2"_s.arg(folder).arg(i, 3, 10, u'0');
+                const QString name = u"f%1/s%2"_s.arg(folder).arg(i, 3, 10, QChar(u'0'));
                 writeRdp(name + u".rdp"_s, "full address:s:" + name.toUtf8() + "\r\n");
                 expected << name;
             }

@@ -32,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
@@ -47,6 +48,7 @@ TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFact
 {
     setObjectName("FormMain");
     m_catalogue = std::make_unique<Catalogue>();
+    m_catalogue->SetCacheFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     connect(m_catalogue.get(), &Catalogue::sessionEvent, this, &TFormMain::HandleSessionEvent);
     connect(m_catalogue.get(), &Catalogue::elementRemoving, this, &TFormMain::ElementRemoving);
     connect(m_catalogue.get(), &Catalogue::fileSkipped, this,

@@ -23,7 +23,8 @@ namespace {
 // The token values of the list templates, which have no "%FOLDER%".
 CaptionTemplate::Values ListValues(const TQVRDElement& element)
 {
-    return {element.RDPFile->Alias, QString(), element.Name, element.RDPFile->FullAddress};
+    const ServerSummary summary = element.Summary();
+    return {summary.Alias, QString(), element.Name, summary.FullAddress};
 }
 
 // A list template resolved for the server of a row; a row whose server is gone keeps its caption.
@@ -64,8 +65,9 @@ QString TFormMain::GetPanelCaption(TQVRDElement* element) const
     if (!Initialized || !element)
         return QString();
     const QString folder = CaptionTemplate::FolderBelowRoot(element->FileName, GetConnectionRootFolder());
-    return CaptionTemplate::Resolve(m_options->panelTemplate(),
-                                    {element->RDPFile->Alias, QDir::toNativeSeparators(folder), element->Name,
-                                     element->RDPFile->FullAddress},
-                                    CaptionTemplate::Kind::Panel);
+    const ServerSummary summary = element->Summary();
+    return CaptionTemplate::Resolve(
+        m_options->panelTemplate(),
+        {summary.Alias, QDir::toNativeSeparators(folder), element->Name, summary.FullAddress},
+        CaptionTemplate::Kind::Panel);
 }

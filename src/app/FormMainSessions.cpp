@@ -138,8 +138,7 @@ void TFormMain::connectOrShowSelectedServer()
 TQVRDElement* TFormMain::DisconnectTarget()
 {
     // A session whose file vanished has no node to select: its own tab is the way to it.
-    if (TQVRDElement* shown = m_tabs->elementInFront();
-        shown && !UpdateServerNode(shown, false, nullptr, -1, -1))
+    if (TQVRDElement* shown = m_tabs->elementInFront(); shown && !m_catalogue->IsInTree(shown))
         return shown;
     return GetSelectedElement();
 }

@@ -73,14 +73,22 @@ void TFormMain::acReadConnectionsExecute()
     const TQVRDElement* shown = FrameServer->ShownElement();
     const QString shownText = shown ? shown->RDPFile->RawText() : QString();
 
-    ClearOverview();
-    m_serverTree->clear();
+    // No node is current while the scan may drop elements: nothing asks for a dropped one.
+    const ServerTreePanel::Place place = m_serverTree->leavePlace();
     const QString root = GetConnectionRootFolder();
     const bool usable = !RootFolder::IsWindowsForm(m_options->rootFolderOption());
-    m_catalogue->Scan(usable ? root : QString());
+    const bool changed = m_catalogue->Scan(usable ? root : QString());
     // Once the servers can be seen, this run's favourites and counts are worth keeping.
     if (usable && QFileInfo(root).isDir() && QFileInfo(root).isReadable())
         m_settings.StoreFavoritesAndMru = true;
+    if (!changed && !m_serverTree->isEmpty()) {
+        // Nothing changed on disk: the tree and the overview stand as they are.
+        m_serverTree->resetServerPictures();
+        m_serverTree->returnTo(place);
+        return;
+    }
+    ClearOverview();
+    m_serverTree->clear();
     m_serverTree->fill(m_catalogue->Tree());
     RebuildOverview();
 

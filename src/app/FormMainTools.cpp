@@ -35,7 +35,7 @@ void TFormMain::acServerPingExecute()
     const TQVRDElementList& elements = m_catalogue->Elements();
     for (int i = 0; i < elements.Count(); ++i) {
         const TQVRDElement* element = elements.Items(i);
-        servers.append({element->FileName, element->Name, element->RDPFile->FullAddress});
+        servers.append({element->FileName, element->Name, element->Summary().FullAddress});
     }
     m_formPing->FormShow(servers);
     prompts().execDialog(*m_formPing);

@@ -448,3 +448,37 @@ void ServerTreePanel::rebuildKeepingView(const std::function<void()>& rebuild)
     if (m_tree->currentItem() != now || TreeNode::Element(now) != selectedElement)
         emit selectionChanged();
 }
+
+ServerTreePanel::Place ServerTreePanel::leavePlace()
+{
+    const Place place{m_tree->currentItem(), m_tree->verticalScrollBar()->value()};
+    if (place.node) {
+        const QSignalBlocker blocker(m_tree);
+        m_tree->setCurrentItem(nullptr);
+    }
+    return place;
+}
+
+void ServerTreePanel::returnTo(const Place& place)
+{
+    const QSignalBlocker blocker(m_tree);
+    m_tree->setCurrentItem(place.node);
+    m_tree->verticalScrollBar()->setValue(place.scroll);
+}
+
+bool ServerTreePanel::isEmpty() const
+{
+    return m_tree->topLevelItemCount() == 0;
+}
+
+void ServerTreePanel::resetServerPictures()
+{
+    const QSignalBlocker blocker(m_tree);
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if (const TQVRDElement* element = TreeNode::Element(*it)) {
+            const int image = element->Connected ? Picture::Connected : Picture::Disconnected;
+            const int selectedImage = element->Connected ? Picture::Connected : Picture::ServerSelected;
+            if (TreeNode::Image(*it) != image || TreeNode::SelectedImage(*it) != selectedImage)
+                TreeNode::SetImages(*it, image, selectedImage);
+        }
+}

@@ -82,6 +82,18 @@ public:
     bool updateServer(const TQVRDElement* element, bool select, const QString* caption, int image,
                       int selectedImage);
     void setFocus();
+    // The selected node and the scroll place; leavePlace() also leaves the selection quietly, so
+    // that nothing asks for an element a scan drops, and returnTo() puts both back.
+    struct Place
+    {
+        QTreeWidgetItem* node = nullptr;
+        int scroll = 0;
+    };
+    Place leavePlace();
+    void returnTo(const Place& place);
+    bool isEmpty() const;
+    // Every server node shows its element's connection state, as a new tree would.
+    void resetServerPictures();
     // Runs rebuild, which reads the nodes again, and keeps what the user looks at: the selected
     // node by its path (or its nearest folder when it is gone), the open folders and the scroll
     // place. selectionChanged follows only when the selection now stands for another node.

@@ -44,7 +44,7 @@ void TFormMain::SessionEnded(TQVRDElement* element, int reason, bool logged)
                                 : QStringLiteral("The session to %1 was lost: %2").arg(element->Name, why);
     ConnectFailureLabel()->setFullText(text);
     // The status bar may be hidden, and its text is easily missed: the band stays until dismissed.
-    m_tabs->showMessage(text);
+    m_tabs->showMessage(text, element->FileName);
     // A logged disconnect shows its balloon already.
     if (!logged && m_options->logBalloons())
         m_tray->showBalloon(element->Name, text, QSystemTrayIcon::Warning);

@@ -53,7 +53,9 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
 
     switch (event) {
     case SessionEvent::Connecting:
-        ConnectFailureLabel()->setFullText(QString()); // an earlier failure is old news
+        // An earlier failure is old news; the band keeps what it says of other servers.
+        ConnectFailureLabel()->setFullText(QString());
+        m_tabs->dismissMessageAbout(element->FileName);
         AnimatedElement = element;
         TimerAnimation->start();
         break;

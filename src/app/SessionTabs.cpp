@@ -192,9 +192,16 @@ void SessionTabs::hideEndedSession(const TQVRDElement* element, bool failed)
         setPageVisible(page, false);
 }
 
-void SessionTabs::showMessage(const QString& text)
+void SessionTabs::showMessage(const QString& text, const QString& fileName)
 {
+    m_messageFile = fileName;
     m_messageBar->showMessage(text);
+}
+
+void SessionTabs::dismissMessageAbout(const QString& fileName)
+{
+    if (fileName == m_messageFile)
+        m_messageBar->hide();
 }
 
 void SessionTabs::setPicture(const QString& fileName, int picture)

@@ -69,7 +69,9 @@ public:
     // front, without activating the page on the way out.
     void hideEndedSession(const TQVRDElement* element, bool failed);
     // Says why a session failed or was lost until the user dismisses it.
-    void showMessage(const QString& text);
+    void showMessage(const QString& text, const QString& fileName);
+    // The band goes when it speaks of this server: a new attempt makes the old failure stale.
+    void dismissMessageAbout(const QString& fileName);
 
 public slots:
     void setPicture(const QString& fileName, int picture);
@@ -85,6 +87,7 @@ private:
 
     QTabWidget* m_tabs = nullptr;
     MessageBar* m_messageBar = nullptr;
+    QString m_messageFile; // the server the band speaks of
     QMenu* m_sessionMenu = nullptr;
     QAction* m_hideSession = nullptr;
     QList<TDockPanel*> m_fixedPages;

@@ -1,22 +1,28 @@
 #pragma once
 
-// The benchmark catalogue: 10,000 .rdp files in 500 folders three levels deep, each as the Windows
-// client writes it. Shared by the benchmarks so that they all measure the same files.
+// The benchmark catalogue: .rdp files in 500 folders three levels deep (20 a folder: 10,000; 200 a
+// folder: 100,000), each as the Windows client writes it. Shared by the benchmarks so that they all
+// measure the same files.
 
 #include "core/CodePage.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace BenchCatalogue {
 
 constexpr int regions = 10, sites = 10, groups = 5, filesPerFolder = 20;
 constexpr int folderCount = regions * sites * groups;   // 500
 constexpr int fileCount = folderCount * filesPerFolder; // 10,000
+constexpr int largeFilesPerFolder = 200;                // 100,000 servers
 
 inline const char* const descriptions[] = {
     "Serveur de fichiers – Zürich", "Büro Köln, Etage 3", "Terminalserver München", "Oficina São Paulo",
@@ -84,11 +90,34 @@ inline QByteArray fileContent(int region, int site, int group, int index)
     return CodePage::toWindows1252(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
-// Writes the catalogue below root (folders created as needed) and returns the file paths.
-inline std::vector<QString> generate(const QString& root)
+// The paths of the catalogue's files below root, in the order generate() writes them.
+inline std::vector<QString> paths(const QString& root, int perFolder = filesPerFolder)
 {
     std::vector<QString> files;
-    files.reserve(fileCount);
+    files.reserve(size_t(folderCount) * perFolder);
+    for (int r = 0; r < regions; ++r)
+        for (int s = 0; s < sites; ++s)
+            for (int g = 0; g < groups; ++g)
+                for (int i = 0; i < perFolder; ++i)
+                    files.push_back(QStringLiteral("%1/Region %2/Site %3/Group %4/Server %5.rdp")
+                                        .arg(root)
+                                        .arg(r)
+                                        .arg(s)
+                                        .arg(g)
+                                        .arg(i));
+    return files;
+}
+
+// Writes the catalogue below root (folders created as needed) and returns the file paths. A
+// catalogue of the same size written there before, untouched, is kept: writing 100,000 files
+// takes longer than the benchmark.
+inline std::vector<QString> generate(const QString& root, int perFolder = filesPerFolder)
+{
+    const QString marker = QStringLiteral("%1/.bench-catalogue-%2").arg(root).arg(perFolder);
+    std::vector<QString> files = paths(root, perFolder);
+    if (QFile::exists(marker))
+        return files;
+    size_t at = 0;
     for (int r = 0; r < regions; ++r) {
         for (int s = 0; s < sites; ++s) {
             for (int g = 0; g < groups; ++g) {
@@ -96,17 +125,43 @@ inline std::vector<QString> generate(const QString& root)
                     QStringLiteral("%1/Region %2/Site %3/Group %4").arg(root).arg(r).arg(s).arg(g);
                 if (!QDir().mkpath(folder))
                     qFatal("cannot create %s", qPrintable(folder));
-                for (int i = 0; i < filesPerFolder; ++i) {
-                    QFile file(QStringLiteral("%1/Server %2.rdp").arg(folder).arg(i));
+                for (int i = 0; i < perFolder; ++i) {
+                    QFile file(files[at++]);
                     const QByteArray bytes = fileContent(r, s, g, i);
                     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                         qFatal("cannot write %s", qPrintable(file.fileName()));
-                    files.push_back(file.fileName());
                 }
             }
         }
     }
+    QFile(marker).open(QIODevice::WriteOnly);
     return files;
+}
+
+// The read floor: one thread opening, reading whole and closing every file once, with plain system
+// calls, after a first pass has brought them into the page cache. Milliseconds.
+inline double readFloorMs(const std::vector<QString>& files)
+{
+    std::vector<QByteArray> names;
+    names.reserve(files.size());
+    for (const QString& name : files)
+        names.push_back(QFile::encodeName(name));
+    const auto pass = [&] {
+        char buffer[65536];
+        for (const QByteArray& name : names) {
+            const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+            ::close(fd);
+        }
+    };
+    pass();
+    QElapsedTimer timer;
+    timer.start();
+    pass();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace BenchCatalogue

@@ -3,7 +3,7 @@
 //
 //   bench_rdpload [catalogue-folder [rounds]]
 //
-// Without a folder the catalogue is generated into a temporary one; a given folder is (re)filled.
+// Without a folder the catalogue is generated into a temporary one; a given folder is filled once.
 
 #include "BenchCatalogue.h"
 #include "model/TRDPFile.h"

@@ -1,10 +1,13 @@
-// The main window over a catalogue of 10,000 servers in 500 folders: start-up up to the painted
-// server tree (warm), a refresh of the tree, and the memory the loaded catalogue takes per server.
+// The main window over a catalogue of 100,000 servers in 500 folders: start-up up to the painted
+// server tree (without and with the catalogue cache), a refresh that finds nothing changed, the
+// memory the loaded catalogue takes per server, and what the server tree's nodes cost. Every time
+// is set beside the read floor measured in the same run: one thread reading every file once, warm.
 //
-//   bench_startup [start-folder [rounds]]
+//   bench_startup [start-folder [rounds [servers-per-folder]]]
 //
-// The catalogue is written into "Connections" below the start folder (a temporary one by default);
-// an empty start folder beside it gives the baseline. Runs offscreen.
+// The catalogue is written into "Connections" below the start folder (a temporary one by default,
+// 200 servers a folder) and kept there for the next run; an empty start folder beside it gives
+// the baseline. The catalogue cache goes to a fresh temporary folder. Runs offscreen.
 
 #include "BenchCatalogue.h"
 #include "app/TFormMain.h"
@@ -14,6 +17,8 @@
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
+#include "app/TreeNode.h"
+#include "core/Catalogue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,19 +81,38 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-volatile qint64 sink; // keeps the reference load from being optimised away
+// The server tree's nodes for a catalogue tree, built as the window builds them.
+void addNodes(const CatalogueNode& folder, QList<QTreeWidgetItem*>& nodes)
+{
+    nodes.reserve(int(folder.children.size()));
+    for (const CatalogueNode& child : folder.children) {
+        QTreeWidgetItem* node = TreeNode::Create(child.name, child.element);
+        if (child.isFolder()) {
+            TreeNode::SetImages(node, 1, 2);
+            QList<QTreeWidgetItem*> children;
+            addNodes(child, children);
+            node->addChildren(children);
+        } else {
+            TreeNode::SetImages(node, 3, 4);
+        }
+        nodes.append(node);
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     WLog_SetLogLevel(WLog_GetRoot(), WLOG_OFF);
     QApplication app(argc, argv);
 
     QTemporaryDir temporary;
     const QString base = argc > 1 && *argv[1] ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int perFolder = argc > 3 ? std::max(1, atoi(argv[3])) : BenchCatalogue::largeFilesPerFolder;
     const QString full = base + "/full";
     const QString empty = base + "/empty";
     if (!QDir().mkpath(empty + "/Connections"))
@@ -95,14 +120,16 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    const std::vector<QString> files = BenchCatalogue::generate(full + "/Connections");
-    std::printf("catalogue: %zu files in %d folders under %s, written in %lld ms\n", files.size(),
+    const std::vector<QString> files = BenchCatalogue::generate(full + "/Connections", perFolder);
+    std::printf("catalogue: %zu files in %d folders under %s, ready in %lld ms\n", files.size(),
                 BenchCatalogue::folderCount, qPrintable(full), timer.elapsed());
+    const double floorMs = BenchCatalogue::readFloorMs(files);
 
     double emptyMs = 0, coldMs = 0, warmMs = 0;
     // The empty window loads what every start needs (fonts, pictures, styles); what the catalogue
     // window holds beyond it is the catalogue.
     startWindow(empty, &emptyMs).reset();
+    malloc_trim(0);
     const qint64 before = residentBytes(), heapBefore = heapBytes();
     auto window = startWindow(full, &coldMs);
     const qint64 after = residentBytes(), heapAfter = heapBytes();
@@ -112,56 +139,71 @@ int main(int argc, char** argv)
     window.reset();
     window = startWindow(full, &warmMs);
 
-    std::vector<double> refreshMs, overviewMs, loadMs;
+    std::vector<double> refreshMs, overviewMs;
     for (int round = 0; round < rounds; ++round) {
         timer.restart();
         window->acReadConnectionsExecute();
         refreshMs.push_back(timer.nsecsElapsed() / 1e6);
 
         timer.restart();
-        window->RebuildOverview(); // the overview list's share of a refresh
+        window->RebuildOverview(); // what a refresh that rebuilds the overview list pays for it
         overviewMs.push_back(timer.nsecsElapsed() / 1e6);
-
-        timer.restart();
-        qint64 sum = 0;
-        for (const QString& name : files)
-            sum += TRDPFile(name).Port;
-        sink = sum;
-        loadMs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    // The parts of the catalogue's heap: the overview list's rows, and the elements with their files.
+
+    // The server tree's nodes: built again here as the window builds them, timed and weighed.
+    auto* tree = window->findChild<QTreeWidget*>("TreeViewRDP");
     window->ClearOverview();
     const qint64 withoutOverview = heapBytes();
     window->RebuildOverview();
     const qint64 overviewBytes = heapBytes() - withoutOverview;
+    timer.restart();
     const qint64 withTree = heapBytes();
-    window->findChild<QTreeWidget*>("TreeViewRDP")->clear();
+    tree->clear();
+    const double treeClearMs = timer.nsecsElapsed() / 1e6;
     const qint64 treeBytes = withTree - heapBytes();
+    timer.restart();
+    QList<QTreeWidgetItem*> nodes;
+    addNodes(window->catalogue().Tree(), nodes);
+    tree->addTopLevelItems(nodes);
+    const double treeBuildMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    tree->grab();
+    const double treePaintMs = timer.nsecsElapsed() / 1e6;
     window.reset();
     qint64 elementBytes = heapBytes();
     {
-        TQVRDElementList elements;
-        for (const QString& name : files)
-            elements.Add(name);
+        Catalogue catalogue; // without a cache folder: every file parsed
+        catalogue.Scan(full + "/Connections");
         elementBytes = heapBytes() - elementBytes;
     }
 
-    const double refresh = median(refreshMs), overview = median(overviewMs), load = median(loadMs);
+    const double refresh = median(refreshMs), overview = median(overviewMs);
     const double perServer = double(after - before) / servers;
-    std::printf("\n%-44s %12s %12s\n", "measure", "value", "target");
-    std::printf("%-44s %9.1f ms %12s\n", "start, empty root folder", emptyMs, "");
-    std::printf("%-44s %9.1f ms %12s\n", "start to painted tree, first", coldMs, "");
-    std::printf("%-44s %9.1f ms %12s\n", "start to painted tree, warm", warmMs, "<= 1000 ms");
-    std::printf("%-44s %9.1f ms %12s\n", "refresh (median)", refresh, "");
-    std::printf("%-44s %9.1f ms %12s\n", "  of which the overview list's rebuild", overview, "");
-    std::printf("%-44s %9.1f ms %12s\n", "TRDPFile load of all files (median)", load, "");
-    std::printf("%-44s %12.2f %12s\n", "refresh / TRDPFile load", refresh / load, "<= 1.50");
-    std::printf("%-44s %9.0f B  %12s\n", "resident memory per loaded server", perServer, "<= 4096 B");
-    std::printf("%-44s %9.0f B\n", "  heap per server", double(heapAfter - heapBefore) / servers);
-    std::printf("%-44s %9.0f B\n", "    elements with their .rdp files", double(elementBytes) / servers);
-    std::printf("%-44s %9.0f B\n", "    overview list rows", double(overviewBytes) / servers);
-    std::printf("%-44s %9.0f B\n", "    server tree nodes", double(treeBytes) / servers);
-    std::printf("%-44s %9.0f B\n", "    the rest",
-                double(heapAfter - heapBefore - elementBytes - overviewBytes - treeBytes) / servers);
+    const auto row = [](const char* measure, double value, const char* unit, const char* target) {
+        std::printf("%-48s %10.1f %-3s %s\n", measure, value, unit, target);
+    };
+    const auto ratio = [](const char* measure, double value, const char* target) {
+        std::printf("%-48s %10.2f     %s\n", measure, value, target);
+    };
+    std::printf("\n%-48s %14s %s\n", "measure", "value", "target");
+    row("read floor (every file once, one thread, warm)", floorMs, "ms", "");
+    row("start, empty root folder", emptyMs, "ms", "");
+    row("start to painted tree, no cache", coldMs, "ms", "");
+    ratio("  / read floor", coldMs / floorMs, "");
+    row("start to painted tree, warm (cache)", warmMs, "ms", "<= 2000 ms");
+    ratio("  / read floor", warmMs / floorMs, "<= 2.00");
+    row("refresh, nothing changed (median)", refresh, "ms", "");
+    ratio("  / read floor", refresh / floorMs, "<= 0.50");
+    row("overview list rebuild (median)", overview, "ms", "");
+    row("resident memory per loaded server", perServer, "B", "<= 2560 B");
+    row("  heap per server", double(heapAfter - heapBefore) / servers, "B", "");
+    row("    catalogue (elements, files, tree)", double(elementBytes) / servers, "B", "");
+    row("    overview list rows", double(overviewBytes) / servers, "B", "");
+    row("    server tree nodes", double(treeBytes) / servers, "B", "");
+    row("    the rest", double(heapAfter - heapBefore - elementBytes - overviewBytes - treeBytes) / servers,
+        "B", "");
+    row("server tree nodes: build", treeBuildMs, "ms", "");
+    row("server tree nodes: clear", treeClearMs, "ms", "");
+    row("server tree: paint", treePaintMs, "ms", "");
     return 0;
 }

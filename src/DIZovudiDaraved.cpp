@@ -2,6 +2,7 @@
 #include "app/TFormSession.h"
 #include "core/CommandLine.h"
 #include "core/KeyringPasswordStore.h"
+#include "core/SingleInstance.h"
 #include "core/TQVAppInfo.h"
 #include "platform/DesktopShell.h"
 #include "platform/QtPrompts.h"
@@ -19,6 +20,14 @@ namespace {
 // The catalogue's window, with its settings, tree and tabs.
 int RunCatalogue(Prompts& prompts, PasswordStore& passwords)
 {
+    // A second window on this start folder would write its settings over the first one's at the
+    // close: the running window comes to the front instead.
+    SingleInstance instance(TQVAppInfo::StartDir());
+    if (!instance.Claim()) {
+        std::fprintf(stderr, "%s already runs on %s; its window was brought to the front.\n",
+                     qPrintable(TQVAppInfo().ProductName()), qPrintable(TQVAppInfo::StartDir()));
+        return 0;
+    }
     // Made before the window and so gone only after it: a second signal while the window saves its
     // settings finds the handler still there and changes nothing.
     std::optional<TerminationSignals> termination;
@@ -30,6 +39,12 @@ int RunCatalogue(Prompts& prompts, PasswordStore& passwords)
         mainWindow.CloseForTermination();
         // Every loop ends, nested ones included; the window tears down when it is destroyed below.
         QCoreApplication::exit(0);
+    });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow, [&mainWindow] {
+        mainWindow.show();
+        mainWindow.setWindowState((mainWindow.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        mainWindow.raise();
+        mainWindow.activateWindow();
     });
     mainWindow.show();
     return QApplication::exec();

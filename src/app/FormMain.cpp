@@ -1,9 +1,17 @@
 #include "app/TFormMain.h"
 
+#include "app/MainActions.h"
+#include "app/SessionTabs.h"
 #include "app/TDockPanel.h"
 #include "app/TFormFolder.h"
 #include "app/TFormSplash.h"
 #include "app/TPropertiesStore.h"
+#include "app/TrayController.h"
+#include "views/EventLogPage.h"
+#include "views/OptionsPage.h"
+#include "views/OverviewPage.h"
+#include "views/ServerListPanel.h"
+#include "views/ServerTreePanel.h"
 #include "core/Catalogue.h"
 #include "core/FileOps.h"
 #include "core/Pictures.h"
@@ -24,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
@@ -39,6 +48,7 @@ TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFact
 {
     setObjectName("FormMain");
     m_catalogue = std::make_unique<Catalogue>();
+    m_catalogue->SetCacheFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     connect(m_catalogue.get(), &Catalogue::sessionEvent, this, &TFormMain::HandleSessionEvent);
     connect(m_catalogue.get(), &Catalogue::elementRemoving, this, &TFormMain::ElementRemoving);
     connect(m_catalogue.get(), &Catalogue::fileSkipped, this,
@@ -56,6 +66,7 @@ TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFact
     if (m_propertiesUnreadable)
         m_unreadableSettings.append(unreadable);
     FormCreate();
+    WireSharing();
 }
 
 TFormMain::~TFormMain()
@@ -67,7 +78,10 @@ TFormMain::~TFormMain()
         ReportCloseError(error);
     // The widgets go after this object: what they signal while they are torn down is not ours.
     QObject::disconnect(DockPanelServer, nullptr, this, nullptr);
-    QObject::disconnect(TabContainerDockSiteMain, nullptr, this, nullptr);
+    for (const QObject* panel :
+         std::initializer_list<const QObject*>{m_tabs, m_tray, m_actions, m_serverTree, m_overview, m_options,
+                                               m_eventLog, m_favorites, m_mruList})
+        QObject::disconnect(panel, nullptr, this, nullptr);
 }
 
 void TFormMain::FormCreate()
@@ -83,26 +97,29 @@ void TFormMain::FormCreate()
     }
 
     Initialized = false;
-    TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
+    m_tabs->showFixedPage(SessionTabs::FixedPage::Overview);
     SettingsFile = std::make_unique<TIniFile>(TQVAppInfo::StartDir() + "qvrd.ini");
     if (!SettingsFile->ReadError().isEmpty())
         m_unreadableSettings.append(SettingsFile->ReadError());
+    if (m_options->rootFolderOption().isEmpty())
+        m_options->setRootFolderOption("\\Connections");
+    // Servers in the settings are named relative to the root folder.
+    if (!RootFolder::IsWindowsForm(m_options->rootFolderOption()))
+        m_settings.CatalogueRoot = GetConnectionRootFolder();
     m_settings.load(*SettingsFile);
     setWindowTitle(QVAppInfo->ProductName());
-    CoolTrayIcon->setToolTip(QVAppInfo->ProductName());
+    m_tray->showConnectedCount(QVAppInfo->ProductName(), 0);
     PropertiesStore->StorageName = TQVAppInfo::StartDir() + "qvrdps.ini";
 
-    if (EditConnectionRootFolder->text().isEmpty())
-        EditConnectionRootFolder->setText("\\Connections");
     const QString root = GetConnectionRootFolder();
     QString error;
-    if (RootFolder::IsWindowsForm(EditConnectionRootFolder->text())) {
+    if (RootFolder::IsWindowsForm(m_options->rootFolderOption())) {
         // Creating it would make a folder of that literal name in the working folder.
         m_settings.StoreFavoritesAndMru = false;
         prompts().error(QVAppInfo->ProductName(),
                         tr("The connection root folder \"%1\" is a Windows path; choose a folder of this "
                            "computer on the Options page.")
-                            .arg(EditConnectionRootFolder->text()));
+                            .arg(m_options->rootFolderOption()));
     } else if (!QDir(root).exists() && !FileOps::CreateFolder(root, &error)) {
         // Go on with an empty tree; the stored favourites and MRU lists stay as they are.
         m_settings.StoreFavoritesAndMru = false;
@@ -111,26 +128,23 @@ void TFormMain::FormCreate()
                             .arg(QDir::toNativeSeparators(root), error));
     }
 
-    PrepareServerTaskGrid();
+    showServerTasks();
     acReadConnectionsExecute();
-    acDebugToggleExecute();
+    toggleDebugMode();
     LoadFavorites();
 
-    LabelVersion->setText("Version " + QVAppInfo->VersionAsString());
-    LabelV->setText(QVAppInfo->ProductVersion());
+    m_versionLabel->setText("Version " + QVAppInfo->VersionAsString());
+    m_productVersionLabel->setText(QVAppInfo->ProductVersion());
 
     LinkFavorites();
-    if (TreeViewRDP->topLevelItemCount() > 0)
-        TreeViewRDP->setCurrentItem(TreeViewRDP->topLevelItem(0));
+    m_serverTree->selectFirst();
     AddLogEntry(QString(), "Application Start", LogType::Application, QString());
-    ApplyOverviewColumnWidths();
+    m_overview->applyColumnEntryWidths();
     LoadMRU();
-    if (PanelLog->height() < 100)
-        SetActionImage(acLogEvent, Picture::LogExpand);
     Initialized = true;
-    PanelLogResize();
-    if (chbUpdate->isChecked())
-        RunQuietUpdateCheck();
+    m_eventLog->finishStartup();
+    if (m_options->autoUpdateCheck())
+        m_updateFlow->Start(true);
     if (!m_unreadableSettings.isEmpty())
         prompts().error(QVAppInfo->ProductName(),
                         m_unreadableSettings.join('\n') +
@@ -153,6 +167,7 @@ void TFormMain::FormActivate()
         return;
     Activated = true;
     LoadSettings();
+    ReopenSessions();
 }
 
 bool TFormMain::FormCloseQuery()
@@ -172,22 +187,15 @@ bool TFormMain::FormCloseQuery()
 void TFormMain::FormClose()
 {
     Closing = true;
+    StoreOpenSessions();
     SaveSettings(); // reports a refused write itself; closing goes on
     SettingsFile.reset();
     ClearOverview(); // its rows point at the elements
     // The session pages go before the elements their frames report on.
-    for (TDockPanel* page : std::as_const(m_sessionPages))
-        delete page;
-    m_sessionPages.clear();
-    qDeleteAll(m_trayEntries);
-    m_trayEntries.clear();
+    m_tabs->removeAllSessions();
+    m_tray->removeAllSessions();
     m_catalogue.reset();
     m_splash.reset();
-}
-
-void TFormMain::acCloseExecute()
-{
-    close();
 }
 
 void TFormMain::CloseForTermination()
@@ -227,10 +235,10 @@ TFormFolder& TFormMain::FormFolder()
     return *m_formFolder;
 }
 
-void TFormMain::acDebugToggleExecute()
+void TFormMain::toggleDebugMode()
 {
     m_debugMode = !m_debugMode;
-    ApplyDebugMode(m_debugMode);
+    applyDebugMode(m_debugMode);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -265,5 +273,6 @@ void TFormMain::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
     if (event->type() == QEvent::WindowStateChange && isMinimized())
-        CoolTrayIconMinimizeToTray();
+        if (m_options->minimizeToTray())
+            m_tray->minimizeToTray();
 }

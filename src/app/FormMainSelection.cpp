@@ -1,5 +1,7 @@
-// Selection of a server and the connection root folder options.
+// Selection of a server.
 #include "app/TFormMain.h"
+
+#include "views/ServerTreePanel.h"
 
 #include "core/RootFolder.h"
 #include "core/TQVAppInfo.h"
@@ -10,8 +12,9 @@
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
+#include "views/OptionsPage.h"
 #include "views/ServerListPanel.h"
-#include "views/TFrameOverview.h"
+#include "views/OverviewPage.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,15 +23,11 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-namespace {
-const QString DefaultRootFolder = QStringLiteral("\\Connections");
-}
-
-void TFormMain::TreeViewRDPChange(QTreeWidgetItem* node)
+void TFormMain::showSelectedNode()
 {
     if (Closing)
         return;
-    TreeViewRDP->setToolTip(QString());
+    QTreeWidgetItem* node = m_serverTree->currentNode();
     if (!node) {
         SetDocumentName(QString());
         return;
@@ -37,22 +36,21 @@ void TFormMain::TreeViewRDPChange(QTreeWidgetItem* node)
     SetDocumentName(node->text(0));
     TQVRDElement* element = TreeNode::Element(node);
     if (isVisible() && element)
-        ScrollOverviewTo(element);
-    StatusBarPanel1->setText(element ? QDir::toNativeSeparators(element->FileName) : QString());
+        m_overview->scrollTo(element);
+    m_fileLabel->setText(element ? QDir::toNativeSeparators(element->FileName) : QString());
 
-    if (CheckBoxAutoFilter->isChecked()) {
+    if (m_options->autoFilter()) {
         QString filter;
         if (!element)
             filter = GetConnectionRootFolder() + GetNodePath(node);
-        else if (!CheckBoxAutoFilterFolder->isChecked())
+        else if (!m_options->autoFilterFolderOnly())
             filter = element->FileName;
         else
             filter = GetConnectionRootFolder() + GetNodePath(node->parent());
-        SetOverviewFilter(filter);
+        m_overview->setFilterPath(filter);
     }
 
     if (element) {
-        TreeViewRDP->setToolTip(element->RDPFile->FullAddress);
         if (!DockPanelConnectionSettings->isFloating()) {
             LabelName->setText(element->Name);
             FrameServer->ShowElement(element);
@@ -65,34 +63,6 @@ void TFormMain::SetDocumentName(const QString& name)
 {
     const QString product = QVAppInfo->ProductName();
     setWindowTitle(name.isEmpty() ? product : name + " - " + product);
-}
-
-void TFormMain::SpeedButtonMenuFolderClick()
-{
-    const QString current = GetConnectionRootFolder();
-    const QString start = QDir(current).exists() ? current : QString();
-    // The prompt's blanks are no-break spaces.
-    const QString chosen = prompts().chooseFolder(QStringLiteral("Select\u00A0a\u00A0directory"), start);
-    if (chosen.isEmpty())
-        return;
-    const QString absolute = QDir::cleanPath(QDir(chosen).absolutePath());
-    if (absolute != EditConnectionRootFolder->text())
-        ClearFavoritesAndMRU();
-    EditConnectionRootFolder->setText(absolute);
-    acReadConnectionsExecute();
-}
-
-void TFormMain::SpeedButtonRestoreToDefaultClick()
-{
-    if (EditConnectionRootFolder->text() != DefaultRootFolder)
-        ClearFavoritesAndMRU();
-    EditConnectionRootFolder->setText(DefaultRootFolder);
-}
-
-void TFormMain::SpeedButtonSRFClick()
-{
-    const QString root = GetConnectionRootFolder();
-    shell().openFolder(QDir(root).exists() ? root : QDir::homePath());
 }
 
 void TFormMain::ClearFavoritesAndMRU()

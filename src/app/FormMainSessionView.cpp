@@ -1,6 +1,11 @@
 // A session's tab when its session ends, and what the user learns of a connect that failed.
 #include "app/TFormMain.h"
 
+#include "app/SessionTabs.h"
+#include "app/TrayController.h"
+
+#include "views/OptionsPage.h"
+
 #include "app/TDockPanel.h"
 #include "core/DisconnectReason.h"
 #include "model/TQVRDElement.h"
@@ -29,19 +34,9 @@ ElidedLabel* TFormMain::ConnectFailureLabel()
 
 void TFormMain::SessionEnded(TQVRDElement* element, int reason, bool logged)
 {
-    TDockPanel* page = m_sessionPages.value(element);
     const TFrameRDP* frame = m_sessions->Frame(element);
     const bool failed = frame && frame->ConnectFailed();
-    if (failed && page && TabContainerDockSiteMain->currentWidget() == page &&
-        TabContainerDockSiteMain->indexOf(DockPanelOverview) >= 0) {
-        // Removing the current tab would bring up its neighbour, perhaps another session, whose
-        // activation selects its server in the tree. The overview selects nothing, and the tab
-        // that failed is not activated on the way out.
-        m_activeTab = nullptr;
-        TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
-    }
-    if (page)
-        SetMainTabVisible(page, false);
+    m_tabs->hideEndedSession(element, failed);
     if (!frame || !DisconnectReasonIsWorthTelling(reason, failed))
         return; // ended by the user: nothing to explain
     const QString why = DisconnectReasonText(reason);
@@ -49,8 +44,8 @@ void TFormMain::SessionEnded(TQVRDElement* element, int reason, bool logged)
                                 : QStringLiteral("The session to %1 was lost: %2").arg(element->Name, why);
     ConnectFailureLabel()->setFullText(text);
     // The status bar may be hidden, and its text is easily missed: the band stays until dismissed.
-    m_messageBar->showMessage(text);
+    m_tabs->showMessage(text, element->FileName);
     // A logged disconnect shows its balloon already.
-    if (!logged && chbLogEventsBH->isChecked() && QSystemTrayIcon::isSystemTrayAvailable())
-        CoolTrayIcon->showMessage(element->Name, text, QSystemTrayIcon::Warning, 10000);
+    if (!logged && m_options->logBalloons())
+        m_tray->showBalloon(element->Name, text, QSystemTrayIcon::Warning);
 }

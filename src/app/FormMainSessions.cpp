@@ -1,6 +1,13 @@
 // Opening, showing and closing session tabs, and the operations on the window around a session.
 #include "app/TFormMain.h"
 
+#include "app/SessionTabs.h"
+#include "app/TrayController.h"
+
+#include "views/ServerTreePanel.h"
+
+#include "views/OptionsPage.h"
+
 #include "app/TDockPanel.h"
 #include "app/TreeNode.h"
 #include "editing/TFrameServer.h"
@@ -48,14 +55,12 @@ void TFormMain::acServerConnectExecute()
         return;
     }
     // Every page of the tab container has the size of the current one; a new page is laid out later.
-    const QSize pageSize = TabContainerDockSiteMain->currentWidget()->size();
-    TDockPanel* panel = m_sessionPages.value(element);
+    const QSize pageSize = m_tabs->pageSize();
+    TDockPanel* panel = m_tabs->sessionPage(element);
     if (panel) {
-        SetMainTabVisible(panel, true);
-        TabContainerDockSiteMain->setCurrentWidget(panel);
+        m_tabs->showPage(panel);
     } else {
-        panel = new TDockPanel(element->Name, Picture::Disconnected, this);
-        panel->setObjectName("SessionPanel");
+        panel = m_tabs->newSessionPage(element);
         if (!m_sessions->Open(element, panel)) {
             delete panel;
             prompts().error(windowTitle(),
@@ -64,20 +69,13 @@ void TFormMain::acServerConnectExecute()
                                 EngineHelpLink);
             return;
         }
-        m_sessionPages.insert(element, panel);
-        AddMainTab(panel);
-        TabContainerDockSiteMain->setCurrentWidget(panel);
+        m_tabs->addSession(element, panel);
     }
-
-    auto* trayEntry = new QAction(ImageLists::icon16(Picture::Disconnected), element->Name, this);
-    connect(trayEntry, &QAction::triggered, this, [this, file = element->FileName] { TrayEntryClick(file); });
-    delete m_trayEntries.value(element);
-    m_trayEntries.insert(element, trayEntry);
-    PopupMenuTray->addAction(trayEntry);
+    m_tray->addSession(element);
 
     QString caption = GetPanelCaption(element);
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
-    if (CheckBoxFoldername->isChecked() && node && node->parent())
+    QTreeWidgetItem* node = m_serverTree->currentNode();
+    if (m_options->folderInPanelCaption() && node && node->parent())
         caption = GetNodePath(node->parent()) + '/' + caption;
     if (element->RDPFile->ConnectToConsole != 0)
         caption += QStringLiteral(" (Console)");
@@ -104,31 +102,16 @@ void TFormMain::acServerConnectExecute()
                     keys.join(QStringLiteral(", ")));
 }
 
-TQVRDElement* TFormMain::FindByDockPanel(const QWidget* page) const
-{
-    if (!page)
-        return nullptr; // elements without a session tab must not match
-    for (auto it = m_sessionPages.cbegin(); it != m_sessionPages.cend(); ++it)
-        if (it.value() == page)
-            return const_cast<TQVRDElement*>(it.key());
-    return nullptr;
-}
-
 void TFormMain::ElementRemoving(TQVRDElement* element)
 {
     if (AnimatedElement == element)
         AnimatedElement = nullptr;
     m_sessions->Forget(element);
-    TDockPanel* page = m_sessionPages.take(element);
-    // Its neighbour would come up in its place, perhaps the log: the overview does instead.
-    if (page && TabContainerDockSiteMain->currentWidget() == page &&
-        TabContainerDockSiteMain->indexOf(DockPanelOverview) >= 0)
-        TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
-    delete page; // and the session's frame with it
-    delete m_trayEntries.take(element);
+    m_tabs->removeSession(element); // and the session's frame with it
+    m_tray->removeSession(element);
 }
 
-void TFormMain::acServerConnectNewWindowExecute()
+void TFormMain::connectSelectedInNewWindow()
 {
     TQVRDElement* element = GetSelectedElement();
     if (!element)
@@ -139,15 +122,14 @@ void TFormMain::acServerConnectNewWindowExecute()
                          {QStringLiteral("--"), QFileInfo(element->FileName).absoluteFilePath()});
 }
 
-void TFormMain::acServerConnectToggleExecute()
+void TFormMain::connectOrShowSelectedServer()
 {
     TQVRDElement* element = GetSelectedElement();
     if (!element)
         return;
     // A session that is connecting is shown like a connected one; connecting it again would fail.
     if (m_sessions->Frame(element) && (element->Connected || element->Connecting)) {
-        SetMainTabVisible(m_sessionPages.value(element), true);
-        TabContainerDockSiteMain->setCurrentWidget(m_sessionPages.value(element));
+        m_tabs->showPage(m_tabs->sessionPage(element));
         return;
     }
     acServerConnectExecute();
@@ -156,31 +138,22 @@ void TFormMain::acServerConnectToggleExecute()
 TQVRDElement* TFormMain::DisconnectTarget()
 {
     // A session whose file vanished has no node to select: its own tab is the way to it.
-    if (TQVRDElement* shown = FindByDockPanel(TabContainerDockSiteMain->currentWidget());
-        shown && !UpdateServerNode(shown, false, nullptr, -1, -1))
+    if (TQVRDElement* shown = m_tabs->elementInFront(); shown && !m_catalogue->IsInTree(shown))
         return shown;
     return GetSelectedElement();
 }
 
-void TFormMain::acServerDisconnectExecute()
+void TFormMain::disconnectServer()
 {
     TQVRDElement* element = DisconnectTarget();
     if (!element || !m_sessions->Frame(element))
         return;
-    if (CheckBoxConfirmDisconnect->isChecked() &&
+    if (m_options->confirmDisconnect() &&
         prompts().message("Confirm Disconnect",
                           "Do you realy want to close the connection \"" + element->Name + "\"?",
                           Prompts::Icon::Error, Prompts::Yes | Prompts::No) != Prompts::Yes)
         return;
     m_sessions->Disconnect(element);
-}
-
-void TFormMain::DockCloseClick()
-{
-    if (auto* panel = qobject_cast<TDockPanel*>(TabContainerDockSiteMain->currentWidget()))
-        if (FindByDockPanel(panel))
-            SetMainTabVisible(panel, false);
-    TabContainerDockSiteMain->update();
 }
 
 void TFormMain::LastUsedItemClick(const QString& fileName)
@@ -191,26 +164,26 @@ void TFormMain::LastUsedItemClick(const QString& fileName)
     UpdateServerNode(element, true, nullptr, -1, -1);
     QApplication::processEvents();
     if (DockPanelServer->isVisible())
-        TreeViewRDP->setFocus();
-    acServerConnectToggleExecute();
+        m_serverTree->setFocus();
+    connectOrShowSelectedServer();
 }
 
 // ---- the window around a session ----------------------------------------------------------------
 
 TQVRDElement* TFormMain::ShownSession() const
 {
-    TQVRDElement* element = FindByDockPanel(TabContainerDockSiteMain->currentWidget());
+    TQVRDElement* element = m_tabs->elementInFront();
     return element && element->Connected && m_sessions->Frame(element) ? element : nullptr;
 }
 
-void TFormMain::acFullscreenExecute()
+void TFormMain::toggleFullScreen()
 {
     // The session in front, whatever the tree has selected.
     if (TFrameRDP* frame = m_sessions->Frame(ShownSession()))
         frame->SetFullScreen(!frame->FullScreen());
 }
 
-void TFormMain::acAjustClientAreaExecute()
+void TFormMain::fitWindowToSession()
 {
     TQVRDElement* element = ShownSession();
     TFrameRDP* frame = m_sessions->Frame(element);
@@ -221,52 +194,26 @@ void TFormMain::acAjustClientAreaExecute()
     resize(width() - dW + 10, height() - dH + 35);
 }
 
-void TFormMain::SetWorkSize(int width, int height)
+void TFormMain::setWorkSize(int width, int height)
 {
     // Only the current page is laid out; every page has its size.
-    const QSize page = TabContainerDockSiteMain->currentWidget()->size();
+    const QSize page = m_tabs->pageSize();
     resize(this->width() - (page.width() - width), this->height() - (page.height() - height));
 }
 
-void TFormMain::SessionPanelActivate(TDockPanel* panel)
+void TFormMain::selectSessionServer(const QString& fileName)
 {
-    if (!CheckBoxAutoSelectServer->isChecked())
+    if (!m_options->autoSelectServer())
         return;
-    TQVRDElement* element = FindByDockPanel(panel);
+    TQVRDElement* element = m_catalogue ? m_catalogue->FindByFile(fileName) : nullptr;
     if (!element)
         return;
     UpdateServerNode(element, true, nullptr, -1, -1);
     if (DockPanelServer->isVisible())
-        TreeViewRDP->setFocus();
+        m_serverTree->setFocus();
 }
 
-void TFormMain::TabContainerDockSiteMainActiveChildChanged()
-{
-    auto* panel = qobject_cast<TDockPanel*>(TabContainerDockSiteMain->currentWidget());
-    // The session tab that was left runs its activation handler too.
-    if (auto* left = qobject_cast<TDockPanel*>(m_activeTab.data());
-        left && left != panel && FindByDockPanel(left))
-        SessionPanelActivate(left);
-    m_activeTab = panel;
-    const bool session = FindByDockPanel(panel);
-    // The session menu opens from the tab bar only: a right-click in the session is the server's.
-    TabContainerDockSiteMain->tabBar()->setContextMenuPolicy(session ? Qt::CustomContextMenu
-                                                                     : Qt::NoContextMenu);
-    if (session)
-        SessionPanelActivate(panel);
-    TabContainerDockSiteMain->update();
-    UpdateStatus(); // the actions on the session in front follow the tab
-}
-
-void TFormMain::DockPanelServerVisibleChanged()
-{
-    if (!Initialized)
-        return;
-    m_favorites->fitFirstColumn();
-    m_mruList->fitFirstColumn();
-}
-
-void TFormMain::acRDSExecute()
+void TFormMain::startDesktopClient()
 {
     // The desktop's own RDP client; nothing is tracked and a failed start is ignored.
     for (const char* client : {"remmina", "krdc"})
@@ -276,10 +223,41 @@ void TFormMain::acRDSExecute()
         }
 }
 
-void TFormMain::acExplorerExecute()
+void TFormMain::openSelectedFolder()
 {
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
+    QTreeWidgetItem* node = m_serverTree->currentNode();
     if (!node)
         return;
     shell().openFolder(GetNodeFolder(node));
+}
+
+void TFormMain::showSessionOf(const QString& fileName)
+{
+    // The entry names its server by file: two servers may carry one name.
+    TQVRDElement* element = m_catalogue->FindByFile(fileName);
+    TDockPanel* page = m_tabs->sessionPage(element);
+    if (!element || !page)
+        return;
+    m_tray->showWindow();
+    m_tabs->showPage(page);
+}
+
+TDockPanel* TFormMain::SessionPanel(const TQVRDElement* element) const
+{
+    return m_tabs->sessionPage(element);
+}
+
+QAction* TFormMain::TrayEntry(const TQVRDElement* element) const
+{
+    return m_tray->sessionEntry(element);
+}
+
+void TFormMain::AddMainTab(TDockPanel* panel)
+{
+    m_tabs->addPage(panel);
+}
+
+void TFormMain::SetMainTabVisible(TDockPanel* panel, bool visible)
+{
+    m_tabs->setPageVisible(panel, visible);
 }

@@ -1,5 +1,9 @@
 #include "app/TFormMain.h"
 
+#include "app/MainActions.h"
+
+#include "views/OptionsPage.h"
+
 #include "core/TIniFile.h"
 #include "app/TPropertiesStore.h"
 #include "core/MakerSite.h"
@@ -12,11 +16,11 @@
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
-#include "views/LogEventList.h"
+#include "views/EventLogPage.h"
 #include "views/PaneHeight.h"
 #include "views/ServerListPanel.h"
 #include "views/ServerTaskGrid.h"
-#include "views/TFrameOverview.h"
+#include "views/OverviewPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,19 +48,6 @@ namespace {
 
 const QString Main = QStringLiteral("MAIN");
 
-// The entries of the quick-access toolbar by their captions, separators unnamed.
-QStringList toolbarItemLinks(const QToolBar* bar)
-{
-    QStringList links;
-    for (QAction* action : bar->actions()) {
-        const auto* widgetAction = qobject_cast<QWidgetAction*>(action);
-        const auto* button =
-            widgetAction ? qobject_cast<QToolButton*>(widgetAction->defaultWidget()) : nullptr;
-        links.append(action->isSeparator() ? QString() : button ? button->text() : action->text());
-    }
-    return links;
-}
-
 } // namespace
 
 void TFormMain::LoadMRU()
@@ -65,7 +56,8 @@ void TFormMain::LoadMRU()
     m_catalogue->Elements().ResetConnectCounts();
     QList<ServerListPanel::Row> rows;
     for (const AppSettings::MruCount& entry : std::as_const(m_settings.Mru)) {
-        TQVRDElement* element = m_catalogue->Elements().FindByName(entry.name);
+        TQVRDElement* element = entry.path.isEmpty() ? m_catalogue->Elements().FindByName(entry.name)
+                                                     : m_catalogue->FindByFile(entry.path);
         if (!element)
             continue;
         element->ConnectCount = entry.count;
@@ -101,7 +93,7 @@ QRect onAScreen(const QRect& window)
 void TFormMain::FillMRUList()
 {
     QList<ServerListPanel::Row> rows;
-    for (const TQVRDElement* element : m_catalogue->MRURanking(UpDownMRU->value()))
+    for (const TQVRDElement* element : m_catalogue->MRURanking(m_options->mruCount()))
         rows.append({element->Name, element->FileName, element->Name, element->ConnectCount,
                      element->StatusImageIndex});
     m_mruList->setRows(rows);
@@ -133,15 +125,12 @@ void TFormMain::LoadSettings()
     else
         move(window.topLeft());
 
-    StringGrid->Bind(m_settings);
+    m_options->bindServerTasks(m_settings);
 
     // Overview column widths; columns without a key keep their widths.
-    QHeaderView* overviewHeader = FrameOverview->ListViewOverviewFilter->header();
-    for (int column = 0; column < m_settings.OverviewColumnWidths.size() && column < overviewHeader->count();
-         ++column)
-        overviewHeader->resizeSection(column, m_settings.OverviewColumnWidths[column]);
+    m_overview->setColumnWidths(m_settings.OverviewColumnWidths);
 
-    CheckListBoxLogEvents->Bind(m_settings);
+    m_eventLog->bind(m_settings);
     FillLastUsedMenu();
 
     // Place of the connection settings panel: its own dock area, or a tab beside the "Server" panel.
@@ -165,22 +154,21 @@ bool TFormMain::SaveSettings()
     // Only the ranked servers keep their counts.
     m_settings.Favorites = m_catalogue->FavoritesToStore();
     QList<AppSettings::MruCount> mru;
-    for (const TQVRDElement* element : m_catalogue->MRURanking(UpDownMRU->value()))
-        mru.append({element->Name, element->ConnectCount});
+    for (const TQVRDElement* element : m_catalogue->MRURanking(m_options->mruCount()))
+        mru.append({element->Name, element->ConnectCount, element->FileName});
     // A server that is there but could not be read this run keeps its stored count.
     QSet<QString> unreadable;
     for (const QString& file : m_catalogue->SkippedFiles())
         unreadable.insert(FileNameWithoutExt(file));
     for (const AppSettings::MruCount& stored : std::as_const(m_settings.Mru))
-        if (unreadable.contains(stored.name) && !m_catalogue->Elements().FindByName(stored.name))
+        if (stored.path.isEmpty()
+                ? unreadable.contains(stored.name) && !m_catalogue->Elements().FindByName(stored.name)
+                : m_catalogue->SkippedFiles().contains(stored.path))
             mru.append(stored);
     m_settings.Mru = mru;
 
-    StringGrid->StoreColumnWidths();
-    m_settings.OverviewColumnWidths.clear();
-    const QHeaderView* overviewHeader = FrameOverview->ListViewOverviewFilter->header();
-    for (int column = 0; column < overviewHeader->count(); ++column)
-        m_settings.OverviewColumnWidths.append(overviewHeader->sectionSize(column));
+    m_options->storeServerTaskColumnWidths();
+    m_settings.OverviewColumnWidths = m_overview->columnWidths();
 
     // A panel floating or docked elsewhere leaves the stored place as it was.
     if (!DockPanelConnectionSettings->isFloating()) {
@@ -203,23 +191,13 @@ bool TFormMain::SaveSettings()
 
 void TFormMain::FillLastUsedMenu()
 {
-    bsiLastUsed->clear();
-    for (const QString& path : std::as_const(m_settings.LastUsed)) {
-        // '&' in a path is no accelerator; the entry keeps the path itself as its data.
-        QAction* entry = bsiLastUsed->addAction(QString(path).replace(u'&', QStringLiteral("&&")));
-        entry->setData(path);
-        connect(entry, &QAction::triggered, this, [this, path] { LastUsedItemClick(path); });
-    }
+    m_actions->setLastUsed(m_settings.LastUsed);
 }
 
 void TFormMain::RegisterStoredProperties()
 {
     TPropertiesStore& store = *PropertiesStore;
-    // The bar cannot be customised, so its entries are recorded and never restored.
-    store.AddEntry(BarManagerBar, "ItemLinks", [this] { return QVariant(toolbarItemLinks(BarManagerBar)); },
-                   {});
-    const auto checked = [&store](QObject* control) { store.AddProperty(control, "checked", "Checked"); };
-    const auto text = [&store](QLineEdit* edit) { store.AddProperty(edit, "text", "Text"); };
+    m_actions->registerStoredProperties(store);
     const auto dockWidth = [this, &store](QDockWidget* dock) {
         const QPointer<QDockWidget> guard(dock);
         store.AddEntry(
@@ -229,69 +207,12 @@ void TFormMain::RegisterStoredProperties()
                     resizeDocks({guard.data()}, {width.toInt()}, Qt::Horizontal);
             });
     };
-    const auto paneHeight = [&store](QWidget* pane) {
-        const QPointer<QWidget> guard(pane);
-        store.AddEntry(
-            pane, "Height", [guard] { return guard ? QVariant(guard->height()) : QVariant(); },
-            [guard](const QVariant& height) {
-                if (guard)
-                    setPaneHeight(guard, height.toInt());
-            });
-    };
-    const auto column = [&store, &checked](QAction* item, bool withTag) {
-        checked(item);
-        if (withTag)
-            store.AddProperty(item, "Tag");
-    };
 
-    checked(chbUpdate);
-    // The update server's base address: a mirror or a test server may stand in for the maker's.
-    store.AddEntry(
-        chbUpdate, "UpdateServer", [this] { return QVariant(m_updateFlow->Check().Server); },
-        [this](const QVariant& server) {
-            m_updateFlow->Check().Server =
-                server.toString().isEmpty() ? MakerSite::Address() : server.toString();
-        });
-    checked(CheckBoxAutoFilter);
-    checked(CheckBoxAutoFilterFolder);
-    checked(CheckBoxAutoSelectServer);
-    checked(CheckBoxConfirmDisconnect);
-    checked(CheckBoxFolderCount);
-    checked(CheckBoxFoldername);
-    checked(CheckBoxStatusBar);
-    checked(CheckBoxTray);
+    m_options->registerStoredProperties(store, m_updateFlow->Check());
     dockWidth(DockPanelConnectionSettings);
     dockWidth(DockPanelServer);
-    text(EditConnectionRootFolder);
-    text(EditFavCaption);
-    text(EditMRUCaption);
-    text(EditPanelCaption);
-    text(EditServerListCaption);
-    text(findChild<QLineEdit*>("EditSharedFolder"));
-    column(mitConnectionTime, false);
-    column(mitConnectToConsole, false);
-    column(mitCreationTime, false);
-    column(mitDescription, true);
-    column(mitDomain, true);
-    column(mitFilename, true);
-    column(mitFolder, true);
-    column(mitLastWrite, false);
-    column(mitRDPPort, true);
-    column(mitSmartSize, true);
-    column(mitUsername, true);
-    paneHeight(m_favorites->widget());
-    paneHeight(PanelLog);
-    paneHeight(m_mruList->widget());
-    checked(RadioButtonBlack);
-    checked(RadioButtonBlue);
-    checked(RadioButtonSilver);
-    store.AddEntry(
-        BarManagerBar, "QuickAccessToolbar.Position", [this] { return int(toolBarArea(BarManagerBar)); },
-        [this](const QVariant& area) {
-            const auto where = Qt::ToolBarArea(area.toInt());
-            if (where == Qt::TopToolBarArea || where == Qt::BottomToolBarArea ||
-                where == Qt::LeftToolBarArea || where == Qt::RightToolBarArea)
-                addToolBar(where, BarManagerBar);
-        });
-    store.AddProperty(UpDownMRU, "value", "Position");
+    m_overview->registerStoredProperties(store);
+    registerPaneHeight(store, m_favorites->widget());
+    m_eventLog->registerStoredProperties(store);
+    registerPaneHeight(store, m_mruList->widget());
 }

@@ -1,7 +1,17 @@
 // The road of session events into pictures, counts, the log and the status of every action.
 #include "app/TFormMain.h"
 
+#include "app/SessionTabs.h"
+#include "app/TrayController.h"
+
+#include "views/ServerTreePanel.h"
+
+#include "app/MainActions.h"
+
+#include "views/OptionsPage.h"
+
 #include "views/ElidedLabel.h"
+#include "views/EventLogPage.h"
 #include "views/ServerListPanel.h"
 
 #include "app/TDockPanel.h"
@@ -14,9 +24,9 @@
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/ImageLists.h"
+#include "app/UiBuilders.h"
 #include "core/DisconnectReason.h"
-#include "views/TFrameOverview.h"
-#include "views/TOverviewModel.h"
+#include "views/OverviewPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,24 +53,23 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
 
     switch (event) {
     case SessionEvent::Connecting:
-        ConnectFailureLabel()->setFullText(QString()); // an earlier failure is old news
+        // An earlier failure is old news; the band keeps what it says of other servers.
+        ConnectFailureLabel()->setFullText(QString());
+        m_tabs->dismissMessageAbout(element->FileName);
         AnimatedElement = element;
         TimerAnimation->start();
         break;
     case SessionEvent::Disconnected: {
         UpdateServerNode(element, false, nullptr, Picture::Disconnected, Picture::ServerSelected);
         SetElementPicture(element, Picture::Disconnected);
-        if (QAction* entry = m_trayEntries.take(element)) {
-            PopupMenuTray->removeAction(entry);
-            delete entry;
-        }
+        m_tray->removeSession(element);
         SessionEnded(element, value, log);
         if (!UpdateServerNode(element, false, nullptr, -1, -1))
             DropVanishedServerLater(element->FileName);
         message += " (" + DisconnectReasonText(value) + ")";
         type = DisconnectReasonLogType(value);
-        if (TabContainerDockSiteMain->currentWidget() == DockPanelLog)
-            TabContainerDockSiteMain->setCurrentWidget(DockPanelOverview);
+        if (m_tabs->isInFront(SessionTabs::FixedPage::Log))
+            m_tabs->showFixedPage(SessionTabs::FixedPage::Overview);
         break;
     }
     case SessionEvent::Connected:
@@ -121,31 +130,13 @@ void TFormMain::TimerAnimationTimer()
 void TFormMain::SetElementPicture(TQVRDElement* element, int index)
 {
     element->StatusImageIndex = index;
-    if (TDockPanel* page = m_sessionPages.value(element))
-        page->setImageIndex(index);
     emit elementPictureChanged(element->FileName, index);
-    if (QAction* entry = m_trayEntries.value(element))
-        entry->setIcon(ImageLists::icon16(index));
-    // The overview reads StatusImageIndex whenever it paints a row.
-    FrameOverview->OverviewModel->RowChanged(element);
 }
 
-QTreeWidgetItem* TFormMain::UpdateServerNode(TQVRDElement* element, bool select, const QString* caption,
-                                             int image, int selectedImage)
+bool TFormMain::UpdateServerNode(TQVRDElement* element, bool select, const QString* caption, int image,
+                                 int selectedImage)
 {
-    for (QTreeWidgetItemIterator it(TreeViewRDP); *it; ++it) {
-        QTreeWidgetItem* node = *it;
-        if (TreeNode::Element(node) != element)
-            continue;
-        if (select)
-            TreeViewRDP->setCurrentItem(node);
-        if (caption)
-            node->setText(0, *caption);
-        if (image >= 0 || selectedImage >= 0)
-            TreeNode::SetImages(node, image, selectedImage);
-        return node;
-    }
-    return nullptr;
+    return m_serverTree->updateServer(element, select, caption, image, selectedImage);
 }
 
 void TFormMain::UpdateStatus()
@@ -153,7 +144,6 @@ void TFormMain::UpdateStatus()
     if (Closing || !m_catalogue)
         return;
     TQVRDElement* selected = GetSelectedElement();
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
     const int connected = m_catalogue->Elements().ConnectedCount();
 
     const auto sessionOf = [](const TQVRDElement* element) {
@@ -164,10 +154,9 @@ void TFormMain::UpdateStatus()
     };
     ActionState::Input input;
     // A hidden window names no selected server, so its node counts as a node without children.
-    input.selection = selected                  ? ActionState::Selection::Server
-                      : !node                   ? ActionState::Selection::Nothing
-                      : node->childCount() == 0 ? ActionState::Selection::EmptyFolder
-                                                : ActionState::Selection::Folder;
+    input.selection = m_serverTree->selection();
+    if (!selected && input.selection == ActionState::Selection::Server)
+        input.selection = ActionState::Selection::EmptyFolder;
     input.selectedSession = sessionOf(selected);
     input.selectedIsFavorite = selected && m_catalogue->IsFavorite(selected);
     input.disconnectTarget = sessionOf(DisconnectTarget());
@@ -175,50 +164,38 @@ void TFormMain::UpdateStatus()
     input.connectedSessions = connected;
 
     const ActionState state = ActionState::compute(input);
-    const std::pair<QAction*, bool> enabled[] = {
-        {acServerConnect, state.acServerConnect},
-        {acServerDisconnect, state.acServerDisconnect},
-        {acServerDel, state.acServerDel},
-        {acServerEdit, state.acServerEdit},
-        {acServerDuplicate, state.acServerDuplicate},
-        {acGroupDel, state.acGroupDel},
-        {acGroupRen, state.acGroupRen},
-        {acFavRemove, state.acFavRemove},
-        {acFavAdd, state.acFavAdd},
-        {acFullscreen, state.acFullscreen},
-        {acAjustClientArea, state.acAjustClientArea},
-    };
-    for (const auto& [action, on] : enabled)
-        action->setEnabled(on);
-    SetTrayCycling(state.trayCycling);
+    m_actions->apply(state);
+    m_tray->setCycling(state.trayCycling);
 
-    StatusBarPanel0->setVisible(selected);
+    m_connectTimeLabel->setVisible(selected);
     if (selected) {
-        SetOverviewConnectTime(selected);
-        StatusBarPanel0->setText(selected->Connecting ? QStringLiteral("Connecting")
-                                 : selected->ConnectTime.isEmpty()
-                                     ? QStringLiteral("Not connected")
-                                     : "Connect time: " + selected->ConnectTime);
+        m_overview->rowChanged(selected); // its connect time
+        m_connectTimeLabel->setText(selected->Connecting ? QStringLiteral("Connecting")
+                                    : selected->ConnectTime.isEmpty()
+                                        ? QStringLiteral("Not connected")
+                                        : "Connect time: " + selected->ConnectTime);
     }
 
-    const QString product = QVAppInfo->ProductName();
-    if (connected == 0) {
-        CoolTrayIcon->setIcon(ImageLists::trayIcon(0));
-        CoolTrayIcon->setToolTip(product);
-    } else {
-        CoolTrayIcon->setToolTip(QStringLiteral("%1 (%2 active connection%3)")
-                                     .arg(product)
-                                     .arg(connected)
-                                     .arg(connected == 1 ? "" : "s"));
-    }
+    m_tray->showConnectedCount(QVAppInfo->ProductName(), connected);
 
     if (isVisible()) {
-        statusBar()->setVisible(!CheckBoxStatusBar->isChecked());
-        m_mruList->setVisible(UpDownMRU->value() > 0);
+        statusBar()->setVisible(!m_options->hideStatusBar());
+        m_mruList->setVisible(m_options->mruCount() > 0);
     }
     DockPanelConnectionSettings->setFeatures(
         connected == 0 ? DockPanelConnectionSettings->features() | QDockWidget::DockWidgetMovable |
                              QDockWidget::DockWidgetFloatable
                        : DockPanelConnectionSettings->features() &
                              ~(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable));
+}
+
+void TFormMain::AddLogEntry(const QString& server, const QString& message, LogType type,
+                            const QString& details)
+{
+    m_eventLog->addEntry(server, message, type, details);
+}
+
+void TFormMain::SetActionImage(QAction* action, int index)
+{
+    UiBuilders::setPicture(action, index);
 }

@@ -2,31 +2,20 @@
 // grid, and running a task for the selected server.
 #include "app/TFormMain.h"
 
+#include "app/ServerCommands.h"
 #include "core/Catalogue.h"
 #include "core/Pictures.h"
-#include "core/ServerTaskCommand.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
-#include "platform/Shell.h"
 #include "tools/TFormPing.h"
 #include "views/ServerTaskGrid.h"
+#include "views/ServerTreePanel.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QPushButton>
-#include <QToolButton>
-
-void TFormMain::WireTools()
-{
-    connect(acServerPing, &QAction::triggered, this, &TFormMain::acServerPingExecute);
-    connect(ButtonReadServerTasks, &QPushButton::clicked, this, &TFormMain::ButtonReadServerTasksClick);
-    connect(StringGrid, &ServerTaskGrid::tasksChanged, this, &TFormMain::ButtonReadServerTasksClick);
-    connect(spbServerTaskUp, &QToolButton::clicked, this, &TFormMain::spbServerTaskUpClick);
-    connect(spbServerTaskDown, &QToolButton::clicked, this, &TFormMain::spbServerTaskDownClick);
-}
 
 void TFormMain::acServerPingExecute()
 {
@@ -46,53 +35,23 @@ void TFormMain::acServerPingExecute()
     const TQVRDElementList& elements = m_catalogue->Elements();
     for (int i = 0; i < elements.Count(); ++i) {
         const TQVRDElement* element = elements.Items(i);
-        servers.append({element->FileName, element->Name, element->RDPFile->FullAddress});
+        servers.append({element->FileName, element->Name, element->Summary().FullAddress});
     }
     m_formPing->FormShow(servers);
     prompts().execDialog(*m_formPing);
 }
 
-void TFormMain::ButtonReadServerTasksClick()
+void TFormMain::showServerTasks()
 {
-    ServerTasks1->clear();
-    for (const AppSettings::ServerTask& task : std::as_const(m_settings.ServerTasks)) {
-        if (task.name.isEmpty())
-            continue;
-        // A "&" in a name is shown, never taken as an accelerator.
-        QAction* entry = ServerTasks1->addAction(QString(task.name).replace('&', QLatin1String("&&")));
-        connect(entry, &QAction::triggered, this, [this, name = task.name] { RunServerTask(name); });
-    }
+    QStringList names;
+    for (const AppSettings::ServerTask& task : std::as_const(m_settings.ServerTasks))
+        if (!task.name.isEmpty())
+            names.append(task.name);
+    m_serverTree->setServerTasks(names);
 }
 
 void TFormMain::RunServerTask(const QString& name)
 {
-    TQVRDElement* element = GetSelectedElement();
-    if (!element)
-        return;
-    const auto task = std::find_if(m_settings.ServerTasks.cbegin(), m_settings.ServerTasks.cend(),
-                                   [&](const AppSettings::ServerTask& t) { return t.name == name; });
-    if (task == m_settings.ServerTasks.cend() || task->command.isEmpty())
-        return;
-    const ServerTaskCommand command = ServerTaskCommand::Build(task->command, element->RDPFile->FullAddress);
-    // Nothing of the element is used after the message box: its loop may have seen a refresh.
-    const QString server = element->Name;
-    if (!command.refusal.isEmpty()) {
-        AddLogEntry(server, tr("Server task \"%1\" not run").arg(name), LogType::Warning, command.refusal);
-        prompts().error(QStringLiteral("Server Tasks"),
-                        tr("The task \"%1\" was not run for \"%2\". %3").arg(name, server, command.refusal));
-        return;
-    }
-    if (!shell().startProgram(command.program, command.arguments))
-        AddLogEntry(server, tr("Server task \"%1\" could not be started").arg(name), LogType::Error,
-                    tr("\"%1\" could not be started.").arg(command.program));
-}
-
-void TFormMain::spbServerTaskUpClick()
-{
-    StringGrid->MoveCurrentUp();
-}
-
-void TFormMain::spbServerTaskDownClick()
-{
-    StringGrid->MoveCurrentDown();
+    if (const TQVRDElement* element = GetSelectedElement())
+        m_commands->runServerTask(element->FileName, name);
 }

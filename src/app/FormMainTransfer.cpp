@@ -5,18 +5,13 @@
 #include "model/TQVRDElement.h"
 #include "tools/TFormExport.h"
 #include "tools/TFormImport.h"
-#include "views/TFrameOverview.h"
+#include "views/OverviewPage.h"
+#include "views/TOverviewModel.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTreeView>
-
-void TFormMain::WireTransfer()
-{
-    connect(acImport, &QAction::triggered, this, &TFormMain::acImportExecute);
-    connect(acExport, &QAction::triggered, this, &TFormMain::acExportExecute);
-}
 
 TFormImport& TFormMain::FormImport()
 {
@@ -32,27 +27,24 @@ TFormExport& TFormMain::FormExport()
     return *m_formExport;
 }
 
-void TFormMain::acImportExecute()
+void TFormMain::importServers()
 {
     FormImport().Execute(prompts(), m_catalogue->Elements(), GetConnectionRootFolder());
     if (!m_terminating) // the teardown follows at once
         acReadConnectionsExecute();
 }
 
-void TFormMain::acExportExecute()
+void TFormMain::exportServers()
 {
     // Emptying the filter rebuilds the overview and drops its selection, so the selection is taken
     // first.
     TFormExport::Context context;
-    const QTreeView* list = FrameOverview->ListViewOverviewFilter;
-    for (const QModelIndex& index : list->selectionModel()->selectedRows())
-        if (const TQVRDElement* element = FrameOverview->OverviewModel->Element(index.row()))
-            context.selected.insert(element);
-    EditFilter->clear();
+    for (const TQVRDElement* element : m_overview->selectedElements())
+        context.selected.insert(element);
+    m_overview->clearFilter();
 
     context.elements = &m_catalogue->Elements();
     context.rootFolder = GetConnectionRootFolder();
-    for (int column = 0; column < TOverviewModel::ColumnCount; ++column)
-        context.visibleColumns << (!list->isColumnHidden(column) && list->columnWidth(column) > 0);
+    context.visibleColumns = m_overview->visibleColumns();
     FormExport().Execute(prompts(), context, m_settings.Export);
 }

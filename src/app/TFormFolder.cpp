@@ -1,6 +1,5 @@
 #include "app/TFormFolder.h"
 
-#include "platform/DialogFrame.h"
 #include "platform/Prompts.h"
 
 #include <QCheckBox>
@@ -9,14 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormFolder::TFormFolder(QWidget* parent) : QDialog(parent)
+TFormFolder::TFormFolder(QWidget* parent)
+    : DialogFrame(parent, "FormFolder", QStringLiteral("Folder"),
+                  {{"ImageAdd", 28}, {"ImageMod", 29}, {"ImageDel", 30}})
 {
-    DialogFrame frame(this, "FormFolder", QStringLiteral("Folder"),
-                      {{"ImageAdd", 28}, {"ImageMod", 29}, {"ImageDel", 30}});
-    ImageAdd = frame.picture(0);
-    ImageMod = frame.picture(1);
-    ImageDel = frame.picture(2);
-    LabelInfo = frame.info();
+    ImageAdd = picture(0);
+    ImageMod = picture(1);
+    ImageDel = picture(2);
     LabelInfo->setText(QStringLiteral("LabelInfo"));
     Label1 = new QLabel(QStringLiteral("&Name"), this);
     Label1->setObjectName("Label1");
@@ -25,12 +23,10 @@ TFormFolder::TFormFolder(QWidget* parent) : QDialog(parent)
     Label1->setBuddy(EditName);
     CheckBoxRootFolder = new QCheckBox(QStringLiteral("Create root folder"), this);
     CheckBoxRootFolder->setObjectName("CheckBoxRootFolder");
-    frame.body()->addWidget(Label1);
-    frame.body()->addWidget(EditName);
-    frame.body()->addWidget(CheckBoxRootFolder);
-    frame.addButtons(QStringLiteral("OK"), QStringLiteral("Cancel"));
-    BitBtnOK = frame.okButton();
-    BitBtnCancel = frame.cancelButton();
+    body()->addWidget(Label1);
+    body()->addWidget(EditName);
+    body()->addWidget(CheckBoxRootFolder);
+    addButtons(QStringLiteral("OK"), QStringLiteral("Cancel"));
     setMinimumWidth(320);
 
     connect(EditName, &QLineEdit::textChanged, this, &TFormFolder::EditNameChange);

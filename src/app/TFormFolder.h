@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/DialogFrame.h"
+
 #include <optional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class Prompts;
 
 // The name dialog of the folder commands: add, rename and delete.
-class TFormFolder : public QDialog
+class TFormFolder : public DialogFrame
 {
     Q_OBJECT
 
@@ -27,12 +27,9 @@ public:
     QLabel* ImageAdd = nullptr;
     QLabel* ImageMod = nullptr;
     QLabel* ImageDel = nullptr;
-    QLabel* LabelInfo = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* EditName = nullptr;
     QCheckBox* CheckBoxRootFolder = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
 
     struct Answer
     {

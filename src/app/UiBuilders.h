@@ -63,6 +63,13 @@ inline QAction* makeAction(QObject* owner, const char* name, const QString& capt
     return action;
 }
 
+// Swaps an action's picture; code that swaps pictures reads the index back from "ImageIndex".
+inline void setPicture(QAction* action, int imageIndex)
+{
+    action->setProperty("ImageIndex", imageIndex);
+    action->setIcon(ImageLists::icon16(imageIndex));
+}
+
 inline QMenu* makeMenu(QWidget* parent, const char* name, const QString& title = {})
 {
     return named(new QMenu(title, parent), name);

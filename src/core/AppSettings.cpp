@@ -1,6 +1,9 @@
 #include "core/AppSettings.h"
 
 #include "core/TIniFile.h"
+#include "model/TRDPFile.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -15,6 +18,7 @@ const QString LastUsed_ = QStringLiteral("LAST USED");
 const QString Export_ = QStringLiteral("EXPORT");
 const QString ExportFields = QStringLiteral("ExportFields");
 const QString LogEvents_ = QStringLiteral("LOG EVENTS");
+const QString OpenSessions_ = QStringLiteral("OPEN SESSIONS");
 
 } // namespace
 
@@ -47,15 +51,50 @@ void AppSettings::SetLogged(const QString& name, bool ticked)
             entry.ticked = ticked;
 }
 
+namespace {
+
+// A relative MRU key names a file; one without the suffix is a bare server name of older versions.
+bool IsFileKey(const QString& key)
+{
+    return key.endsWith(QStringLiteral(".rdp"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString AppSettings::StoredPath(const QString& fileName) const
+{
+    if (CatalogueRoot.isEmpty() || fileName.isEmpty())
+        return fileName;
+    const QString root = QDir::cleanPath(CatalogueRoot);
+    const QString file = QDir::cleanPath(fileName);
+    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+    return file.startsWith(prefix) && file.size() > prefix.size() ? file.mid(prefix.size()) : fileName;
+}
+
+QString AppSettings::FileOf(const QString& stored) const
+{
+    // Absolute (also a Windows form an older version kept): as it is.
+    if (CatalogueRoot.isEmpty() || stored.isEmpty() || stored.startsWith(u'/') || stored.contains(u':') ||
+        stored.startsWith(u'\\'))
+        return stored;
+    const QString root = QDir::cleanPath(CatalogueRoot);
+    return root.endsWith(u'/') ? root + stored : root + u'/' + stored;
+}
+
 void AppSettings::load(const TIniFile& ini)
 {
     Favorites.clear();
     for (const QString& key : ini.ReadSection(Favorites_))
-        Favorites.append({key, ini.ReadString(Favorites_, key, QString())});
+        Favorites.append({key, FileOf(ini.ReadString(Favorites_, key, QString()))});
 
     Mru.clear();
-    for (const QString& key : ini.ReadSection(Mru_))
-        Mru.append({key, ini.ReadInteger(Mru_, key, 0)});
+    for (const QString& key : ini.ReadSection(Mru_)) {
+        const int count = ini.ReadInteger(Mru_, key, 0);
+        if (IsFileKey(key))
+            Mru.append({FileNameWithoutExt(key), count, FileOf(key)});
+        else
+            Mru.append({key, count});
+    }
 
     // Server tasks; the defaults when none are stored.
     ServerTasks.clear();
@@ -94,7 +133,15 @@ void AppSettings::load(const TIniFile& ini)
     LastUsed.clear();
     const int lastUsedCount = int(ini.ReadSection(LastUsed_).size());
     for (int i = 1; i <= lastUsedCount; ++i)
-        LastUsed.append(ini.ReadString(LastUsed_, QString::number(i), {}));
+        LastUsed.append(FileOf(ini.ReadString(LastUsed_, QString::number(i), {})));
+    CataloguePollSeconds = std::max(1, ini.ReadInteger(Main, "CataloguePollSeconds", 10));
+
+    // Open sessions: keys "1" to "n" in tab order.
+    OpenSessions.clear();
+    const int openCount = int(ini.ReadSection(OpenSessions_).size());
+    for (int i = 1; i <= openCount; ++i)
+        if (const QString file = ini.ReadString(OpenSessions_, QString::number(i), {}); !file.isEmpty())
+            OpenSessions.append(file);
 
     SettingsPanelPlace = ini.ReadString(Main, "CSP", "R");
 
@@ -108,10 +155,14 @@ void AppSettings::save(TIniFile& ini) const
     if (StoreFavoritesAndMru) {
         ini.EraseSection(Favorites_);
         for (const FavoriteEntry& favorite : Favorites)
-            ini.WriteString(Favorites_, favorite.name, favorite.path);
+            ini.WriteString(Favorites_, favorite.name, StoredPath(favorite.path));
         ini.EraseSection(Mru_);
-        for (const MruCount& entry : Mru)
-            ini.WriteString(Mru_, entry.name, QString::number(entry.count));
+        for (const MruCount& entry : Mru) {
+            // A file outside the root has no relative name: it keeps the bare name.
+            const QString stored = StoredPath(entry.path);
+            const bool relative = !entry.path.isEmpty() && stored != entry.path;
+            ini.WriteString(Mru_, relative ? stored : entry.name, QString::number(entry.count));
+        }
     }
 
     ini.EraseSection(ServerTasks_);
@@ -127,7 +178,12 @@ void AppSettings::save(TIniFile& ini) const
 
     ini.EraseSection(LastUsed_);
     for (int i = 0; i < LastUsed.size() && i < LastUsedStored; ++i)
-        ini.WriteString(LastUsed_, QString::number(i + 1), LastUsed[i]);
+        ini.WriteString(LastUsed_, QString::number(i + 1), StoredPath(LastUsed[i]));
+    ini.WriteInteger(Main, "CataloguePollSeconds", CataloguePollSeconds);
+
+    ini.EraseSection(OpenSessions_);
+    for (int i = 0; i < OpenSessions.size(); ++i)
+        ini.WriteString(OpenSessions_, QString::number(i + 1), OpenSessions[i]);
 
     ini.WriteString(Main, "CSP", SettingsPanelPlace);
 

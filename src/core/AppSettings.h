@@ -30,6 +30,7 @@ struct AppSettings
     {
         QString name;
         int count = 0;
+        QString path; // the server's file; empty for an entry stored by name alone, as older versions did
     };
     // The export dialog's options: it starts from them and leaves its choices here. Fields holds
     // the ticks of its field list by column index; while FieldsFilled is false (the dialog was not
@@ -50,12 +51,27 @@ struct AppSettings
     int ServerTaskColumnWidths[2] = {80, 80};
     QList<LogEventFilter> LogEvents; // sorted by name
     QStringList LastUsed;
+    // The files of the sessions that were open at the last close, in tab order; stored only while
+    // "Reopen the sessions that were open at close" is on (the window fills it at close).
+    QStringList OpenSessions;
     ExportOptions Export;
     QList<MruCount> Mru;             // in stored order
     QList<FavoriteEntry> Favorites;  // in stored order
     QList<int> OverviewColumnWidths; // by column; columns past the end keep their widths
     // "R": the connection settings panel in its own dock area; anything else: beside the server panel.
     QString SettingsPanelPlace = QStringLiteral("R");
+    // Seconds between two looks at a connection root folder on a network file system, whose changes
+    // made elsewhere no notification reports.
+    int CataloguePollSeconds = 10;
+    // The connection root folder, set before load and save: favourites, MRU counts and last-used
+    // files name the servers below it by their path relative to it ("Customers/web.rdp"), so a root
+    // mounted elsewhere on another machine, or moved, keeps them. Paths outside it stay absolute,
+    // and absolute paths below it that older versions stored are read and then stored relative.
+    QString CatalogueRoot;
+    // The stored form of a server's file, and the file of a stored form.
+    QString StoredPath(const QString& fileName) const;
+    QString FileOf(const QString& stored) const;
+
     // False when this run cannot see the stored servers (the root folder could not be created):
     // save then leaves the stored favourites and connect counts as they are.
     bool StoreFavoritesAndMru = true;

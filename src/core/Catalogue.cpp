@@ -1,11 +1,12 @@
 #include "core/Catalogue.h"
 
+#include "core/CatalogueCache.h"
 #include "core/FileOps.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -13,6 +14,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +42,12 @@ private:
     bool m_isSuffix;
     QRegularExpression m_wildcard;
 };
+
+bool SameTree(const CatalogueNode& a, const CatalogueNode& b)
+{
+    return a.name == b.name && a.element == b.element && a.children.size() == b.children.size() &&
+           std::equal(a.children.begin(), a.children.end(), b.children.begin(), SameTree);
+}
 
 bool ByName(const QString& a, const QString& b)
 {
@@ -78,7 +87,10 @@ bool Catalogue::Rename(TQVRDElement* element, const QString& newFileName, QStrin
         return false;
     element->FileName = newFileName;
     element->Name = FileNameWithoutExt(newFileName);
-    element->RDPFile->FileName = newFileName;
+    if (element->RDPFile.IsLoaded())
+        element->RDPFile->FileName = newFileName;
+    if (m_seenFiles.remove(oldFileName))
+        m_seenFiles.insert(newFileName);
     for (FavoriteEntry& favorite : m_favorites)
         if (favorite.path == oldFileName)
             favorite = {element->Name, newFileName};
@@ -95,9 +107,100 @@ void Catalogue::Remove(TQVRDElement* element)
         }
 }
 
-void Catalogue::Scan(const QString& rootFolder)
+// One .rdp file met by a scan: where its node goes, and what looking at and reading it found.
+// Filled on the GUI thread, looked at and read by the workers, used on the GUI thread again.
+struct Catalogue::FileJob
 {
-    m_tree = CatalogueNode();
+    CatalogueNode* parent = nullptr; // the file's node is parent->children[index]
+    size_t index = 0;
+    QString fileName;
+    TQVRDElement* element = nullptr; // the element of the last scan, if any
+    bool busy = false;               // its session is open or opening: its file is not read again
+    // Found by the workers.
+    bool statted = false;
+    qint64 size = 0, modified = 0, changed = 0;
+    bool read = false; // the file was read
+    bool fromCache = false;
+    std::unique_ptr<TRDPFile> file; // read again for an element whose file is in use
+    ServerSummary summary;
+    QString error;
+};
+
+namespace {
+
+qint64 Nanoseconds(const struct timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// Looks at one file and reads what needs reading; any thread. A file the cache knows with the
+// same size and times is not read.
+void LookAndRead(Catalogue::FileJob& job, const CatalogueCache::Entries& cache, const QString& root)
+{
+    if (job.element) {
+        // Changed outside the program: read again. An open session keeps what it was started
+        // with; the file is read at the first refresh after it ends.
+        if ((job.size == job.element->FileSize && job.modified == job.element->FileModified) || job.busy)
+            return;
+        job.read = true;
+    } else if (!cache.isEmpty() && job.statted) {
+        const auto known = cache.constFind(job.fileName.mid(root.size() + 1));
+        if (known != cache.cend() && known->size == job.size && known->modified == job.modified &&
+            known->changed == job.changed) {
+            job.summary = known->summary;
+            job.fromCache = true;
+            return;
+        }
+    }
+    job.read = true;
+    try {
+        auto file = std::make_unique<TRDPFile>(job.fileName);
+        job.summary = ServerSummary::Of(*file);
+        if (job.element && job.element->RDPFile.IsLoaded())
+            job.file = std::move(file);
+    } catch (const RDPFileError& e) {
+        job.error = e.message();
+    }
+}
+
+// Runs LookAndRead over every job, on two threads (or as many as there are cores) when there are
+// enough of them to pay for the threads. Files are taken in blocks, in order.
+void LookAndReadAll(std::vector<Catalogue::FileJob>& jobs, const CatalogueCache::Entries& cache,
+                    const QString& root)
+{
+    constexpr size_t Block = 64;
+    const size_t threads =
+        jobs.size() < 4 * Block ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::atomic<size_t> next = 0;
+    const auto work = [&] {
+        for (size_t from = next.fetch_add(Block); from < jobs.size(); from = next.fetch_add(Block))
+            for (size_t i = from; i < std::min(jobs.size(), from + Block); ++i)
+                LookAndRead(jobs[i], cache, root);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+} // namespace
+
+void Catalogue::SetCacheFolder(const QString& folder, int minimumServers)
+{
+    m_cacheFolder = folder;
+    m_minimumCachedServers = minimumServers;
+}
+
+bool Catalogue::IsInTree(const TQVRDElement* element) const
+{
+    return element && m_seenFiles.contains(element->FileName);
+}
+
+bool Catalogue::Scan(const QString& rootFolder)
+{
+    CatalogueNode previous = std::exchange(m_tree, CatalogueNode());
     m_linkedFolders.clear();
     m_seenFiles.clear();
     m_seenFiles.reserve(m_elements.Count());
@@ -107,17 +210,92 @@ void Catalogue::Scan(const QString& rootFolder)
     m_elementsByFile.reserve(m_elements.Count());
     for (int i = m_elements.Count() - 1; i >= 0; --i) // the first element of a path wins, as in the list
         m_elementsByFile.insert(m_elements.Items(i)->FileName, m_elements.Items(i));
+    std::vector<FileJob> jobs;
     if (!rootFolder.isEmpty())
-        ScanFolder(rootFolder, m_tree, QStringLiteral("*.rdp"));
+        ScanFolder(rootFolder, m_tree, QStringLiteral("*.rdp"), jobs);
+
+    // The cache is read once per root and run: later scans have the elements.
+    const QString cacheFile = m_cacheFolder.isEmpty() || rootFolder.isEmpty()
+                                  ? QString()
+                                  : CatalogueCache::FileFor(m_cacheFolder, rootFolder);
+    const bool useCache = !cacheFile.isEmpty() && qsizetype(jobs.size()) >= m_minimumCachedServers;
+    CatalogueCache::Entries cache;
+    if (useCache && m_cachedRoot != rootFolder)
+        cache = CatalogueCache::Read(cacheFile, rootFolder);
+    LookAndReadAll(jobs, cache, rootFolder);
+
+    bool changed = false;
+    bool cacheStale = useCache && m_cachedRoot != rootFolder && cache.size() != qsizetype(jobs.size());
+    std::vector<FileJob*> unreadable;
+    for (FileJob& job : jobs) {
+        TQVRDElement* element = job.element;
+        if (element && job.read) {
+            changed = cacheStale = true;
+            if (!job.error.isEmpty())
+                emit fileSkipped(job.fileName, job.error); // shown with what was read before
+            else if (job.file)
+                element->RDPFile = std::move(job.file);
+            else
+                element->SetSummary(std::move(job.summary));
+        }
+        if (!element) {
+            cacheStale = cacheStale || !job.fromCache;
+            if (!job.error.isEmpty()) {
+                // One broken file never stops the scan: it is left out and reported.
+                m_skippedFiles.insert(job.fileName);
+                emit fileSkipped(job.fileName, job.error);
+                unreadable.push_back(&job);
+                continue;
+            }
+            element = m_elements.Add(job.fileName, std::move(job.summary));
+            element->OnSessionEvent = [this](TQVRDElement* e, SessionEvent event, int value) {
+                emit sessionEvent(e, event, value);
+            };
+        }
+        if (job.read || job.fromCache) {
+            element->FileSize = job.size;
+            element->FileModified = job.modified;
+        }
+        job.parent->children[job.index].element = element;
+        job.element = element;
+        m_seenFiles.insert(job.fileName);
+    }
+    // Last first: a file's node is erased before those of its folder's earlier files.
+    for (auto it = unreadable.rbegin(); it != unreadable.rend(); ++it)
+        (*it)->parent->children.erase((*it)->parent->children.begin() + qsizetype((*it)->index));
     m_elementsByFile.clear();
-    DropVanishedElements();
+    if (DropVanishedElements())
+        changed = cacheStale = true;
+    changed = changed || !SameTree(previous, m_tree);
+
+    if (useCache) {
+        if (cacheStale || m_cachedRoot != rootFolder) {
+            // Only files unchanged for a while: one written again within the time stamps'
+            // resolution after it was looked at would otherwise keep a summary it no longer has.
+            const qint64 settled = (QDateTime::currentSecsSinceEpoch() - 2) * qint64(1000000000);
+            CatalogueCache::Entries entries;
+            entries.reserve(qsizetype(jobs.size()));
+            for (const FileJob& job : jobs) {
+                const TQVRDElement* element = job.error.isEmpty() ? job.element : nullptr;
+                if (!element || !job.statted || element->RDPFile.IsLoaded() || job.modified >= settled)
+                    continue;
+                entries.insert(job.fileName.mid(rootFolder.size() + 1),
+                               {job.size, job.modified, job.changed, element->Summary()});
+            }
+            if (cacheStale || entries.size() != cache.size())
+                CatalogueCache::Write(cacheFile, rootFolder, entries);
+        }
+        m_cachedRoot = rootFolder;
+    }
+    return changed;
 }
 
-void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask)
+void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask,
+                           std::vector<FileJob>& jobs)
 {
-    const QDir dir(path);
     // A folder that cannot be listed shows empty; say why, as for a file that cannot be read.
-    DIR* listing = ::opendir(QFile::encodeName(path).constData());
+    const QByteArray encoded = QFile::encodeName(path);
+    DIR* listing = ::opendir(encoded.constData());
     if (!listing) {
         const int error = errno;
         emit fileSkipped(
@@ -125,82 +303,88 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
                       .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
-    ::closedir(listing);
     // One listing per folder. Hidden entries count; of the rest only folders and regular files
-    // (a pipe or device named *.rdp would block or fail the reading).
+    // (a pipe or device named *.rdp would block or fail the reading). The listing's entry types
+    // spare a look at each entry; a link, or a file system that gives no type, is looked at.
     const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);
+    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
     QStringList folders;
     QStringList files;
     QHash<QString, QString> links; // linked folders and their real paths
-    const QString here = QFileInfo(dir.path()).canonicalFilePath();
-    QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (entry.isDir()) {
-            folders.append(entry.fileName());
-            if (entry.isSymLink())
-                links.insert(entry.fileName(), entry.canonicalFilePath());
-        } else if (entry.isFile() && matches(entry.fileName())) {
-            files.append(entry.fileName());
+    const int folderHandle = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (entry->d_type == DT_DIR) {
+            folders.append(name);
+        } else if (entry->d_type == DT_REG) {
+            if (matches(name))
+                files.append(name);
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            const QFileInfo info(prefix + name);
+            if (info.isDir()) {
+                folders.append(name);
+                if (info.isSymLink())
+                    links.insert(name, info.canonicalFilePath());
+            } else if (info.isFile() && matches(name)) {
+                files.append(name);
+            }
         }
     }
     // A directory listing has no useful order here: each group is sorted by name.
     std::sort(folders.begin(), folders.end(), ByName);
     std::sort(files.begin(), files.end(), ByName);
+    // Each file is looked at here, by its name in the open folder: a look by its whole path walks
+    // every folder above it. Straight from the system: QFileInfo's times are local times, slow to
+    // make for every file. The folder is closed before the scan goes deeper.
+    std::vector<struct stat> looks(size_t(files.size()));
+    std::vector<bool> looked(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        looked[size_t(i)] =
+            ::fstatat(folderHandle, QFile::encodeName(files[i]).constData(), &looks[size_t(i)], 0) == 0;
+    ::closedir(listing);
 
     parent.children.reserve(folders.size() + files.size());
+    const QString here = links.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
     for (const QString& name : std::as_const(folders)) {
         parent.children.push_back(CatalogueNode{name, nullptr, {}});
         // A linked folder is shown, but entered only once per scan and never when it leads back
         // up (to this folder or one above it, "/" included): the scan of any tree ends.
         if (const auto link = links.constFind(name); link != links.cend()) {
             const QString& target = *link;
-            const QString prefix = target.endsWith('/') ? target : target + '/';
-            if (target.isEmpty() || target == here || here.startsWith(prefix) ||
+            const QString targetPrefix = target.endsWith('/') ? target : target + '/';
+            if (target.isEmpty() || target == here || here.startsWith(targetPrefix) ||
                 m_linkedFolders.contains(target))
                 continue;
             m_linkedFolders.insert(target);
         }
-        ScanFolder(dir.filePath(name), parent.children.back(), mask);
+        ScanFolder(prefix + name, parent.children.back(), mask, jobs);
     }
-    for (const QString& name : std::as_const(files)) {
-        const QString fileName = dir.filePath(name);
+    // The files' nodes get their elements once every file has been read.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& name = files[i];
+        const QString fileName = prefix + name;
         TQVRDElement* element = m_elementsByFile.value(fileName);
-        bool read = !element;
-        // Straight from the system: QFileInfo's times are local times, slow to make for every file.
-        struct stat info = {};
-        ::stat(QFile::encodeName(fileName).constData(), &info);
-        const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-        if (element && (qint64(info.st_size) != element->FileSize || modified != element->FileModified) &&
-            !element->Connected && !element->Connecting) {
-            // Changed outside the program: read again. An open session keeps what it was started
-            // with; the file is read at the first refresh after it ends.
-            QString error;
-            if (!element->Reload(&error))
-                emit fileSkipped(fileName, error); // shown with what was read before
-            read = true;
-        }
-        if (!element) {
-            QString error;
-            element = Add(fileName, &error);
-            if (!element) {
-                // One broken file never stops the scan: it is left out and reported.
-                m_skippedFiles.insert(fileName);
-                emit fileSkipped(fileName, error);
-                continue;
-            }
-        }
-        if (read) {
-            element->FileSize = qint64(info.st_size);
-            element->FileModified = modified;
-        }
-        m_seenFiles.insert(fileName);
-        parent.children.push_back(CatalogueNode{FileNameWithoutExt(name), element, {}});
+        FileJob& job = jobs.emplace_back();
+        job.parent = &parent;
+        job.index = parent.children.size();
+        job.fileName = fileName;
+        job.element = element;
+        job.busy = element && (element->Connected || element->Connecting);
+        const struct stat& info = looks[size_t(i)];
+        job.statted = looked[size_t(i)];
+        job.size = job.statted ? qint64(info.st_size) : 0;
+        job.modified = job.statted ? Nanoseconds(info.st_mtim) : 0;
+        job.changed = job.statted ? Nanoseconds(info.st_ctim) : 0;
+        parent.children.push_back(CatalogueNode{FileNameWithoutExt(name), nullptr, {}});
     }
 }
 
-void Catalogue::DropVanishedElements()
+bool Catalogue::DropVanishedElements()
 {
+    bool dropped = false;
     for (int i = m_elements.Count() - 1; i >= 0; --i) {
         TQVRDElement* element = m_elements.Items(i);
         if (m_seenFiles.contains(element->FileName) || element->Connected || element->Connecting)
@@ -211,7 +395,9 @@ void Catalogue::DropVanishedElements()
             continue;
         emit elementRemoving(element);
         m_elements.Delete(i);
+        dropped = true;
     }
+    return dropped;
 }
 
 QList<TQVRDElement*> Catalogue::MRURanking(int maxCount) const

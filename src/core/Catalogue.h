@@ -62,8 +62,16 @@ public:
     // new elements; an element whose file is gone is removed unless its session is open or
     // opening. A file that still exists outside the root, or that cannot be looked at, keeps its
     // element. A file that cannot be read is left out and reported through fileSkipped, and so is
-    // a folder that cannot be listed (shown empty).
-    void Scan(const QString& rootFolder);
+    // a folder that cannot be listed (shown empty). Files are looked at and read on every core; a
+    // file the cache knows unchanged is not read, and an element's file is read in full only when
+    // it is used. True when the tree or any server's file changed since the last scan.
+    bool Scan(const QString& rootFolder);
+    // Keeps a cache of what the tree, captions and overview show per root folder in this folder,
+    // for catalogues of at least minimumServers servers (smaller ones read faster than a cache).
+    // None (the default): every file is read at every start.
+    void SetCacheFolder(const QString& folder, int minimumServers = 1000);
+    // True when the last scan put the element's file in the tree; a lookup, not a walk.
+    bool IsInTree(const TQVRDElement* element) const;
     // The last scan's tree; the root node stands for the root folder itself.
     const CatalogueNode& Tree() const { return m_tree; }
     // Files of the last scan that could not be read.
@@ -91,9 +99,13 @@ signals:
     // Sent before the element is deleted, so nobody keeps a pointer to it.
     void elementRemoving(TQVRDElement* element);
 
+public:
+    struct FileJob; // one file of a scan, looked at and read on any thread (Catalogue.cpp)
+
 private:
-    void ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask);
-    void DropVanishedElements();
+    void ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask,
+                    std::vector<FileJob>& jobs);
+    bool DropVanishedElements();
 
     TQVRDElementList m_elements;
     CatalogueNode m_tree;
@@ -102,4 +114,7 @@ private:
     QSet<QString> m_seenFiles;
     QSet<QString> m_skippedFiles;
     QHash<QString, TQVRDElement*> m_elementsByFile; // during a scan
+    QString m_cacheFolder;
+    int m_minimumCachedServers = 0;
+    QString m_cachedRoot; // the root folder whose cache was read in this run
 };

@@ -92,7 +92,8 @@ namespace RdpFileKeys {
 
 Handler HandlerOf(QStringView key)
 {
-    if (TRDPFile::IsFieldKey(key) || sameKey(key, "drivestoredirect"))
+    if (TRDPFile::IsFieldKey(key) || TRDPFile::IsProgramKey(key) || sameKey(key, "drivestoredirect") ||
+        sameKey(key, "use multimon") || sameKey(key, "selectedmonitors"))
         return Handler::Program;
     if (isEngineKey(key))
         return Handler::Engine;

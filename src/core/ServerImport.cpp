@@ -219,7 +219,7 @@ void CheckUnknownHosts(QList<ImportRow>& rows, const TQVRDElementList& elements)
 {
     QSet<QString> known;
     for (int i = 0; i < elements.Count(); ++i)
-        known.insert(elements.Items(i)->RDPFile->FullAddress);
+        known.insert(elements.Items(i)->Summary().FullAddress);
     for (ImportRow& row : rows) {
         QString host = row.Text(ImportRow::Host);
         host.replace(u'/', u' ').replace(u'\\', u' ');

@@ -1,7 +1,6 @@
 #include "editing/TFormServerAdd.h"
 
 #include "editing/TFrameServer.h"
-#include "platform/DialogFrame.h"
 #include "platform/Prompts.h"
 
 #include <QLabel>
@@ -10,21 +9,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFormServerAdd::TFormServerAdd(QWidget* parent) : QDialog(parent)
+TFormServerAdd::TFormServerAdd(QWidget* parent)
+    : DialogFrame(parent, "FormServerAdd", QStringLiteral("Server"), {{"ImageMod", 20}, {"ImageServers", 21}})
 {
-    DialogFrame frame(this, "FormServerAdd", QStringLiteral("Server"),
-                      {{"ImageMod", 20}, {"ImageServers", 21}});
-    ImageMod = frame.picture(0);
-    ImageServers = frame.picture(1);
-    LabelInfo = frame.info();
+    ImageMod = picture(0);
+    ImageServers = picture(1);
     LabelInfo->setMinimumHeight(2 * LabelInfo->fontMetrics().lineSpacing());
     FrameServer = new TFrameServer(this);
     FrameServer->setObjectName("FrameServer");
     FrameServer->SetRDPFileTabVisible(false);
-    frame.body()->addWidget(FrameServer, 1);
-    frame.addButtons(QStringLiteral("&OK"), QStringLiteral("&Cancel"));
-    BitBtnOK = frame.okButton();
-    BitBtnCancel = frame.cancelButton();
+    body()->addWidget(FrameServer, 1);
+    addButtons(QStringLiteral("&OK"), QStringLiteral("&Cancel"));
     resize(420, 480);
 
     for (QLineEdit* edit :

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/DialogFrame.h"
 
 class QLabel;
-class QPushButton;
 class Prompts;
 class TFrameServer;
 
 // The server dialog: the settings of one new server, or the settings to give several servers at
 // once. Made once, when first needed, and reused.
-class TFormServerAdd : public QDialog
+class TFormServerAdd : public DialogFrame
 {
     Q_OBJECT
 
@@ -17,11 +16,8 @@ public:
     explicit TFormServerAdd(QWidget* parent = nullptr);
 
     QLabel* ImageMod = nullptr;
-    QLabel* LabelInfo = nullptr;
     QLabel* ImageServers = nullptr;
     TFrameServer* FrameServer = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
     // True while it adds one server, false while it edits several.
     bool SingleServer = true;
 

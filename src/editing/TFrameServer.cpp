@@ -1,5 +1,7 @@
 #include "editing/TFrameServer.h"
 #include "editing/ServerSettingsMapping.h"
+#include "core/ColourTag.h"
+#include "core/WakeOnLan.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 
@@ -10,6 +12,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -112,6 +116,14 @@ bool PromptCredentialOnce(const TRDPFile& file)
     return file.OtherValue(u"promptcredentialonce").trimmed().toInt() != 0;
 }
 
+// The port box shows the default for a file without a port, or with one that is no port.
+int WakePortShown(const QString& stored)
+{
+    bool number = false;
+    const int port = stored.toInt(&number);
+    return number && port >= 1 && port <= 65535 ? port : WakeOnLan::DefaultPort;
+}
+
 void SetEditBackground(QLineEdit* edit, const QColor& color)
 {
     QPalette palette = edit->palette();
@@ -162,6 +174,16 @@ QWidget* TFrameServer::BuildCommonPage()
     connection->addRow(QStringLiteral("Name"), EditName);
     connection->addRow(QStringLiteral("Address"), EditAddress);
     connection->addRow(QStringLiteral("Port"), UpDownPort);
+    ComboBoxColourTag = NewList("ComboBoxColourTag", {}, -1);
+    ComboBoxColourTag->addItem(QStringLiteral("None"), QString());
+    for (const QString& name : ColourTag::Names()) {
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor::fromRgb(ColourTag::Rgb(name)));
+        ComboBoxColourTag->addItem(QIcon(swatch), name.at(0).toUpper() + name.mid(1), name);
+    }
+    ComboBoxColourTag->setCurrentIndex(0);
+    ComboBoxColourTag->setToolTip(QStringLiteral("Shown with the server; without one it takes its folder's"));
+    connection->addRow(QStringLiteral("Colour"), ComboBoxColourTag);
 
     QFormLayout* credentials = NewForm(AddGroup(groups, QStringLiteral("Credentials")));
     EditUsername = Named(new QLineEdit, "EditUsername");
@@ -196,6 +218,18 @@ QWidget* TFrameServer::BuildCommonPage()
     gateway->addRow(QStringLiteral("Host"), EditGatewayHost);
     gateway->addRow(QStringLiteral("Usage"), ComboBoxGatewayUsage);
     gateway->addRow(CheckBoxGatewayCredentials);
+
+    QFormLayout* wake = NewForm(AddGroup(groups, QStringLiteral("Wake-on-LAN")));
+    EditWakeMac = Named(new QLineEdit, "EditWakeMac");
+    EditWakeMac->setPlaceholderText(QStringLiteral("00:11:22:33:44:55"));
+    EditWakeAddress = Named(new QLineEdit, "EditWakeAddress");
+    EditWakeAddress->setPlaceholderText(QString(WakeOnLan::DefaultAddress));
+    SpinEditWakePort = Named(new QSpinBox, "SpinEditWakePort");
+    SpinEditWakePort->setRange(1, 65535);
+    SpinEditWakePort->setValue(WakeOnLan::DefaultPort);
+    wake->addRow(QStringLiteral("MAC address"), EditWakeMac);
+    wake->addRow(QStringLiteral("Broadcast address"), EditWakeAddress);
+    wake->addRow(QStringLiteral("Port"), SpinEditWakePort);
 
     groups->addStretch();
     return LMDTabSheetCommon;
@@ -359,7 +393,8 @@ QWidget* TFrameServer::BuildRDPFilePage()
 
 void TFrameServer::ConnectHandlers()
 {
-    for (QLineEdit* edit : {EditUsername, EditDomain, EditDesc, EditAlias, EditGatewayHost})
+    for (QLineEdit* edit :
+         {EditUsername, EditDomain, EditDesc, EditAlias, EditGatewayHost, EditWakeMac, EditWakeAddress})
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
     // activated comes from the user only, so selecting the preset of a shown server sets no sizes.
     connect(ComboBoxDesktopSize, &QComboBox::activated, this, &TFrameServer::ComboBoxDesktopSizeChange);
@@ -413,6 +448,11 @@ void TFrameServer::ShowElement(TQVRDElement* element)
     EditGatewayHost->setText(file.GatewayHostName);
     ComboBoxGatewayUsage->setCurrentIndex(GatewayUsageIndex(file.GatewayUsageMethod));
     CheckBoxGatewayCredentials->setChecked(PromptCredentialOnce(file));
+    ComboBoxColourTag->setCurrentIndex(std::max(0, ComboBoxColourTag->findData(ColourTag::OfServer(file))));
+    const WakeOnLan::Target wake = WakeOnLan::TargetOf(file);
+    EditWakeMac->setText(wake.mac);
+    EditWakeAddress->setText(wake.address);
+    SpinEditWakePort->setValue(WakePortShown(wake.port));
     EditAlternateShell->setText(file.AlternateShell);
     EditShellWorkingDir->setText(file.ShellWorkingDirectory);
     ShowFlag(CheckBoxMaximizedShell, file.MaximizeShell);
@@ -472,6 +512,10 @@ void TFrameServer::ResetControls(bool multiEdit)
         MarkEdit(edit, true);
     ComboBoxGatewayUsage->setCurrentIndex(0);
     CheckBoxGatewayCredentials->setChecked(false);
+    ComboBoxColourTag->setCurrentIndex(0);
+    MarkEdit(EditWakeMac, true);
+    MarkEdit(EditWakeAddress, true);
+    SpinEditWakePort->setValue(WakeOnLan::DefaultPort);
 
     RadioButtonAutoExpand->setChecked(true);
     CheckBoxSmartSize->setChecked(false);
@@ -537,6 +581,20 @@ void TFrameServer::StoreToElement(TQVRDElement* element, bool skipAddressAndAlia
         file.SetOtherLine(QStringLiteral("promptcredentialonce"), u'i',
                           CheckBoxGatewayCredentials->isChecked() ? QStringLiteral("1")
                                                                   : QStringLiteral("0"));
+    if (take(ComboBoxColourTag))
+        ColourTag::SetForServer(file, ComboBoxColourTag->currentData().toString());
+    if (take(EditWakeMac) || take(EditWakeAddress) || take(SpinEditWakePort)) {
+        WakeOnLan::Target wake = WakeOnLan::TargetOf(file);
+        if (take(EditWakeMac))
+            wake.mac = EditWakeMac->text();
+        if (take(EditWakeAddress))
+            wake.address = EditWakeAddress->text();
+        if (take(SpinEditWakePort))
+            wake.port = SpinEditWakePort->value() == WakeOnLan::DefaultPort && wake.port.isEmpty()
+                            ? QString()
+                            : QString::number(SpinEditWakePort->value());
+        WakeOnLan::SetTarget(file, wake);
+    }
     text(EditAlternateShell, file.AlternateShell);
     text(EditShellWorkingDir, file.ShellWorkingDirectory);
     flag(CheckBoxMaximizedShell, file.MaximizeShell);

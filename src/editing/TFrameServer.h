@@ -65,6 +65,12 @@ public:
     QLineEdit* EditGatewayHost = nullptr;
     QComboBox* ComboBoxGatewayUsage = nullptr;
     QCheckBox* CheckBoxGatewayCredentials = nullptr;
+    // "Common": the server's colour tag ("None" and the named colours; item data: the stored name),
+    // and group "Wake-on-LAN": MAC address, broadcast address and UDP port, all program keys.
+    QComboBox* ComboBoxColourTag = nullptr;
+    QLineEdit* EditWakeMac = nullptr;
+    QLineEdit* EditWakeAddress = nullptr;
+    QSpinBox* SpinEditWakePort = nullptr;
 
     // "Display"
     QRadioButton* RadioButtonCustom = nullptr;

@@ -35,6 +35,12 @@ TQVRDElement* TQVRDElementList::Add(const QString& fileName, QString* error)
     return m_items.back().get();
 }
 
+TQVRDElement* TQVRDElementList::Add(const QString& fileName, ServerSummary summary)
+{
+    m_items.push_back(std::make_unique<TQVRDElement>(fileName, std::move(summary)));
+    return m_items.back().get();
+}
+
 int TQVRDElementList::Count() const
 {
     return int(m_items.size());
@@ -55,8 +61,10 @@ void TQVRDElementList::Delete(int index)
 
 void TQVRDElementList::Clear()
 {
-    while (!m_items.empty())
-        m_items.erase(m_items.begin());
+    // First to last, as they were added; erasing the front one at a time was quadratic.
+    for (auto& item : m_items)
+        item.reset();
+    m_items.clear();
 }
 
 TQVRDElement* TQVRDElementList::FindByFileName(const QString& fileName) const
@@ -66,7 +74,7 @@ TQVRDElement* TQVRDElementList::FindByFileName(const QString& fileName) const
 
 TQVRDElement* TQVRDElementList::FindByAddress(const QString& address) const
 {
-    return findFirst(m_items, [&](const TQVRDElement& e) { return e.RDPFile->FullAddress == address; });
+    return findFirst(m_items, [&](const TQVRDElement& e) { return e.Summary().FullAddress == address; });
 }
 
 TQVRDElement* TQVRDElementList::FindByName(const QString& name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ServerSummary.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -16,6 +18,8 @@ public:
     // Creates the element (reading its file) and appends it; nullptr with the reason when the file
     // exists but cannot be read.
     TQVRDElement* Add(const QString& fileName, QString* error = nullptr);
+    // Appends the element of a file already summarised; its file is read at its first use.
+    TQVRDElement* Add(const QString& fileName, ServerSummary summary);
     int Count() const;
     TQVRDElement* Items(int index) const;
     void Delete(int index);

@@ -15,6 +15,7 @@
 #include <climits>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +88,9 @@ constexpr std::array fields = {
     str("alias", &TRDPFile::Alias),
 };
 static_assert(fields.size() == 46);
+
+constexpr QLatin1StringView ProgramKeys[] = {TRDPFile::WakeMacKey, TRDPFile::WakeAddressKey,
+                                             TRDPFile::WakePortKey, TRDPFile::ColourTagKey};
 
 constexpr size_t maxKeyLength = 25; // "gatewayprofileusagemethod"
 // The key lookup below relies on keys of lower-case letters and blanks, none longer than that.
@@ -435,7 +439,35 @@ template <typename TimeOf> bool dosTimes(TimeOf timeOf, QDateTime& creationTime,
     return true;
 }
 
+// The scopes alive, oldest first.
+std::vector<const ConcurrentEditScope*>& concurrentEditScopes()
+{
+    static std::vector<const ConcurrentEditScope*> scopes;
+    return scopes;
+}
+
+const ConcurrentEditHandler& concurrentEditHandler()
+{
+    return ConcurrentEditScope::Current();
+}
+
 } // namespace
+
+ConcurrentEditScope::ConcurrentEditScope(ConcurrentEditHandler handler) : m_handler(std::move(handler))
+{
+    concurrentEditScopes().push_back(this);
+}
+
+ConcurrentEditScope::~ConcurrentEditScope()
+{
+    std::erase(concurrentEditScopes(), this);
+}
+
+const ConcurrentEditHandler& ConcurrentEditScope::Current()
+{
+    static const ConcurrentEditHandler none;
+    return concurrentEditScopes().empty() ? none : concurrentEditScopes().back()->m_handler;
+}
 
 TRDPFile::TRDPFile(const QString& fileName) : FileName(fileName)
 {
@@ -455,6 +487,8 @@ void TRDPFile::SetDefaults()
 
 void TRDPFile::Load()
 {
+    if (FileName.isEmpty())
+        return; // text to be parsed, no file
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (!file.exists())
@@ -476,7 +510,15 @@ void TRDPFile::Load()
     }
     file.close();
     m_text.squeeze();
+    m_onDisk = true;
+    Parse(m_text);
+}
 
+void TRDPFile::Parse(const QByteArray& bytes)
+{
+    m_text = bytes;
+    m_readText.reset();
+    m_otherLines.reset();
     UnicodeFile = isUtf16(m_text);
     withText(m_text, [&](auto text) {
         forEachLine(text, [&](auto line, qsizetype lineNumber) { readLine(*this, line, lineNumber); });
@@ -489,9 +531,8 @@ bool TRDPFile::Save(QString* error)
     return SaveAs(FileName, error);
 }
 
-bool TRDPFile::SaveAs(const QString& fileName, QString* error)
+QString TRDPFile::Serialize() const
 {
-    FileName = fileName;
     QString text;
     text.reserve(1024);
     for (const Field& field : fields) {
@@ -502,24 +543,141 @@ bool TRDPFile::SaveAs(const QString& fileName, QString* error)
     }
     for (const QString& line : OtherLines())
         text.append(line).append(u"\r\n");
+    return text;
+}
+
+bool TRDPFile::SaveAs(const QString& fileName, QString* error)
+{
+    const bool sameFile = fileName == FileName;
+    FileName = fileName;
+    bool merged = false;
+    if (sameFile && !MergeWithDisk(merged, error))
+        return false;
+    const QString text = Serialize();
 
     // An ANSI file would turn characters outside the code page into '?', so such a file becomes
     // UTF-16 rather than lose them.
     const bool unicode = UnicodeFile || !CodePage::canEncodeWindows1252(text);
+    QByteArray bytes;
     if (unicode) {
-        QByteArray bytes(2 + 2 * text.size(), Qt::Uninitialized);
+        bytes = QByteArray(2 + 2 * text.size(), Qt::Uninitialized);
         bytes[0] = '\xFF';
         bytes[1] = '\xFE';
         qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
-        m_text = bytes;
     } else {
-        m_text = CodePage::toWindows1252(text);
+        bytes = CodePage::toWindows1252(text);
     }
+    const bool written = FileOps::WriteAtomically(FileName, bytes, error);
+    // A failed write leaves the old file: the next save compares with what was read from it.
+    if (written)
+        m_readText.reset();
+    else if (!sameFile)
+        m_onDisk = false;
+    else if (!m_readText)
+        m_readText = m_text;
+    m_text = bytes;
     m_otherLines.reset(); // the text holds them now
-
-    if (!FileOps::WriteAtomically(FileName, m_text, error))
+    if (!written)
         return false;
+    m_onDisk = true;
     UnicodeFile = unicode;
+    if (merged && concurrentEditHandler().merged)
+        concurrentEditHandler().merged(FileName);
+    return true;
+}
+
+KeyedValues TRDPFile::Keyed() const
+{
+    KeyedValues values;
+    for (const QString& line : Serialize().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(u':');
+        values.append({line.left(colon), line.mid(colon + 1)});
+    }
+    return values;
+}
+
+KeyedValues TRDPFile::KeyedOf(const QByteArray& bytes)
+{
+    TRDPFile file{QString()};
+    file.Parse(bytes);
+    return file.Keyed();
+}
+
+bool TRDPFile::MergeWithDisk(bool& merged, QString* error)
+{
+    const auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QString shown = displayPath(FileName);
+    QFile file(FileName);
+    std::optional<QByteArray> disk;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        disk = readAtMost(file, MaxFileSize + 1);
+        if (file.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("Cannot read \"%1\": %2").arg(shown, file.errorString()));
+        if (disk->size() > MaxFileSize)
+            return fail(
+                QStringLiteral("\"%1\" is no longer a connection file; it was not written.").arg(shown));
+    } else if (file.exists()) {
+        return fail(QStringLiteral("Cannot read \"%1\": %2").arg(shown, file.errorString()));
+    }
+    const std::optional<QByteArray> read =
+        m_onDisk ? std::optional(m_readText ? *m_readText : m_text) : std::nullopt;
+    if (disk == read)
+        return true; // nobody else wrote it
+
+    const ConcurrentEditHandler& handler = concurrentEditHandler();
+    if (!disk) {
+        if (handler.recreate && handler.recreate(FileName))
+            return true;
+        return fail(
+            QStringLiteral("\"%1\" was deleted elsewhere since it was read; it was not written again.")
+                .arg(shown));
+    }
+    KeyedMergeResult result;
+    bool unicodeThere = false;
+    try {
+        result = MergeKeyed(read ? KeyedOf(*read) : KeyedValues(), Keyed(), KeyedOf(*disk));
+        unicodeThere = isUtf16(*disk);
+    } catch (const RDPFileError& e) {
+        return fail(
+            QStringLiteral("\"%1\" was changed elsewhere and cannot be merged: %2").arg(shown, e.message()));
+    }
+    QList<bool> keepMine;
+    if (!result.conflicts.isEmpty()) {
+        const std::optional<QList<bool>> answer =
+            handler.resolve ? handler.resolve(FileName, result.conflicts) : std::nullopt;
+        if (!answer) {
+            QStringList keys;
+            for (const KeyConflict& conflict : std::as_const(result.conflicts))
+                keys.append(conflict.key);
+            return fail(
+                QStringLiteral("\"%1\" was changed elsewhere since it was read (%2); it was not written.")
+                    .arg(shown, keys.join(QStringLiteral(", "))));
+        }
+        keepMine = *answer;
+    }
+
+    // The merge becomes the fields: a number key it lacks was -1, which the writer leaves out.
+    QString text;
+    for (const KeyedValue& entry : Resolve(result, keepMine))
+        text.append(entry.key).append(u':').append(entry.value).append(u"\r\n");
+    QByteArray bytes(2 + 2 * text.size(), Qt::Uninitialized);
+    bytes[0] = '\xFF';
+    bytes[1] = '\xFE';
+    qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
+    const bool unicode = UnicodeFile || unicodeThere;
+    SetDefaults();
+    for (const Field& field : fields)
+        if (field.number && field.number != &TRDPFile::AutoExpand)
+            this->*field.number = -1;
+    Parse(bytes);
+    m_readText = *disk; // what the file holds until this merge is written
+    m_onDisk = true;
+    UnicodeFile = unicode;
+    merged = true;
     return true;
 }
 
@@ -587,6 +745,12 @@ bool TRDPFile::IsFieldKey(QStringView key)
     const std::u16string_view text(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
     return std::any_of(fields.begin(), fields.end(),
                        [&](const Field& field) { return isKey(text, field.key); });
+}
+
+bool TRDPFile::IsProgramKey(QStringView key)
+{
+    return std::any_of(std::begin(ProgramKeys), std::end(ProgramKeys),
+                       [&](QLatin1StringView known) { return key.compare(known, Qt::CaseInsensitive) == 0; });
 }
 
 bool IntToBool(int value)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/KeyedMerge.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -19,6 +22,38 @@ public:
 
 private:
     QString m_message;
+};
+
+// What a save does when the file on disk is no longer the one that was read (a colleague on a
+// shared catalogue wrote or deleted it meanwhile). Called on the thread that saves.
+struct ConcurrentEditHandler
+{
+    // Keys changed both here and on disk: true per conflict keeps this side's value, false takes
+    // the disk's. Nothing: the file is not written.
+    std::function<std::optional<QList<bool>>(const QString& fileName, const QList<KeyConflict>& conflicts)>
+        resolve;
+    // The file was deleted since it was read: true writes it again.
+    std::function<bool(const QString& fileName)> recreate;
+    // A save wrote a merge of both sides: what shows the file's values should show them again.
+    std::function<void(const QString& fileName)> merged;
+};
+
+// Installs a handler for every save of this process while it lives; the newest scope still alive
+// is the one asked, whichever order they go in. Without one, a save that would need to ask is
+// refused with a reason.
+class ConcurrentEditScope
+{
+public:
+    explicit ConcurrentEditScope(ConcurrentEditHandler handler);
+    ~ConcurrentEditScope();
+    ConcurrentEditScope(const ConcurrentEditScope&) = delete;
+    ConcurrentEditScope& operator=(const ConcurrentEditScope&) = delete;
+
+    // The handler of the newest scope; an empty one when there is none.
+    static const ConcurrentEditHandler& Current();
+
+private:
+    ConcurrentEditHandler m_handler;
 };
 
 // Reader and writer of one .rdp connection file: 46 typed fields, the raw text, the file times.
@@ -91,6 +126,10 @@ public:
     void SetDefaults();
     // Both write atomically; on failure they return false with a text naming the file and the
     // reason, and the old file stays whole.
+    // Writing to the file it was read from, a save first looks whether the file on disk still holds
+    // the bytes that were read (they are kept anyway, so they are compared whole). When not, the
+    // edits made here are merged key by key onto what is there now (unknown lines too); a key
+    // changed on both sides, or a file deleted meanwhile, goes to the ConcurrentEditHandler.
     bool Save(QString* error = nullptr);
     bool SaveAs(const QString& fileName, QString* error = nullptr);
     QString FolderPath() const;
@@ -116,14 +155,39 @@ public:
     // True when the key is one of the 46.
     static bool IsFieldKey(QStringView key);
 
+    // The program's own keys beyond the 46, read and written as other lines (OtherValue,
+    // SetOtherLine): the Windows client ignores keys it does not know, so a file stays usable there
+    // and a catalogue shared with it keeps them.
+    static constexpr QLatin1StringView WakeMacKey{"dizo wake mac"};         // s: 00:11:22:33:44:55
+    static constexpr QLatin1StringView WakeAddressKey{"dizo wake address"}; // s: broadcast address
+    static constexpr QLatin1StringView WakePortKey{"dizo wake port"};       // i: UDP port
+    static constexpr QLatin1StringView ColourTagKey{"dizo colour tag"};     // s: a tag name
+    // True when the key is one of those.
+    static bool IsProgramKey(QStringView key);
+
 private:
     void Load();
+    // Sets the fields from a file's bytes and keeps them as the text read.
+    void Parse(const QByteArray& bytes);
+    // The text the writer emits for the fields and the other lines.
+    QString Serialize() const;
+    // The file's lines as keys and values ("s:text" after the key's colon), as this writer puts them.
+    KeyedValues Keyed() const;
+    static KeyedValues KeyedOf(const QByteArray& bytes);
+    // Brings in what changed on disk since the read; false (with the reason) when the save must
+    // not go on. merged: the fields now hold a merge of both sides.
+    bool MergeWithDisk(bool& merged, QString* error);
 
     // The bytes last read or written, byte-order mark included. One block rather than a list of
     // lines: a catalogue keeps thousands of these objects, and the lines are rarely looked at.
     QByteArray m_text;
     // Other lines set since the last read or write; none: they are those of m_text.
     std::optional<QStringList> m_otherLines;
+    // The file's bytes when they differ from m_text (a write failed, a merge is being written);
+    // otherwise m_text is what the file holds.
+    std::optional<QByteArray> m_readText;
+    // Whether the file was read (or written); false for a file yet to be written.
+    bool m_onDisk = false;
 };
 
 bool IntToBool(int value);

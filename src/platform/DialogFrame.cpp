@@ -2,26 +2,25 @@
 
 #include "platform/ImageLists.h"
 
-#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DialogFrame::DialogFrame(QDialog* dialog, const char* name, const QString& title,
+DialogFrame::DialogFrame(QWidget* parent, const char* name, const QString& title,
                          std::initializer_list<Picture> pictures)
-    : m_dialog(dialog)
+    : QDialog(parent)
 {
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setWindowTitle(title);
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    dialog->setModal(true);
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(title);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
 
     // All in one cell: only the picture of the dialog's mode is shown.
     auto* corner = new QGridLayout;
     for (const Picture& picture : pictures) {
-        auto* label = new QLabel(dialog);
+        auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(picture.name));
         label->setFixedSize(32, 32);
         label->setPixmap(ImageLists::icon24(picture.imageIndex).pixmap(32, 32));
@@ -29,29 +28,29 @@ DialogFrame::DialogFrame(QDialog* dialog, const char* name, const QString& title
         corner->addWidget(label, 0, 0);
         m_pictures << label;
     }
-    m_info = new QLabel(dialog);
-    m_info->setObjectName("LabelInfo");
-    m_info->setWordWrap(true);
+    LabelInfo = new QLabel(this);
+    LabelInfo->setObjectName("LabelInfo");
+    LabelInfo->setWordWrap(true);
     auto* top = new QHBoxLayout;
     top->addLayout(corner);
-    top->addWidget(m_info, 1);
-    m_layout = new QVBoxLayout(dialog);
+    top->addWidget(LabelInfo, 1);
+    m_layout = new QVBoxLayout(this);
     m_layout->addLayout(top);
 }
 
 void DialogFrame::addButtons(const QString& okText, const QString& cancelText)
 {
-    m_ok = new QPushButton(okText, m_dialog);
-    m_ok->setObjectName("BitBtnOK");
-    m_ok->setDefault(true);
-    m_ok->setEnabled(false);
-    m_cancel = new QPushButton(cancelText, m_dialog);
-    m_cancel->setObjectName("BitBtnCancel");
+    BitBtnOK = new QPushButton(okText, this);
+    BitBtnOK->setObjectName("BitBtnOK");
+    BitBtnOK->setDefault(true);
+    BitBtnOK->setEnabled(false);
+    BitBtnCancel = new QPushButton(cancelText, this);
+    BitBtnCancel->setObjectName("BitBtnCancel");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(BitBtnOK);
+    buttons->addWidget(BitBtnCancel);
     m_layout->addLayout(buttons);
-    QObject::connect(m_ok, &QPushButton::clicked, m_dialog, &QDialog::accept);
-    QObject::connect(m_cancel, &QPushButton::clicked, m_dialog, &QDialog::reject);
+    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/KeyedMerge.h"
 #include "session/SessionPrompts.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -58,6 +60,16 @@ public:
     // after the object is gone; the caller ends its work and drops the object then.
     virtual std::unique_ptr<Progress> progress(const QString& caption, const QString& text,
                                                std::function<void()> cancelled) = 0;
+
+    // A file was changed elsewhere since it was read and these keys were changed both there and
+    // here: per key, keep mine or take theirs, with both values shown (a null value: the key is
+    // not set on that side). One answer per conflict, true keeping mine; nothing when cancelled,
+    // and then the file is not written. Those that cannot ask cancel.
+    virtual std::optional<QList<bool>> resolveEditConflicts(const QString& fileName,
+                                                            const QList<KeyConflict>& conflicts)
+    {
+        return std::nullopt;
+    }
 
     // Shortcuts for the common forms.
     void error(const QString& caption, const QString& text) { message(caption, text, Icon::Error, Ok); }

@@ -1,6 +1,10 @@
 #include "platform/QtPrompts.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QGridLayout>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -256,4 +260,54 @@ bool QtPrompts::gatewayMessage(const QString& gateway, const QString& text, bool
     box.setEscapeButton(decline);
     box.exec();
     return box.clickedButton() == accept;
+}
+
+std::optional<QList<bool>> QtPrompts::resolveEditConflicts(const QString& fileName,
+                                                           const QList<KeyConflict>& conflicts)
+{
+    QDialog dialog(parentWindow());
+    dialog.setObjectName(QStringLiteral("EditConflictDialog"));
+    dialog.setWindowTitle(QObject::tr("Changed by someone else"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* intro = new QLabel(QObject::tr("\"%1\" was changed elsewhere since it was read. These settings "
+                                         "were changed there and here; choose which to keep.")
+                                 .arg(QDir::toNativeSeparators(fileName)));
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QObject::tr("<b>Setting</b>")), 0, 0);
+    grid->addWidget(new QLabel(QObject::tr("<b>Keep mine</b>")), 0, 1);
+    grid->addWidget(new QLabel(QObject::tr("<b>Take theirs</b>")), 0, 2);
+    // A value "s:text" shows its text; a key not set on one side says so.
+    const auto shown = [](const QString& value) {
+        return value.isNull() ? QObject::tr("(not set)") : value.section(u':', 1);
+    };
+    QList<QRadioButton*> mine;
+    for (qsizetype i = 0; i < conflicts.size(); ++i) {
+        const KeyConflict& conflict = conflicts.at(i);
+        const int row = int(i) + 1;
+        auto* keep = new QRadioButton(shown(conflict.mine));
+        auto* take = new QRadioButton(shown(conflict.theirs));
+        auto* group = new QButtonGroup(&dialog);
+        group->addButton(keep);
+        group->addButton(take);
+        keep->setChecked(true);
+        auto* key = new QLabel(conflict.key);
+        key->setTextFormat(Qt::PlainText);
+        grid->addWidget(key, row, 0);
+        grid->addWidget(keep, row, 1);
+        grid->addWidget(take, row, 2);
+        mine.append(keep);
+    }
+    layout->addLayout(grid);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QList<bool> answers;
+    for (const QRadioButton* keep : std::as_const(mine))
+        answers.append(keep->isChecked());
+    return answers;
 }

@@ -19,4 +19,6 @@ public:
     bool connectUnverified(const QString& host, quint16 port) override;
     void trustNotStored(const Certificate& certificate, const QString& reason) override;
     bool gatewayMessage(const QString& gateway, const QString& text, bool consent) override;
+    std::optional<QList<bool>> resolveEditConflicts(const QString& fileName,
+                                                    const QList<KeyConflict>& conflicts) override;
 };

@@ -1,6 +1,8 @@
 #include "session/FreeRdpClientControl.h"
 
+#include "core/MonitorLayout.h"
 #include "core/PasswordStore.h"
+#include "core/ScaleFactors.h"
 #include "core/TQVAppInfo.h"
 
 #include <QClipboard>
@@ -97,6 +99,20 @@ QSize clampDesktop(QSize size)
     return {width, std::clamp(size.height(), MinDesktop, MaxDesktop)};
 }
 
+// The local screens as monitors of the remote desktop, in device pixels. Qt's high-DPI scaling keeps
+// each screen's origin in device pixels and scales only its size.
+QList<MonitorLayout::Monitor> screenMonitors(const QString& selected)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<QRect> rects;
+    for (const QScreen* screen : screens) {
+        const QRect logical = screen->geometry();
+        rects.append(
+            QRect(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize()));
+    }
+    return MonitorLayout::Layout(rects, int(screens.indexOf(QGuiApplication::primaryScreen())), selected);
+}
+
 } // namespace
 
 bool FreeRdpClientControl::JoinEndingSessions(std::chrono::milliseconds timeLimit)
@@ -150,8 +166,21 @@ bool FreeRdpClientControl::Connect(QString* error)
             *error = tr("The RDP engine cannot be initialised.");
         return false;
     }
-    const TRdpClientSettings& settings = Settings();
-    m_requestedSize = desktopSizeToRequest();
+    TRdpClientSettings settings = Settings();
+    settings.FullScreen = settings.FullScreen || settings.AllMonitors;
+    // A high-resolution screen: the desktop comes in device pixels, scaled by the server.
+    const ScaleFactors scale = ScaleFactors::ForDevicePixelRatio(devicePixelRatio());
+    settings.DesktopScaleFactor = scale.desktop;
+    settings.DeviceScaleFactor = scale.device;
+    // Several monitors are announced only for a full-screen session; one is no layout.
+    settings.Monitors.clear();
+    if (settings.FullScreen && (settings.AllMonitors || settings.UseMultimon))
+        settings.Monitors = screenMonitors(settings.SelectedMonitors);
+    if (settings.Monitors.size() < 2)
+        settings.Monitors.clear();
+    m_severalMonitors = !settings.Monitors.isEmpty();
+    m_requestedSize = settings.Monitors.isEmpty() ? desktopSizeToRequest()
+                                                  : MonitorLayout::Bounds(settings.Monitors).size();
     RdpConnection::Config config{settings, m_requestedSize,
                                  settings.ConfigPath.isEmpty() ? TQVAppInfo::StartDir() : settings.ConfigPath,
                                  passwordStore() != nullptr};
@@ -209,9 +238,10 @@ QSize FreeRdpClientControl::desktopSizeToRequest() const
     QSize logical(s.DesktopWidth, s.DesktopHeight);
     if (logical.width() <= 0 || logical.height() <= 0) {
         const QScreen* display = screen();
-        logical = s.FullScreen && display ? display->size() : size();
+        const bool fullScreen = s.FullScreen || s.AllMonitors;
+        logical = fullScreen && display ? display->size() : size();
         if (!isVisible() || logical.width() < MinDesktop || logical.height() < MinDesktop)
-            logical = s.FullScreen && display ? display->size() : FallbackDesktop;
+            logical = fullScreen && display ? display->size() : FallbackDesktop;
     }
     // One remote pixel per device pixel.
     return clampDesktop(logical * devicePixelRatio());
@@ -235,7 +265,9 @@ void FreeRdpClientControl::SetFullScreen(bool fullScreen)
 
 bool FreeRdpClientControl::FitDesktopTo(QSize viewSize)
 {
-    if (!m_connection || m_state != State::Connected || viewSize.isEmpty())
+    // A layout of several monitors stays as announced: one monitor of the window's size would
+    // replace it.
+    if (!m_connection || m_state != State::Connected || viewSize.isEmpty() || m_severalMonitors)
         return false;
     if (!m_displayControl) {
         m_pendingFit = viewSize; // the server may offer the channel a little later
@@ -275,13 +307,18 @@ void FreeRdpClientControl::paintEvent(QPaintEvent* event)
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(shown.target(), frame, QRectF(frame.rect()));
             } else {
-                const QRectF picture = QRectF(QPointF(0, 0), QSizeF(frame.size()) / ratio);
+                // One remote pixel on one device pixel: the painter works in device pixels here,
+                // so a fractional ratio neither blurs nor shifts the picture.
+                painter.save();
+                painter.scale(1 / ratio, 1 / ratio);
                 for (const QRect& area : event->region()) {
-                    const QRectF target = QRectF(area) & picture;
-                    if (!target.isEmpty())
-                        painter.drawImage(target, frame,
-                                          QRectF(target.topLeft() * ratio, target.size() * ratio));
+                    const QRect device =
+                        QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect() &
+                        frame.rect();
+                    if (!device.isEmpty())
+                        painter.drawImage(device.topLeft(), frame, device);
                 }
+                painter.restore();
             }
             uncovered -= shown.target().toAlignedRect();
         });
@@ -331,7 +368,7 @@ void FreeRdpClientControl::connectionConnected(QSize desktop)
         emit OnRemoteDesktopSizeChange(desktop.width(), desktop.height());
     if (!isVisible())
         m_connection->setOutputSuppressed(true);
-    if (Settings().FullScreen)
+    if (Settings().FullScreen || Settings().AllMonitors)
         SetFullScreen(true);
 }
 

@@ -116,6 +116,7 @@ private:
     QSize m_pendingFit;            // the view's size, asked for before the channel was ready
     bool m_displayControl = false; // the server offers the display control channel
     bool m_fullScreen = false;
+    bool m_severalMonitors = false; // the session announced a monitor layout of its own
     bool m_clipboardReady = false;
     QString m_lastRemoteText;
     QSet<quint16> m_held;      // keys the server sees held down

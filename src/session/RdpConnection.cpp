@@ -1,4 +1,5 @@
 #include "session/RdpConnection.h"
+#include "core/LogonName.h"
 
 #include "session/RdpClipboard.h"
 #include "session/RdpHooks.h"
@@ -273,8 +274,8 @@ void RdpConnection::sendMonitorLayout(QSize size)
         layout.Width = UINT32(size.width());
         layout.Height = UINT32(size.height());
         layout.Orientation = ORIENTATION_LANDSCAPE;
-        layout.DesktopScaleFactor = 100;
-        layout.DeviceScaleFactor = 100;
+        layout.DesktopScaleFactor = m_config.settings.DesktopScaleFactor;
+        layout.DeviceScaleFactor = m_config.settings.DeviceScaleFactor;
         display->SendMonitorLayout(display, 1, &layout);
     });
 }
@@ -625,6 +626,9 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
             return false;
         }
         answer = std::move(*asked);
+        const LogonName typed = LogonName::split(answer->user, answer->domain);
+        answer->user = typed.user;
+        answer->domain = typed.domain;
         if (m_logonToRemember) // an earlier answer the server refused
             m_logonToRemember->password.fill(QChar(0));
         m_logonToRemember.reset();

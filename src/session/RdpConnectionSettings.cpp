@@ -1,11 +1,14 @@
 // RdpConnection's settings for the engine: the control's settings, the redirections, the keyboard.
 #include "session/RdpConnection.h"
+#include "core/LogonName.h"
 
 #include "session/RdpFileBaseLayer.h"
 #include "session/RdpSharedDrive.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,6 +37,37 @@ DWORD keyboardLayout()
     return layout;
 }
 
+// The monitors of a full-screen session on several screens; fewer than two leave the engine with
+// one monitor of the desktop's size. The file never decides this (RdpFileBaseLayer): the control
+// worked the layout out from the screens.
+void applyMonitors(rdpSettings* s, const TRdpClientSettings& c)
+{
+    const UINT32 count = UINT32(std::min<qsizetype>(c.Monitors.size(), s->MonitorDefArraySize));
+    if (count < 2 || !s->MonitorDefArray) {
+        freerdp_settings_set_bool(s, FreeRDP_UseMultimon, FALSE);
+        freerdp_settings_set_uint32(s, FreeRDP_MonitorCount, 0);
+        return;
+    }
+    for (UINT32 i = 0; i < count; ++i) {
+        const MonitorLayout::Monitor& monitor = c.Monitors.at(i);
+        rdpMonitor& def = s->MonitorDefArray[i];
+        def = rdpMonitor{};
+        def.x = monitor.rect.x();
+        def.y = monitor.rect.y();
+        def.width = monitor.rect.width();
+        def.height = monitor.rect.height();
+        def.is_primary = monitor.primary ? TRUE : FALSE;
+        def.orig_screen = i;
+        def.attributes.orientation = ORIENTATION_LANDSCAPE;
+        def.attributes.desktopScaleFactor = c.DesktopScaleFactor;
+        def.attributes.deviceScaleFactor = c.DeviceScaleFactor;
+    }
+    freerdp_settings_set_uint32(s, FreeRDP_MonitorCount, count);
+    freerdp_settings_set_bool(s, FreeRDP_HasMonitorAttributes, TRUE);
+    freerdp_settings_set_bool(s, FreeRDP_SpanMonitors, FALSE);
+    freerdp_settings_set_bool(s, FreeRDP_UseMultimon, TRUE);
+}
+
 bool isSerialDevice(const QString& name)
 {
     return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
@@ -51,11 +85,15 @@ void RdpConnection::applySettings()
     const TRdpEndpoint endpoint = ResolveEndpoint(c.Server, c.RDPPort);
     freerdp_settings_set_string(s, FreeRDP_ServerHostname, endpoint.host.toUtf8().constData());
     freerdp_settings_set_uint32(s, FreeRDP_ServerPort, UINT32(endpoint.port));
-    setText(s, FreeRDP_Username, c.UserName);
-    setText(s, FreeRDP_Domain, c.Domain);
+    const LogonName logon = LogonName::split(c.UserName, c.Domain);
+    setText(s, FreeRDP_Username, logon.user);
+    setText(s, FreeRDP_Domain, logon.domain);
     freerdp_settings_set_uint32(s, FreeRDP_DesktopWidth, UINT32(m_config.desktop.width()));
     freerdp_settings_set_uint32(s, FreeRDP_DesktopHeight, UINT32(m_config.desktop.height()));
     freerdp_settings_set_uint32(s, FreeRDP_ColorDepth, UINT32(c.ColorDepth));
+    freerdp_settings_set_uint32(s, FreeRDP_DesktopScaleFactor, c.DesktopScaleFactor);
+    freerdp_settings_set_uint32(s, FreeRDP_DeviceScaleFactor, c.DeviceScaleFactor);
+    applyMonitors(s, c);
     freerdp_settings_set_bool(s, FreeRDP_ConsoleSession, c.ConnectToServerConsole);
     setText(s, FreeRDP_AlternateShell, c.StartProgram);
     setText(s, FreeRDP_ShellWorkingDirectory, c.WorkDir);

@@ -87,6 +87,7 @@ bool SessionManager::Connect(TQVRDElement* element, QString* error)
         return false;
     }
     frame->MsRdpClient()->Settings().SharedFolder = m_sharedFolder;
+    frame->SetFullScreenOnAllMonitors(m_allMonitorsOnce.remove(element));
     frame->MsRdpClient()->SetPasswordStore(
         m_passwordStore, m_passwordStore && m_passwordKey ? m_passwordKey(element) : QString());
     return frame->Connect(error);
@@ -114,6 +115,7 @@ void SessionManager::Disconnect(TQVRDElement* element)
 void SessionManager::Forget(const TQVRDElement* element)
 {
     m_sessions.remove(element);
+    m_allMonitorsOnce.remove(element);
 }
 
 void SessionManager::Watch(Session* session, TRdpClientControl* control)

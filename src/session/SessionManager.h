@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,9 @@ public:
     // setting is refused or the connection cannot be started.
     bool Connect(TQVRDElement* element, QString* error = nullptr);
     void Disconnect(TQVRDElement* element);
+    // The element's next Connect is full screen on all monitors ("Full screen on all monitors");
+    // the connects after it follow its file again.
+    void SetAllMonitorsOnce(const TQVRDElement* element) { m_allMonitorsOnce.insert(element); }
     // Forgets the element's session, as when the element leaves the catalogue.
     void Forget(const TQVRDElement* element);
 
@@ -77,6 +81,7 @@ private:
     QHash<const TQVRDElement*, QPointer<Session>> m_sessions;
     int m_abandonAfter = 3000;
     QString m_sharedFolder;
+    QSet<const TQVRDElement*> m_allMonitorsOnce;
     PasswordStore* m_passwordStore = nullptr;
     PasswordKey m_passwordKey;
 };

@@ -1,9 +1,12 @@
 #include "session/TFrameRDP.h"
 
+#include "core/MonitorLayout.h"
+
 #include "session/TRdpClientSettings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -128,6 +131,7 @@ void TFrameRDP::showViewFullScreen()
     // A top-level window of its own on the screen the session is on: the control itself cannot be
     // full screen, as the view that scrolls it would keep its size.
     QScreen* screen = window()->screen();
+    const QRect monitors = monitorsArea();
     m_fullScreenWindow = new QWidget(this, Qt::Window);
     m_fullScreenWindow->setObjectName(QStringLiteral("SessionFullScreen"));
     m_fullScreenWindow->setWindowTitle(sessionName());
@@ -136,11 +140,43 @@ void TFrameRDP::showViewFullScreen()
     m_scrolledInFrame = {m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value()};
     (new QVBoxLayout(m_fullScreenWindow))->setContentsMargins(0, 0, 0, 0);
     moveViewTo(m_fullScreenWindow);
-    if (screen)
-        m_fullScreenWindow->setGeometry(screen->geometry());
-    m_fullScreenWindow->showFullScreen();
+    if (!monitors.isEmpty()) {
+        // Over every screen the session announced: one borderless window, as a window manager's
+        // full screen covers one screen only.
+        m_fullScreenWindow->setWindowFlag(Qt::FramelessWindowHint);
+        m_fullScreenWindow->setGeometry(monitors);
+        m_fullScreenWindow->show();
+    } else {
+        if (screen)
+            m_fullScreenWindow->setGeometry(screen->geometry());
+        m_fullScreenWindow->showFullScreen();
+    }
     m_fullScreenWindow->activateWindow();
     m_control->setFocus(Qt::OtherFocusReason);
+}
+
+QRect TFrameRDP::monitorsArea() const
+{
+    const TRdpClientSettings& s = m_control->Settings();
+    if (!s.AllMonitors && !(s.UseMultimon && s.FullScreen))
+        return {};
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<QRect> rects;
+    for (const QScreen* screen : screens)
+        rects.append(screen->geometry());
+    const QList<MonitorLayout::Monitor> monitors = MonitorLayout::Layout(
+        rects, int(screens.indexOf(QGuiApplication::primaryScreen())), s.SelectedMonitors);
+    if (monitors.size() < 2)
+        return {};
+    QRect area;
+    for (const MonitorLayout::Monitor& monitor : monitors)
+        area |= rects.at(monitor.screen);
+    return area;
+}
+
+void TFrameRDP::SetFullScreenOnAllMonitors(bool on)
+{
+    m_control->Settings().AllMonitors = on;
 }
 
 void TFrameRDP::showViewInFrame()

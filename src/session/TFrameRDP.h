@@ -40,6 +40,9 @@ public:
     void Disconnect() { m_control->Disconnect(); }
     bool FullScreen() const { return m_control->FullScreen(); }
     void SetFullScreen(bool fullScreen) { m_control->SetFullScreen(fullScreen); }
+    // "Full screen on all monitors" for the next connect: the session is full screen and announces
+    // the local screens as its monitors; its full-screen window covers them all.
+    void SetFullScreenOnAllMonitors(bool on);
     // The full-screen window that holds the view while the session is full screen; else nullptr.
     QWidget* FullScreenWindow() const { return m_fullScreenWindow; }
 
@@ -62,6 +65,9 @@ private:
     void hideNotice();
     void placeNotice();
     void fitDesktop();
+    // The screens a full-screen session covers, in the window system's coordinates, when it
+    // announces several monitors; empty for one screen.
+    QRect monitorsArea() const;
     void showViewFullScreen();
     void showViewInFrame();
     // Puts the view, and the notice over it, into holder's layout.

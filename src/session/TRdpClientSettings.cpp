@@ -55,5 +55,7 @@ QString ApplyRDPFile(const TRDPFile& file, TRdpClientSettings& s)
     s.AuthenticationLevel = file.AuthenticationLevel;
     s.RedirectClipboard = IntToBool(file.RedirectClipboard);
     s.RedirectPOSDevices = IntToBool(file.RedirectPosDevices);
+    s.UseMultimon = file.OtherValue(u"use multimon").trimmed() == u"1";
+    s.SelectedMonitors = file.OtherValue(u"selectedmonitors");
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MonitorLayout.h"
 #include "core/ServerEndpoint.h"
 
 #include <QString>
@@ -65,6 +66,20 @@ struct TRdpClientSettings
     // The connection file's lines: the engine's own parser reads them first, and the settings above
     // overrule what it made of them (RdpFileBaseLayer).
     QStringList FileLines;
+
+    // Several monitors: the file's "use multimon" and "selectedmonitors" (screen numbers from 0),
+    // and the program's "Full screen on all monitors", which also makes the session full screen.
+    // Either one makes a full-screen session announce the local screens as its monitors.
+    bool UseMultimon = false;
+    QString SelectedMonitors;
+    bool AllMonitors = false;
+
+    // Worked out by the control when it connects, from the screens it is shown on: the monitors
+    // announced (fewer than two: none, one desktop of the requested size) and the scale factors of
+    // a high-resolution screen, which display-control resizes carry too.
+    QList<MonitorLayout::Monitor> Monitors;
+    quint32 DesktopScaleFactor = 100;
+    quint32 DeviceScaleFactor = 100;
 };
 
 // Configures the settings from a connection file in the control's fixed order of 24 steps. Stops at

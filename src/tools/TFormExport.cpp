@@ -24,7 +24,17 @@ using namespace WizardParts;
 
 namespace {
 
-constexpr int ExportPicture = 51;
+const WizardPages::Design ExportWizard{
+    "FormExport",
+    QStringLiteral("Export"),
+    QSize(551, 393),
+    QStringLiteral("&Export"),
+    51,
+    QStringLiteral("With this Wizzard you can export your RDP Server."),
+    QStringLiteral("Select \"export to\" and click on \"next\" in order to continue the procedure."),
+    QStringLiteral("Export Type"),
+    {QStringLiteral("Clipboard"), "RadioButtonClipboard"},
+    {QStringLiteral("CSV File"), "RadioButtonCSV"}};
 
 QString DefaultDocumentsFolder()
 {
@@ -36,26 +46,13 @@ QString DefaultDocumentsFolder()
 
 TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(DefaultDocumentsFolder())
 {
-    m_wizard = new WizardPages(this, "FormExport", QStringLiteral("Export"), QSize(551, 393),
-                               QStringLiteral("&Export"));
+    m_wizard = new WizardPages(this, ExportWizard);
     PageControl = m_wizard->pages();
-    const auto page = [this](const char* name) { return m_wizard->addPage(name); };
-    TabSheetStart = page("TabSheetStart");
-    TabSheet1 = page("TabSheet1");
-    TabSheet2 = page("TabSheet2");
-    TabSheet3 = page("TabSheet3");
-    TabSheetFinish = page("TabSheetFinish");
-
     // 0: welcome and target.
-    const WelcomeChoice target = welcomePage(
-        TabSheetStart, ExportPicture, QStringLiteral("With this Wizzard you can export your RDP Server."),
-        QStringLiteral("Select \"export to\" and click on \"next\" in order to continue the procedure."),
-        QStringLiteral("Export Type"), QStringLiteral("Clipboard"), "RadioButtonClipboard",
-        QStringLiteral("CSV File"), "RadioButtonCSV");
-    RadioButtonClipboard = target.first;
-    RadioButtonCSV = target.second;
+    TabSheetStart = m_wizard->addWelcomePage("TabSheetStart", RadioButtonClipboard, RadioButtonCSV);
 
     // 1: fields, captions, separator.
+    TabSheet1 = m_wizard->addPage("TabSheet1");
     QVBoxLayout* fields = headedPage(TabSheet1, QStringLiteral("Export RDP Server"),
                                      QStringLiteral("Select field names to export"));
     fields->addWidget(new QLabel(QStringLiteral("Field Names"), TabSheet1));
@@ -78,6 +75,7 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(Def
     fields->addLayout(options);
 
     // 2: the servers, in an overview of the wizard's own.
+    TabSheet2 = m_wizard->addPage("TabSheet2");
     QVBoxLayout* rows = headedPage(TabSheet2, QStringLiteral("Export RDP Server"),
                                    QStringLiteral("Select server entires you want to export"));
     FrameOverview = new TFrameOverview(TabSheet2);
@@ -101,35 +99,22 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent), DocumentsFolder(Def
             });
 
     // 3: the file name and where it leads.
+    TabSheet3 = m_wizard->addPage("TabSheet3");
     QVBoxLayout* file = headedPage(TabSheet3, QStringLiteral("Export RDP Server"),
                                    QStringLiteral("Select CSV export filename "));
-    auto* fileLabel = new QLabel(QStringLiteral("CVS Filen&ame"), TabSheet3);
-    EditCSV = new QLineEdit(TabSheet3);
-    EditCSV->setObjectName("EditCSV");
-    fileLabel->setBuddy(EditCSV);
-    SpeedButton2 = new QToolButton(TabSheet3);
-    SpeedButton2->setObjectName("SpeedButton2");
-    SpeedButton2->setIcon(ImageLists::icon16(9));
-    SpeedButton2->setToolTip(QStringLiteral("Find File"));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(EditCSV, 1);
-    fileRow->addWidget(SpeedButton2);
+    EditCSV =
+        fileRow(file, TabSheet3, QStringLiteral("CVS Filen&ame"), "EditCSV", SpeedButton2, "SpeedButton2");
     LabelCSVPath = new QLabel(TabSheet3);
     LabelCSVPath->setObjectName("LabelCSVPath");
     LabelCSVPath->setWordWrap(true);
     LabelCSVPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    file->addWidget(fileLabel);
-    file->addLayout(fileRow);
     file->addWidget(LabelCSVPath);
     file->addStretch();
     connect(EditCSV, &QLineEdit::textChanged, this, &TFormExport::ShowCSVPath);
 
     // 4: done.
-    QVBoxLayout* finish = stripPage(TabSheetFinish, ExportPicture);
-    finish->addWidget(boldLabel(QStringLiteral("Complete Wizzard"), TabSheetFinish));
-    finish->addWidget(
-        new QLabel(QStringLiteral("To complete wizzard click the \"finish\" button."), TabSheetFinish));
-    finish->addSpacing(12);
+    QVBoxLayout* finish = m_wizard->addFinishPage(
+        "TabSheetFinish", QStringLiteral("To complete wizzard click the \"finish\" button."), TabSheetFinish);
     LabelSaved = new QLabel(TabSheetFinish);
     LabelSaved->setObjectName("LabelSaved");
     LabelSaved->setWordWrap(true);

@@ -22,7 +22,17 @@ using namespace WizardParts;
 
 namespace {
 
-constexpr int ImportPicture = 44;
+const WizardPages::Design ImportWizard{
+    "FormImport",
+    QStringLiteral("Import"),
+    QSize(620, 420),
+    QStringLiteral("&Import"),
+    44,
+    QStringLiteral("With this Wizzard you can import new RDP Server."),
+    QStringLiteral("Select import type and click on \"next\" in order to continue the procedure. "),
+    QStringLiteral("Import Type"),
+    {QStringLiteral("Royal TS File"), "RadioButtonTS"},
+    {QStringLiteral("CSV File"), "RadioButtonCSV"}};
 
 QTreeWidget* MakeList(QWidget* parent, const char* name)
 {
@@ -41,58 +51,25 @@ QTreeWidget* MakeList(QWidget* parent, const char* name)
     return list;
 }
 
-// A file name box with its label and "Find File" button.
-QLineEdit* FileRow(QVBoxLayout* body, QWidget* page, const QString& label, const char* editName,
-                   QToolButton*& findButton, const char* buttonName)
-{
-    auto* caption = new QLabel(label, page);
-    auto* edit = new QLineEdit(page);
-    edit->setObjectName(QString::fromLatin1(editName));
-    caption->setBuddy(edit);
-    findButton = new QToolButton(page);
-    findButton->setObjectName(QString::fromLatin1(buttonName));
-    findButton->setIcon(ImageLists::icon16(9));
-    findButton->setToolTip(QStringLiteral("Find File"));
-    auto* row = new QHBoxLayout;
-    row->addWidget(edit, 1);
-    row->addWidget(findButton);
-    body->addWidget(caption);
-    body->addLayout(row);
-    return edit;
-}
-
 } // namespace
 
 TFormImport::TFormImport(QWidget* parent) : QDialog(parent), m_reader(new ImportFileReader(this))
 {
-    m_wizard = new WizardPages(this, "FormImport", QStringLiteral("Import"), QSize(620, 420),
-                               QStringLiteral("&Import"));
+    m_wizard = new WizardPages(this, ImportWizard);
     PageControl = m_wizard->pages();
-    const auto page = [this](const char* name) { return m_wizard->addPage(name); };
-    TabSheet0 = page("TabSheet0");
-    TabSheet1 = page("TabSheet1");
-    TabSheet2 = page("TabSheet2");
-    TabSheet3 = page("TabSheet3");
-    TabSheet4 = page("TabSheet4");
-    TabSheet5 = page("TabSheet5");
-
     // 0: welcome and import type.
-    const WelcomeChoice type = welcomePage(
-        TabSheet0, ImportPicture, QStringLiteral("With this Wizzard you can import new RDP Server."),
-        QStringLiteral("Select import type and click on \"next\" in order to continue the procedure. "),
-        QStringLiteral("Import Type"), QStringLiteral("Royal TS File"), "RadioButtonTS",
-        QStringLiteral("CSV File"), "RadioButtonCSV");
-    RadioButtonTS = type.first;
-    RadioButtonCSV = type.second;
+    TabSheet0 = m_wizard->addWelcomePage("TabSheet0", RadioButtonTS, RadioButtonCSV);
 
     // 1: Royal TS file name.
+    TabSheet1 = m_wizard->addPage("TabSheet1");
     QVBoxLayout* tsFile = headedPage(TabSheet1, QStringLiteral("Import Royal TS file"),
                                      QStringLiteral("Select Royal TS import filename "));
-    edtTSFile = FileRow(tsFile, TabSheet1, QStringLiteral("Royal TS Filen&ame"), "edtTSFile", SpeedButton1,
+    edtTSFile = fileRow(tsFile, TabSheet1, QStringLiteral("Royal TS Filen&ame"), "edtTSFile", SpeedButton1,
                         "SpeedButton1");
     tsFile->addStretch();
 
     // 2: the Royal TS file's servers.
+    TabSheet2 = m_wizard->addPage("TabSheet2");
     QVBoxLayout* tsList = headedPage(TabSheet2, QStringLiteral("Import Royal TS file"),
                                      QStringLiteral("Which source would you like to use? "), &Label9);
     Label9->setObjectName("Label9");
@@ -103,10 +80,11 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent), m_reader(new Import
     tsList->addWidget(CheckBoxOverride);
 
     // 3: CSV file name and its separator.
+    TabSheet3 = m_wizard->addPage("TabSheet3");
     QVBoxLayout* csvFile = headedPage(TabSheet3, QStringLiteral("Import CSV file"),
                                       QStringLiteral("Select CSV import filename "));
     EditCSV =
-        FileRow(csvFile, TabSheet3, QStringLiteral("CVS Filen&ame"), "EditCSV", SpeedButton2, "SpeedButton2");
+        fileRow(csvFile, TabSheet3, QStringLiteral("CVS Filen&ame"), "EditCSV", SpeedButton2, "SpeedButton2");
     auto* separatorLabel = new QLabel(QStringLiteral("&Separator"), TabSheet3);
     EditCSVSeparator = new QLineEdit(QStringLiteral(";"), TabSheet3);
     EditCSVSeparator->setObjectName("EditCSVSeparator");
@@ -117,6 +95,7 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent), m_reader(new Import
     csvFile->addStretch();
 
     // 4: the CSV file's servers and how its columns were mapped.
+    TabSheet4 = m_wizard->addPage("TabSheet4");
     QVBoxLayout* csvList =
         headedPage(TabSheet4, QStringLiteral("Import CSV file"), QStringLiteral("Map your fieldvalues"));
     csvList->addWidget(new QLabel(QStringLiteral("CSV File"), TabSheet4));
@@ -134,11 +113,8 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent), m_reader(new Import
     csvList->addWidget(overrideCsv);
 
     // 5: done, with the outcome.
-    QVBoxLayout* finish = stripPage(TabSheet5, ImportPicture);
-    finish->addWidget(boldLabel(QStringLiteral("Complete Wizzard"), TabSheet5));
-    finish->addWidget(
-        new QLabel(QStringLiteral("To complete wizzard click the \"finish\"  button."), TabSheet5));
-    finish->addSpacing(12);
+    QVBoxLayout* finish = m_wizard->addFinishPage(
+        "TabSheet5", QStringLiteral("To complete wizzard click the \"finish\"  button."), TabSheet5);
     LabelResult = new QLabel(TabSheet5);
     LabelResult->setObjectName("LabelResult");
     MemoResult = new QPlainTextEdit(TabSheet5);

@@ -15,16 +15,15 @@ const QString NextText = QStringLiteral("&Next >");
 
 } // namespace
 
-WizardPages::WizardPages(QDialog* dialog, const char* name, const QString& title, QSize size,
-                         QString actionText)
-    : QObject(dialog), m_dialog(dialog), m_actionText(std::move(actionText))
+WizardPages::WizardPages(QDialog* dialog, const Design& design)
+    : QObject(dialog), m_dialog(dialog), m_design(design)
 {
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setWindowTitle(title);
+    dialog->setObjectName(QString::fromLatin1(design.name));
+    dialog->setWindowTitle(design.title);
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint);
     dialog->setModal(true);
-    dialog->resize(size);
+    dialog->resize(design.size);
     m_pages = new QStackedWidget(dialog);
     m_pages->setObjectName("PageControl");
 }
@@ -62,6 +61,27 @@ QWidget* WizardPages::addPage(const char* name)
     sheet->setObjectName(QString::fromLatin1(name));
     m_pages->addWidget(sheet);
     return sheet;
+}
+
+QWidget* WizardPages::addWelcomePage(const char* name, QRadioButton*& first, QRadioButton*& second)
+{
+    QWidget* page = addPage(name);
+    const WizardParts::WelcomeChoice choice = WizardParts::welcomePage(
+        page, m_design.picture, m_design.intro, m_design.howTo, m_design.choiceTitle, m_design.first.text,
+        m_design.first.name, m_design.second.text, m_design.second.name);
+    first = choice.first;
+    second = choice.second;
+    return page;
+}
+
+QVBoxLayout* WizardPages::addFinishPage(const char* name, const QString& howToFinish, QWidget*& page)
+{
+    page = addPage(name);
+    QVBoxLayout* finish = WizardParts::stripPage(page, m_design.picture);
+    finish->addWidget(WizardParts::boldLabel(QStringLiteral("Complete Wizzard"), page));
+    finish->addWidget(new QLabel(howToFinish, page));
+    finish->addSpacing(12);
+    return finish;
 }
 
 void WizardPages::setStep(QWidget* page, std::function<void()> next, QWidget* back)
@@ -109,7 +129,7 @@ void WizardPages::finish()
 
 void WizardPages::offerAction()
 {
-    m_next->setText(m_actionText);
+    m_next->setText(m_design.actionText);
 }
 
 void WizardPages::goNext()

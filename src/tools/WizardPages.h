@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -9,8 +10,9 @@
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
-class QSize;
+class QRadioButton;
 class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
 
 // The pages of a wizard and its Back, Next and Cancel buttons, with the way between the pages kept
@@ -23,12 +25,37 @@ class WizardPages : public QObject
     Q_OBJECT
 
 public:
-    // Makes the dialog a modal wizard of the given size with its pages in a stack ("PageControl").
-    // actionText is what Next says on the page that does the wizard's work.
-    WizardPages(QDialog* dialog, const char* name, const QString& title, QSize size, QString actionText);
+    // What a wizard looks like: the dialog's name, title and size; what Next says on the page that
+    // does the wizard's work; the picture of the first and the last page; the welcome texts of the
+    // first page and its two choices, the first one ticked.
+    struct Choice
+    {
+        QString text;
+        const char* name;
+    };
+    struct Design
+    {
+        const char* name;
+        QString title;
+        QSize size;
+        QString actionText;
+        int picture;
+        QString intro;
+        QString howTo;
+        QString choiceTitle;
+        Choice first;
+        Choice second;
+    };
 
+    // Makes the dialog a modal wizard with its pages in a stack ("PageControl").
+    WizardPages(QDialog* dialog, const Design& design);
+
+    // Adds the first page: the picture strip, the welcome texts and the two choices.
+    QWidget* addWelcomePage(const char* name, QRadioButton*& first, QRadioButton*& second);
     // Adds an empty, named page; the first added is where the wizard starts, the last where it ends.
     QWidget* addPage(const char* name);
+    // Adds the last page: the picture strip and how to finish; returns the layout below the text.
+    QVBoxLayout* addFinishPage(const char* name, const QString& howToFinish, QWidget*& page);
     // Puts a line and the row of buttons below the pages and returns the row, where a dialog may put
     // more in front of the buttons. Called after the pages are filled, so that Tab reaches the
     // buttons last.
@@ -64,7 +91,7 @@ private:
     QWidget* lastPage() const;
 
     QDialog* m_dialog;
-    QString m_actionText;
+    Design m_design;
     QStackedWidget* m_pages;
     QHBoxLayout* m_buttonRow = nullptr;
     QPushButton* m_back = nullptr;

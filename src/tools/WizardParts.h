@@ -5,9 +5,11 @@
 
 #include <QFont>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -71,6 +73,26 @@ inline QPushButton* button(const QString& text, const char* name, QWidget* paren
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// A file name box with its label and "Find File" button.
+inline QLineEdit* fileRow(QVBoxLayout* body, QWidget* page, const QString& label, const char* editName,
+                          QToolButton*& findButton, const char* buttonName)
+{
+    auto* caption = new QLabel(label, page);
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(QString::fromLatin1(editName));
+    caption->setBuddy(edit);
+    findButton = new QToolButton(page);
+    findButton->setObjectName(QString::fromLatin1(buttonName));
+    findButton->setIcon(ImageLists::icon16(9));
+    findButton->setToolTip(QStringLiteral("Find File"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(findButton);
+    body->addWidget(caption);
+    body->addLayout(row);
+    return edit;
 }
 
 // The first page of a wizard: its picture strip, the welcome texts and the choice of what to do,

@@ -2,6 +2,12 @@
 // what their rows do, and the overview table as start-up, refresh and status need it.
 #include "app/TFormMain.h"
 
+#include "app/SessionTabs.h"
+
+#include "views/ServerTreePanel.h"
+
+#include "views/OptionsPage.h"
+
 #include "app/TDockPanel.h"
 #include "app/TreeNode.h"
 
@@ -12,8 +18,7 @@
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
 #include "views/ServerListPanel.h"
-#include "views/TFrameOverview.h"
-#include "views/TOverviewModel.h"
+#include "views/OverviewPage.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,12 +50,12 @@ void TFormMain::LinkFavorites()
 
 void TFormMain::addSelectedServerToFavorites()
 {
-    QTreeWidgetItem* node = TreeViewRDP->currentItem();
-    TQVRDElement* element = TreeNode::Element(node);
+    TQVRDElement* element = m_serverTree->currentServer();
     if (!element || m_catalogue->IsFavorite(element))
         return;
     // The rows and the catalogue's favourites stay in the same order.
-    m_favorites->appendRow({node->text(0), element->FileName, QString(), 0, element->StatusImageIndex});
+    m_favorites->appendRow(
+        {m_serverTree->currentCaption(), element->FileName, QString(), 0, element->StatusImageIndex});
     QList<FavoriteEntry> favorites = m_catalogue->Favorites();
     favorites.append({element->Name, element->FileName});
     m_catalogue->SetFavorites(favorites);
@@ -74,7 +79,7 @@ void TFormMain::storeFavoriteOrder()
 
 void TFormMain::showListedServer(const QString& fileName)
 {
-    if (Closing || !CheckBoxAutoSelectServer->isChecked())
+    if (Closing || !m_options->autoSelectServer())
         return;
     if (TQVRDElement* element = m_catalogue->FindByFile(fileName))
         UpdateServerNode(element, true, nullptr, -1, -1);
@@ -92,61 +97,27 @@ void TFormMain::SelectAndConnect(TQVRDElement* element)
     if (!UpdateServerNode(element, true, nullptr, -1, -1)) {
         // A server whose file vanished while its session runs has no node to select: the row shows
         // its session, and never connects whatever the tree has selected.
-        if (TDockPanel* page = m_sessionPages.value(element)) {
-            SetMainTabVisible(page, true);
-            TabContainerDockSiteMain->setCurrentWidget(page);
-        }
+        if (TDockPanel* page = m_tabs->sessionPage(element))
+            m_tabs->showPage(page);
         return;
     }
     if (DockPanelServer->isVisible())
-        TreeViewRDP->setFocus();
-    acServerConnectToggleExecute();
-}
-
-void TFormMain::ApplyOverviewColumnWidths()
-{
-    QHeaderView* header = FrameOverview->ListViewOverviewFilter->header();
-    for (QAction* item : {mitUsername, mitDomain, mitConnectionTime, mitDescription, mitFolder, mitFilename,
-                          mitRDPPort, mitSmartSize, mitConnectToConsole, mitAlias}) {
-        for (int column = 0; column < FrameOverview->OverviewModel->columnCount(); ++column)
-            if (FrameOverview->OverviewModel->headerData(column, Qt::Horizontal).toString() == item->text()) {
-                header->resizeSection(column, item->property("Tag").toInt());
-                break;
-            }
-    }
+        m_serverTree->setFocus();
+    connectOrShowSelectedServer();
 }
 
 void TFormMain::ClearOverview()
 {
-    FrameOverview->OverviewModel->Clear();
+    m_overview->clear();
 }
 
 void TFormMain::RebuildOverview()
 {
-    FrameOverview->OverviewModel->Rebuild(m_catalogue->Elements(), EditFilter->text(),
-                                          GetConnectionRootFolder());
+    m_overview->rebuild(m_catalogue->Elements(), GetConnectionRootFolder());
 }
 
-void TFormMain::ScrollOverviewTo(TQVRDElement* element)
+void TFormMain::lookForServer()
 {
-    const int row = FrameOverview->OverviewModel->Row(element);
-    if (row >= 0)
-        FrameOverview->ListViewOverviewFilter->scrollTo(FrameOverview->OverviewModel->index(row, 0));
-}
-
-void TFormMain::SetOverviewFilter(const QString& text)
-{
-    EditFilter->setText(QDir::toNativeSeparators(text));
-}
-
-void TFormMain::SetOverviewConnectTime(TQVRDElement* element)
-{
-    // The cell reads the element's ConnectTime itself; the row only needs repainting.
-    FrameOverview->OverviewModel->RowChanged(element);
-}
-
-void TFormMain::PrepareServerTaskGrid()
-{
-    // The grid brings its own column captions; the menu shows the tasks loaded with the settings.
-    ButtonReadServerTasksClick();
+    m_tabs->showPage(m_tabs->page(SessionTabs::FixedPage::Overview));
+    m_overview->focusFilter();
 }

@@ -1,6 +1,9 @@
 #include "views/PaneHeight.h"
 
+#include "app/TPropertiesStore.h"
+
 #include <QEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QTimer>
 #include <QVariant>
@@ -70,4 +73,15 @@ void setPaneHeight(QWidget* pane, int height)
         sizes[other] = qMax(0, sizes[other] + sizes[index] - height);
     sizes[index] = height;
     splitter->setSizes(sizes);
+}
+
+void registerPaneHeight(TPropertiesStore& store, QWidget* pane)
+{
+    const QPointer<QWidget> guard(pane);
+    store.AddEntry(
+        pane, "Height", [guard] { return guard ? QVariant(guard->height()) : QVariant(); },
+        [guard](const QVariant& height) {
+            if (guard)
+                setPaneHeight(guard, height.toInt());
+        });
 }

@@ -81,48 +81,123 @@ TOverviewModel::TOverviewModel(QObject* parent) : QAbstractTableModel(parent), m
 void TOverviewModel::Rebuild(const TQVRDElementList& elements, const QString& filter,
                              const QString& rootFolder)
 {
-    beginResetModel();
-    m_rows.clear();
-    m_checked.clear();
-    for (int i = 0; i < elements.Count(); ++i) {
-        TQVRDElement* element = elements.Items(i);
-        if (MatchesFilter(*element, filter))
-            m_rows.push_back(element);
-    }
-    LinkRows();
-    m_rootFolder = rootFolder.endsWith(u'/') ? rootFolder.chopped(1) : rootFolder;
+    std::vector<TQVRDElement*> listed(size_t(elements.Count()));
+    for (int i = 0; i < elements.Count(); ++i)
+        listed[size_t(i)] = elements.Items(i);
+    const bool sameList = m_index.IsBuiltFor(listed);
+    if (!sameList)
+        m_index.Build(std::move(listed));
+    // A text that holds the last one matches only rows that the last one matched.
+    const bool narrowing = sameList && m_rowsFollowIndex && !m_textsChanged && filter.contains(m_filter);
+    std::vector<int> matched = m_index.Matching(filter, narrowing ? &m_matched : nullptr);
+
+    const QString root = rootFolder.endsWith(u'/') ? rootFolder.chopped(1) : rootFolder;
+    const bool sameRoot = root == m_rootFolder;
+    m_rootFolder = root;
     const QLocale locale;
     m_dateFormat = locale.dateFormat(QLocale::ShortFormat);
     m_dateTimeFormat = DateTimeFormat(locale);
+    const bool told = sameList && sameRoot && m_rowsFollowIndex && m_checked.isEmpty() && ChangeRows(matched);
+    if (!told) {
+        beginResetModel();
+        m_checked.clear();
+        m_rows.clear();
+        m_rows.reserve(matched.size());
+        for (const int i : matched)
+            m_rows.push_back(m_index.Elements()[size_t(i)]);
+        endResetModel();
+    }
+    m_matched = std::move(matched);
+    m_filter = filter;
+    m_rowsFollowIndex = true;
+    m_textsChanged = false;
     m_nameCaption = QStringLiteral("Name (%1)").arg(m_rows.size());
-    endResetModel();
     emit headerDataChanged(Qt::Horizontal, ColName, ColName);
+}
+
+bool TOverviewModel::ChangeRows(const std::vector<int>& matched)
+{
+    // Runs of positions only in the old rows (removed) and only in the new (inserted), both
+    // ascending; a keystroke that narrows a few servers down gives few of them.
+    constexpr int MostRuns = 32;
+    struct Run
+    {
+        int at;    // row where the run starts, in the rows as they are when it is applied
+        int count; // rows removed or inserted
+    };
+    std::vector<Run> removed, inserted;
+    const auto extend = [](std::vector<Run>& runs, int row) {
+        if (!runs.empty() && runs.back().at + runs.back().count == row)
+            ++runs.back().count;
+        else
+            runs.push_back({row, 1});
+        return runs.size() <= size_t(MostRuns);
+    };
+    size_t o = 0, n = 0;
+    int kept = 0; // rows before this point that stay
+    while (o < m_matched.size() || n < matched.size()) {
+        if (n == matched.size() || (o < m_matched.size() && m_matched[o] < matched[n])) {
+            if (!extend(removed, int(o)))
+                return false;
+            ++o;
+        } else if (o == m_matched.size() || matched[n] < m_matched[o]) {
+            if (!extend(inserted, int(n)))
+                return false;
+            ++n;
+        } else {
+            ++o, ++n, ++kept;
+        }
+    }
+    // Removals last to first keep the earlier rows where they are; then insertions first to last
+    // land where the new rows are.
+    for (auto run = removed.rbegin(); run != removed.rend(); ++run) {
+        beginRemoveRows(QModelIndex(), run->at, run->at + run->count - 1);
+        m_rows.erase(m_rows.begin() + run->at, m_rows.begin() + run->at + run->count);
+        endRemoveRows();
+    }
+    for (const Run& run : inserted) {
+        beginInsertRows(QModelIndex(), run.at, run.at + run.count - 1);
+        std::vector<TQVRDElement*> rows(size_t(run.count));
+        for (int i = 0; i < run.count; ++i)
+            rows[size_t(i)] = m_index.Elements()[size_t(matched[size_t(run.at + i)])];
+        m_rows.insert(m_rows.begin() + run.at, rows.begin(), rows.end());
+        endInsertRows();
+    }
+    return true;
 }
 
 void TOverviewModel::Clear()
 {
     beginResetModel();
     m_rows.clear();
-    m_rowOf.clear();
     m_checked.clear();
+    m_index.Clear();
+    m_matched.clear();
+    m_rowsFollowIndex = false;
     endResetModel();
 }
 
 void TOverviewModel::RemoveRow(const TQVRDElement* element)
 {
+    // The index must not keep the element either: it is built again at the next filter.
+    m_index.Clear();
+    m_matched.clear();
+    m_rowsFollowIndex = false;
     const int row = Row(element);
     if (row < 0)
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.erase(m_rows.begin() + row);
     m_checked.remove(element);
-    LinkRows();
     endRemoveRows();
 }
 
 int TOverviewModel::Row(const TQVRDElement* element) const
 {
-    return m_rowOf.value(element, -1);
+    // A pass over one block of pointers: cheaper than keeping a hash of 100,000 rows up to date at
+    // every keystroke.
+    const auto found = std::find(m_rows.begin(), m_rows.end(), element);
+    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
 }
 
 TQVRDElement* TOverviewModel::Element(int row) const
@@ -135,7 +210,7 @@ QString TOverviewModel::CellText(int row, int column) const
     const TQVRDElement* element = Element(row);
     if (!element)
         return QString();
-    const TRDPFile& file = *element->RDPFile;
+    const ServerSummary file = element->Summary();
     switch (column) {
     case ColName:
         return element->Name;
@@ -153,14 +228,14 @@ QString TOverviewModel::CellText(int row, int column) const
         return file.Description;
     case ColFolder: {
         // Relative to the root folder, starting with a separator; a folder elsewhere shows whole.
-        const QString folder = file.FolderPath();
+        const QString folder = element->FileName.left(element->FileName.lastIndexOf(u'/') + 1);
         const qsizetype length = m_rootFolder.size();
         const bool below =
             folder.size() > length && folder[length] == u'/' && folder.startsWith(m_rootFolder);
         return QDir::toNativeSeparators(below ? folder.mid(length) : folder);
     }
     case ColFilename:
-        return QDir::toNativeSeparators(file.FileName);
+        return QDir::toNativeSeparators(element->FileName);
     case ColRDPPort:
         return QString::number(file.Port);
     case ColConnectToConsole:
@@ -168,9 +243,9 @@ QString TOverviewModel::CellText(int row, int column) const
     case ColSmartSize:
         return BoolToText(file.SmartSizing);
     case ColCreationTime:
-        return DateTimeText(file.CreationTime);
+        return DateTimeText(file.CreationTime());
     case ColLastWrite:
-        return DateTimeText(file.LastWriteTime);
+        return DateTimeText(file.LastWriteTime());
     default:
         return QString();
     }
@@ -188,6 +263,8 @@ QString TOverviewModel::DateTimeText(const QDateTime& time) const
 
 void TOverviewModel::RowChanged(const TQVRDElement* element)
 {
+    if (m_index.Update(element))
+        m_textsChanged = true; // the next filter looks at every row
     const int row = Row(element);
     if (row >= 0)
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
@@ -316,7 +393,7 @@ void TOverviewModel::sort(int column, Qt::SortOrder order)
         newRow[permutation[row]] = row;
     }
     m_rows = std::move(rows);
-    LinkRows();
+    m_rowsFollowIndex = false; // the next filter lists them in list order again
 
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
@@ -325,12 +402,4 @@ void TOverviewModel::sort(int column, Qt::SortOrder order)
         to.append(this->index(newRow[index.row()], index.column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-void TOverviewModel::LinkRows()
-{
-    m_rowOf.clear();
-    m_rowOf.reserve(int(m_rows.size()));
-    for (int row = 0; row < int(m_rows.size()); ++row)
-        m_rowOf.insert(m_rows[row], row);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OverviewFilter.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSet>
@@ -11,9 +13,11 @@ class TQVRDElement;
 class TQVRDElementList;
 
 // The overview table over the element list: one row per listed element, fourteen columns whose
-// texts are read from the element and its file whenever the view asks, so a rebuild only collects
-// element pointers. The rows point at elements: clear or rebuild the model before an element of
-// the list is deleted. GUI thread only.
+// texts are read from the element and its summary whenever the view asks, so a rebuild only collects
+// element pointers. The filter runs over an index of the searched texts; a text that extends the
+// last one looks only at the rows shown, and the views are told of the rows that went or came
+// rather than of a new table, where that is a few runs of rows. The rows point at elements: clear
+// or rebuild the model before an element of the list is deleted. GUI thread only.
 class TOverviewModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -54,7 +58,7 @@ public:
     QString CellText(int row, int column) const;
     // Drops the element's row, for an element about to be deleted.
     void RemoveRow(const TQVRDElement* element);
-    // Lets the views repaint an element's row after its session data changed.
+    // Lets the views repaint an element's row after its session data or its file's texts changed.
     void RowChanged(const TQVRDElement* element);
     // Rows then carry the element's status picture in column 0 (the main window's list has none).
     void SetShowPictures(bool show);
@@ -85,10 +89,16 @@ public:
 
 private:
     QString DateTimeText(const QDateTime& time) const;
-    void LinkRows(); // m_rowOf from m_rows
+    // Tells the views of the rows between the shown and the new matches as removals and
+    // insertions; false, changing nothing, when that would take more than a few runs of rows.
+    bool ChangeRows(const std::vector<int>& matched);
 
     std::vector<TQVRDElement*> m_rows;
-    QHash<const TQVRDElement*, int> m_rowOf;
+    OverviewFilterIndex m_index;
+    std::vector<int> m_matched; // the rows' positions in the index, while m_rows follow it
+    QString m_filter;           // the text m_matched was found with
+    bool m_rowsFollowIndex = false;
+    bool m_textsChanged = false; // a row's texts changed since m_matched was found
     QString m_rootFolder;
     QString m_nameCaption;
     QString m_dateFormat;     // the locale's short date

@@ -215,8 +215,11 @@ private slots:
                                                     "-",
                                                     "Add to favorites",
                                                     "-",
+                                                    "Wake",
+                                                    "-",
                                                     "Ajust Client Area",
                                                     "Fullscreen",
+                                                    "Full screen on all monitors",
                                                     "Explorer",
                                                     "Server Tasks",
                                                     "Value to clipboard",
@@ -225,12 +228,11 @@ private slots:
                                                     "Full collapse"};
         QTest::newRow("clipboard") << "Valuetoclipboard1" << QStringList{"Address", "Caption", "Description",
                                                                          "Domain",  "Name",    "Username"};
-        QTest::newRow("overview") << "PopupMenuOverview"
-                                  << QStringList{"Connect",      "Connect in new Window",
-                                                 "Disconnect",   "-",
-                                                 "Edit Server",  "-",
-                                                 "Show Columns", "-",
-                                                 "Export"};
+        QTest::newRow("overview") << "PopupMenuOverview" << QStringList{"Connect",    "Connect in new Window",
+                                                                        "Disconnect", "-",
+                                                                        "Wake",       "Edit Server",
+                                                                        "-",          "Show Columns",
+                                                                        "-",          "Export"};
         QTest::newRow("favourites") << "PopupMenuFav" << QStringList{"Connect",
                                                                      "Connect in new Window",
                                                                      "Disconnect",

@@ -14,6 +14,7 @@
 #include "views/TFrameOverview.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -228,7 +229,7 @@ private slots:
                 list->selectionModel()->select(model->index(row, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QAction* edit = child<QAction>(*window, "mitOverviewEditServer");
-        window->PopupMenuOverviewPopup();
+        emit child<QMenu>(*window, "PopupMenuOverview")->aboutToShow();
         QCOMPARE(edit->text(), QString("Edit Servers"));
         prompts->dialogAnswers = {Fill([](TFormServerAdd& form) {
             QVERIFY(!form.FrameServer->EditName->isEnabled());

@@ -252,10 +252,11 @@ private slots:
         const TIniFile file(ini());
         QCOMPARE(file.ReadSection("FAVORITES"),
                  QStringList({"Charlie", "Alpha", "Broken", "Bravo", "Alpha (2)"}));
-        QCOMPARE(file.ReadString("FAVORITES", "Charlie", {}), rdp("Charlie"));
+        // Stored relative to the root folder.
+        QCOMPARE(file.ReadString("FAVORITES", "Charlie", {}), QString("Charlie.rdp"));
         // Two servers of one name keep a key each; the path links each to its server.
-        QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), rdp("Alpha"));
-        QCOMPARE(file.ReadString("FAVORITES", "Alpha (2)", {}), rdp("Berlin/Alpha"));
+        QCOMPARE(file.ReadString("FAVORITES", "Alpha", {}), QString("Alpha.rdp"));
+        QCOMPARE(file.ReadString("FAVORITES", "Alpha (2)", {}), QString("Berlin/Alpha.rdp"));
     }
 
     void storedListsStayWhenTheServersCannotBeSeen()
@@ -403,8 +404,9 @@ private slots:
         finish();
 
         const TIniFile file(ini());
-        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha", "Bravo"}));
-        QCOMPARE(file.ReadString("MRU", "Alpha", {}), QString("3"));
+        // Stored by the path below the root folder, so two servers of one name keep their counts.
+        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha.rdp", "Bravo.rdp"}));
+        QCOMPARE(file.ReadString("MRU", "Alpha.rdp", {}), QString("3"));
     }
 
     // A server that is there but cannot be read keeps its count, as it keeps its favourite.
@@ -416,7 +418,7 @@ private slots:
         start().FormActivate();
         finish();
         const TIniFile file(ini());
-        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha", "Broken"}));
+        QCOMPARE(file.ReadSection("MRU"), QStringList({"Alpha.rdp", "Broken"}));
         QCOMPARE(file.ReadInteger("MRU", "Broken", 0), 5);
     }
 
@@ -545,10 +547,62 @@ private slots:
         QCOMPARE(file.ReadInteger("FormMain.PanelFav: QWidget", "Height", 0), 130);
     }
 
+    // The panels own their controls now, but qvrdps.ini names each section from the window, the
+    // control and its Qt class exactly as before: a file written by an earlier build loads as it is.
+    void storedSectionsKeepTheirNames()
+    {
+        const QStringList expected{
+            "FormMain.BarManagerBar: QToolBar",
+            "FormMain.CheckBoxAutoFilter: QCheckBox",
+            "FormMain.CheckBoxAutoFilterFolder: QCheckBox",
+            "FormMain.CheckBoxAutoSelectServer: QCheckBox",
+            "FormMain.CheckBoxConfirmDisconnect: QCheckBox",
+            "FormMain.CheckBoxFolderCount: QCheckBox",
+            "FormMain.CheckBoxFoldername: QCheckBox",
+            "FormMain.CheckBoxReopenSessions: QCheckBox",
+            "FormMain.CheckBoxStatusBar: QCheckBox",
+            "FormMain.CheckBoxTray: QCheckBox",
+            "FormMain.DockPanelConnectionSettings: QDockWidget",
+            "FormMain.DockPanelServer: QDockWidget",
+            "FormMain.EditConnectionRootFolder: QLineEdit",
+            "FormMain.EditFavCaption: QLineEdit",
+            "FormMain.EditMRUCaption: QLineEdit",
+            "FormMain.EditPanelCaption: QLineEdit",
+            "FormMain.EditServerListCaption: QLineEdit",
+            "FormMain.EditSharedFolder: QLineEdit",
+            "FormMain.PanelFav: QWidget",
+            "FormMain.PanelLog: QWidget",
+            "FormMain.PanelMRU: QWidget",
+            "FormMain.RadioButtonBlack: QRadioButton",
+            "FormMain.RadioButtonBlue: QRadioButton",
+            "FormMain.RadioButtonSilver: QRadioButton",
+            "FormMain.UpDownMRU: QSpinBox",
+            "FormMain.chbUpdate: QCheckBox",
+            "FormMain.mitConnectToConsole: QAction",
+            "FormMain.mitConnectionTime: QAction",
+            "FormMain.mitCreationTime: QAction",
+            "FormMain.mitDescription: QAction",
+            "FormMain.mitDomain: QAction",
+            "FormMain.mitFilename: QAction",
+            "FormMain.mitFolder: QAction",
+            "FormMain.mitLastWrite: QAction",
+            "FormMain.mitRDPPort: QAction",
+            "FormMain.mitSmartSize: QAction",
+            "FormMain.mitUsername: QAction",
+        };
+        QStringList sections;
+        for (const TPropertiesStore::Entry& entry : start().propertiesStore().Entries())
+            if (!sections.contains(entry.section))
+                sections.append(entry.section);
+        sections.sort(Qt::CaseSensitive);
+        QCOMPARE(sections, expected);
+    }
+
     void everyListedPropertyRoundTrips()
     {
         const QStringList listed{
             "BarManagerBar.ItemLinks",
+            "BarManagerBar.QuickAccessToolbar.Position",
             "chbUpdate.Checked",
             "chbUpdate.UpdateServer",
             "CheckBoxAutoFilter.Checked",
@@ -559,14 +613,19 @@ private slots:
             "CheckBoxFoldername.Checked",
             "CheckBoxStatusBar.Checked",
             "CheckBoxTray.Checked",
-            "DockPanelConnectionSettings.Width",
-            "DockPanelServer.Width",
+            "CheckBoxReopenSessions.Checked",
             "EditConnectionRootFolder.Text",
             "EditFavCaption.Text",
             "EditMRUCaption.Text",
             "EditPanelCaption.Text",
             "EditServerListCaption.Text",
             "EditSharedFolder.Text",
+            "RadioButtonBlack.Checked",
+            "RadioButtonBlue.Checked",
+            "RadioButtonSilver.Checked",
+            "UpDownMRU.Position",
+            "DockPanelConnectionSettings.Width",
+            "DockPanelServer.Width",
             "mitConnectionTime.Checked",
             "mitConnectToConsole.Checked",
             "mitCreationTime.Checked",
@@ -588,11 +647,6 @@ private slots:
             "PanelFav.Height",
             "PanelLog.Height",
             "PanelMRU.Height",
-            "RadioButtonBlack.Checked",
-            "RadioButtonBlue.Checked",
-            "RadioButtonSilver.Checked",
-            "BarManagerBar.QuickAccessToolbar.Position",
-            "UpDownMRU.Position",
         };
         QList<QVariant> changed;
         {

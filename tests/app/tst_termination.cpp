@@ -55,7 +55,7 @@ private slots:
         }) << "dialog";
         QTest::newRow("refused server task") << "bad" << std::function<void(TFormMain&)>([](TFormMain& w) {
             w.settings().ServerTasks = {{"Ping", "ping %IP%"}};
-            w.ButtonReadServerTasksClick();
+            w.showServerTasks();
             w.RunServerTask("Ping");
         }) << "message";
         QTest::newRow("delete question, answered yes")

@@ -17,6 +17,73 @@ class TestAppSettings : public QObject
     QString write(const QByteArray& bytes) { return writeFile(m_dir, bytes); }
 
 private slots:
+    // Servers below the root are stored by their path relative to it; anything else as it is.
+    void storedPaths_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("in a folder") << "/share/Connections"
+                                     << "/share/Connections/Customers/web.rdp"
+                                     << "Customers/web.rdp";
+        QTest::newRow("in the root") << "/share/Connections"
+                                     << "/share/Connections/web.rdp"
+                                     << "web.rdp";
+        QTest::newRow("root with a separator") << "/share/Connections/"
+                                               << "/share/Connections/web.rdp"
+                                               << "web.rdp";
+        QTest::newRow("outside the root") << "/share/Connections"
+                                          << "/srv/x.rdp"
+                                          << "/srv/x.rdp";
+        QTest::newRow("a sibling with the root's name in it") << "/share/Connections"
+                                                              << "/share/Connections2/x.rdp"
+                                                              << "/share/Connections2/x.rdp";
+        QTest::newRow("no root known") << ""
+                                       << "/share/Connections/web.rdp"
+                                       << "/share/Connections/web.rdp";
+    }
+    void storedPaths()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, file);
+        QFETCH(QString, stored);
+        AppSettings settings;
+        settings.CatalogueRoot = root;
+        QCOMPARE(settings.StoredPath(file), stored);
+        QCOMPARE(settings.FileOf(stored), file);
+    }
+
+    // Older files name servers by absolute path (and MRU counts by bare name): read as they are,
+    // written back relative where the server lies below the root.
+    void olderListsAreConverted()
+    {
+        AppSettings settings;
+        settings.CatalogueRoot = u"/share/Connections"_s;
+        settings.load(TIniFile(write("[FAVORITES]\nweb=/share/Connections/web.rdp\nold=D:\\RDP\\x.rdp\n"
+                                     "[MRU]\nweb=4\nBerlin/app.rdp=2\n"
+                                     "[LAST USED]\n1=/share/Connections/Berlin/app.rdp\n2=/srv/x.rdp\n")));
+        QCOMPARE(settings.Favorites, (QList<FavoriteEntry>{{u"web"_s, u"/share/Connections/web.rdp"_s},
+                                                           {u"old"_s, u"D:\\RDP\\x.rdp"_s}}));
+        QCOMPARE(settings.Mru.size(), 2);
+        QCOMPARE(settings.Mru[0].name, u"web"_s);
+        QVERIFY(settings.Mru[0].path.isEmpty()); // found by name, as before
+        QCOMPARE(settings.Mru[1].name, u"app"_s);
+        QCOMPARE(settings.Mru[1].path, u"/share/Connections/Berlin/app.rdp"_s);
+        QCOMPARE(settings.LastUsed, QStringList({u"/share/Connections/Berlin/app.rdp"_s, u"/srv/x.rdp"_s}));
+
+        settings.Mru[0].path = u"/share/Connections/web.rdp"_s; // the window links it to its server
+        const QString path = write({});
+        TIniFile ini(path);
+        settings.save(ini);
+        QVERIFY(ini.UpdateFile());
+        const TIniFile saved(path);
+        QCOMPARE(saved.ReadString(u"FAVORITES"_s, u"web"_s, {}), u"web.rdp"_s);
+        QCOMPARE(saved.ReadString(u"FAVORITES"_s, u"old"_s, {}), u"D:\\RDP\\x.rdp"_s);
+        QCOMPARE(saved.ReadSection(u"MRU"_s), QStringList({u"web.rdp"_s, u"Berlin/app.rdp"_s}));
+        QCOMPARE(saved.ReadString(u"LAST USED"_s, u"1"_s, {}), u"Berlin/app.rdp"_s);
+        QCOMPARE(saved.ReadString(u"LAST USED"_s, u"2"_s, {}), u"/srv/x.rdp"_s);
+    }
+
     void emptyFileGivesTheDefaults()
     {
         AppSettings settings;
@@ -29,6 +96,7 @@ private slots:
         QCOMPARE(settings.Export.Filename, u"DUDuraviRezuzizAvidez.csv"_s);
         QCOMPARE(settings.SettingsPanelPlace, u"R"_s);
         QVERIFY(settings.Favorites.isEmpty() && settings.Mru.isEmpty() && settings.LastUsed.isEmpty());
+        QVERIFY(settings.OpenSessions.isEmpty());
     }
 
     void logFilterKeepsNamesAsRead()
@@ -63,6 +131,9 @@ private slots:
         settings.Mru = {{u"a"_s, 7}, {u"b"_s, 2}};
         settings.OverviewColumnWidths = {10, 20, 30};
         settings.SettingsPanelPlace = u"L"_s;
+        // Tab order, not name order; more than the last-used list keeps.
+        for (int i = 12; i > 0; --i)
+            settings.OpenSessions << u"/srv/open %1.rdp"_s.arg(i);
         settings.Export.Captions = false;
         settings.Export.Separator = u" , "_s;
         settings.SetLogged(u"Exit"_s, false);
@@ -86,6 +157,7 @@ private slots:
         QCOMPARE(again.Mru[0].count, 7);
         QCOMPARE(again.OverviewColumnWidths, (QList<int>{10, 20, 30}));
         QCOMPARE(again.SettingsPanelPlace, u"L"_s);
+        QCOMPARE(again.OpenSessions, settings.OpenSessions);
         QCOMPARE(again.Export.Captions, false);
         QCOMPARE(again.Export.Separator, u" , "_s);
         QVERIFY(!again.Logs(SessionEvent::Exit));

@@ -25,7 +25,11 @@ private slots:
         QTest::newRow("the server is the program's") << u"alternate full address"_s << none;
         QTest::newRow("no password from a file") << u"password"_s << none;
         QTest::newRow("no devices") << u"devicestoredirect"_s << none;
-        QTest::newRow("one view") << u"use multimon"_s << none;
+        QTest::newRow("several monitors, the program's choice") << u"use multimon"_s << program;
+        QTest::newRow("the monitors chosen") << u"SelectedMonitors"_s << program;
+        QTest::newRow("a key of the program's own") << u"dizo wake mac"_s << program;
+        QTest::newRow("the colour tag in capitals") << u"DIZO Colour Tag"_s << program;
+        QTest::newRow("spanned monitors") << u"span monitors"_s << none;
         QTest::newRow("no RemoteApp windows") << u"remoteapplicationprogram"_s << none;
         QTest::newRow("an engine option") << u"/drive"_s << none;
         QTest::newRow("not folded beyond ASCII") << u"\u017Fession bpp"_s << none;

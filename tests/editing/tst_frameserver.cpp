@@ -456,6 +456,53 @@ private slots:
         QCOMPARE(added->RDPFile->OtherLines(), QStringList{"promptcredentialonce:i:1"});
     }
 
+    // The colour tag and the wake-up target are program keys: shown from the file, written back
+    // only as changed, and a new server gets none of them unless they are set.
+    void colourTagAndWakeFromAndToFile()
+    {
+        const QString path = m_dir.filePath("Tagged.rdp");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("full address:s:db01\r\ndizo colour tag:s:Red\r\ndizo wake mac:s:00-11-22-33-44-55\r\n"
+                  "kdcproxyname:s:kdc\r\n");
+        out.close();
+        TFrameServer frame;
+        TQVRDElement element(path);
+        frame.ShowElement(&element);
+        QCOMPARE(frame.ComboBoxColourTag->currentData().toString(), QString("red"));
+        QCOMPARE(frame.EditWakeMac->text(), QString("00-11-22-33-44-55"));
+        QCOMPARE(frame.EditWakeAddress->text(), QString());
+        QCOMPARE(frame.SpinEditWakePort->value(), 9);
+
+        frame.StoreToElement(&element, false);
+        QCOMPARE(element.RDPFile->OtherLines(),
+                 QStringList(
+                     {"dizo colour tag:s:Red", "dizo wake mac:s:00-11-22-33-44-55", "kdcproxyname:s:kdc"}));
+
+        frame.ComboBoxColourTag->setCurrentIndex(frame.ComboBoxColourTag->findData(QString("green")));
+        frame.EditWakeAddress->setText("192.0.2.255");
+        frame.SpinEditWakePort->setValue(7);
+        frame.StoreToElement(&element, false);
+        QVERIFY(element.RDPFile->Save());
+        const TRDPFile reread(path);
+        QCOMPARE(reread.OtherLines(), QStringList({"dizo colour tag:s:green",
+                                                   "dizo wake mac:s:00-11-22-33-44-55", "kdcproxyname:s:kdc",
+                                                   "dizo wake address:s:192.0.2.255", "dizo wake port:i:7"}));
+
+        auto added = NewElement();
+        frame.ResetControls(false);
+        frame.StoreToElement(added.get(), false);
+        QVERIFY(added->RDPFile->OtherLines().isEmpty());
+
+        // Several servers: only the colour the user picked.
+        frame.ResetControls(true);
+        frame.ComboBoxColourTag->setCurrentIndex(frame.ComboBoxColourTag->findData(QString("blue")));
+        TQVRDElement again(path);
+        frame.StoreToElement(&again, true, true);
+        QCOMPARE(again.RDPFile->OtherValue(u"dizo colour tag"), QString("blue"));
+        QCOMPARE(again.RDPFile->OtherValue(u"dizo wake port"), QString("7"));
+    }
+
     // Editing several servers writes only the gateway settings the user changed.
     void gatewayMultiEdit()
     {

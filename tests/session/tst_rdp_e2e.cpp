@@ -295,18 +295,36 @@ private slots:
         QTest::addColumn<Answers>("answers");
         QTest::addColumn<QStringList>("prompts");
         QTest::addColumn<QString>("end"); // the last event
-        QTest::newRow("right password") << Answers{right} << QStringList{"alice\\LAB"} << "Connected";
+        QTest::addColumn<QString>("fileUser");
+        QTest::addColumn<QString>("fileDomain");
+        QTest::newRow("right password") << Answers{right} << QStringList{"alice\\LAB"} << "Connected"
+                                        << "alice"
+                                        << "LAB";
         QTest::newRow("wrong twice") << Answers{wrong, wrong} << QStringList{"alice\\LAB", "alice\\LAB again"}
-                                     << "Disconnected(2055)";
+                                     << "Disconnected(2055)"
+                                     << "alice"
+                                     << "LAB";
         QTest::newRow("wrong, then right")
-            << Answers{wrong, right} << QStringList{"alice\\LAB", "alice\\LAB again"} << "Connected";
-        QTest::newRow("cancelled") << Answers{std::nullopt} << QStringList{"alice\\LAB"} << "Disconnected(1)";
+            << Answers{wrong, right} << QStringList{"alice\\LAB", "alice\\LAB again"} << "Connected"
+            << "alice"
+            << "LAB";
+        QTest::newRow("cancelled") << Answers{std::nullopt} << QStringList{"alice\\LAB"} << "Disconnected(1)"
+                                   << "alice"
+                                   << "LAB";
+        // Files made by the Windows client keep the domain in the user name; so may the answer.
+        QTest::newRow("domain in the file's user name")
+            << Answers{Prompts::Credentials{"LAB\\alice", "", "s3cret-Pa55"}} << QStringList{"alice\\LAB"}
+            << "Connected"
+            << "LAB\\alice"
+            << "";
     }
     void nlaLogon()
     {
         QFETCH(QList<std::optional<Prompts::Credentials>>, answers);
         QFETCH(QStringList, prompts);
         QFETCH(QString, end);
+        QFETCH(QString, fileUser);
+        QFETCH(QString, fileDomain);
         if (!m_nlaServer) {
             m_nlaServer = std::make_unique<RdpTestServer>();
             QString error;
@@ -318,8 +336,8 @@ private slots:
         asked.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
         asked.credentialAnswers = answers;
         Session session(asked, config.path(), m_nlaServer->port());
-        session.control.Settings().UserName = "alice";
-        session.control.Settings().Domain = "LAB";
+        session.control.Settings().UserName = fileUser;
+        session.control.Settings().Domain = fileDomain;
         session.control.Settings().EnableAutoReconnect = true;
         QVERIFY(session.control.Connect());
         QTRY_VERIFY_WITH_TIMEOUT(session.connected() || session.disconnected(), ConnectTimeout);

@@ -200,11 +200,14 @@ private slots:
         QVERIFY(failure->toolTip().startsWith("Could not connect to web: "));
         QVERIFY(failure->toolTip().size() > QString("Could not connect to web: ").size());
         QCOMPARE(child<QLabel>(*m_window, "MessageBarText")->text(), failure->toolTip());
+        auto* band = child<QWidget>(*m_window, "MessageBar");
+        QVERIFY(!band->isHidden());
 
-        // The next attempt clears it; a cancel is not a failure to explain.
+        // The next attempt clears both; a cancel is not a failure to explain.
         child<QAction>(*m_window, "acServerConnect")->trigger();
         QVERIFY(failure->text().isEmpty());
         QVERIFY(failure->toolTip().isEmpty());
+        QVERIFY(band->isHidden());
         child<QAction>(*m_window, "acServerDisconnect")->trigger();
         QTRY_VERIFY(!web->Connecting);
         QVERIFY(failure->text().isEmpty());

@@ -141,11 +141,41 @@ QList<QSize> DisplayControlServer::layouts() const
     return m_layouts;
 }
 
-void DisplayControlServer::layoutReceived(Peer& peer, QSize size)
+QList<DisplayControlServer::Client> DisplayControlServer::clients() const
+{
+    std::lock_guard lock(m_layoutMutex);
+    return m_clients;
+}
+
+QList<QPair<quint32, quint32>> DisplayControlServer::layoutScales() const
+{
+    std::lock_guard lock(m_layoutMutex);
+    return m_layoutScales;
+}
+
+void DisplayControlServer::clientConnected(const void* handle)
+{
+    const auto* settings = static_cast<const rdpSettings*>(handle);
+    Client client;
+    client.desktop = QSize(int(freerdp_settings_get_uint32(settings, FreeRDP_DesktopWidth)),
+                           int(freerdp_settings_get_uint32(settings, FreeRDP_DesktopHeight)));
+    client.desktopScaleFactor = freerdp_settings_get_uint32(settings, FreeRDP_DesktopScaleFactor);
+    client.deviceScaleFactor = freerdp_settings_get_uint32(settings, FreeRDP_DeviceScaleFactor);
+    for (UINT32 i = 0; i < settings->MonitorCount && settings->MonitorDefArray; ++i) {
+        const rdpMonitor& monitor = settings->MonitorDefArray[i];
+        client.monitors.append(QRect(monitor.x, monitor.y, monitor.width, monitor.height));
+        client.primary.append(monitor.is_primary != 0);
+    }
+    std::lock_guard lock(m_layoutMutex);
+    m_clients.append(client);
+}
+
+void DisplayControlServer::layoutReceived(Peer& peer, QSize size, quint32 desktopScale, quint32 deviceScale)
 {
     {
         std::lock_guard lock(m_layoutMutex);
         m_layouts.append(size);
+        m_layoutScales.append({desktopScale, deviceScale});
     }
     peer.pendingWidth = size.width();
     peer.pendingHeight = size.height();
@@ -171,7 +201,11 @@ void DisplayControlServer::serve(void* handle)
     freerdp_settings_set_bool(settings, FreeRDP_TlsSecurity, TRUE);
     freerdp_settings_set_bool(settings, FreeRDP_NlaSecurity, FALSE);
     freerdp_settings_set_uint32(settings, FreeRDP_ColorDepth, 32);
-    client->PostConnect = [](freerdp_peer*) -> BOOL { return TRUE; }; // the size the client asked for
+    // The size the client asked for; what it announced is kept for the test.
+    client->PostConnect = [](freerdp_peer* connected) -> BOOL {
+        reinterpret_cast<Peer*>(connected->context)->server->clientConnected(connected->settings);
+        return TRUE;
+    };
     client->Activate = [](freerdp_peer*) -> BOOL { return TRUE; };
     if (!client->Initialize(client)) {
         freerdp_peer_context_free(client);
@@ -205,7 +239,8 @@ void DisplayControlServer::serve(void* handle)
                 auto* p = static_cast<Peer*>(context->custom);
                 if (pdu->NumMonitors >= 1)
                     p->server->layoutReceived(
-                        *p, QSize(int(pdu->Monitors[0].Width), int(pdu->Monitors[0].Height)));
+                        *p, QSize(int(pdu->Monitors[0].Width), int(pdu->Monitors[0].Height)),
+                        pdu->Monitors[0].DesktopScaleFactor, pdu->Monitors[0].DeviceScaleFactor);
                 return CHANNEL_RC_OK;
             };
             if (peer->display->Open(peer->display) != CHANNEL_RC_OK ||

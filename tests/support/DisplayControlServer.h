@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -33,12 +35,26 @@ public:
     // The desktop sizes clients asked for, in order.
     QList<QSize> layouts() const;
 
+    // What a client announced when it connected, as the server's settings hold it.
+    struct Client
+    {
+        QSize desktop;
+        quint32 desktopScaleFactor = 0;
+        quint32 deviceScaleFactor = 0;
+        QList<QRect> monitors; // in the client's order
+        QList<bool> primary;
+    };
+    QList<Client> clients() const;
+    // The scale factors (desktop, device) of each layout, in the order of layouts().
+    QList<QPair<quint32, quint32>> layoutScales() const;
+
     struct Peer;
 
 private:
     void listen();
     void serve(void* peer);
-    void layoutReceived(Peer& peer, QSize size);
+    void layoutReceived(Peer& peer, QSize size, quint32 desktopScale, quint32 deviceScale);
+    void clientConnected(const void* settings);
 
     QTemporaryDir m_folder;
     QString m_certificate;
@@ -51,4 +67,6 @@ private:
     std::vector<std::thread> m_peers;
     mutable std::mutex m_layoutMutex;
     QList<QSize> m_layouts;
+    QList<QPair<quint32, quint32>> m_layoutScales;
+    QList<Client> m_clients;
 };

@@ -91,6 +91,20 @@ bool ScriptedPrompts::gatewayMessage(const QString& gateway, const QString& text
     return !gatewayMessageAnswers.isEmpty() && gatewayMessageAnswers.takeFirst();
 }
 
+std::optional<QList<bool>> ScriptedPrompts::resolveEditConflicts(const QString& fileName,
+                                                                 const QList<KeyConflict>& conflicts)
+{
+    QStringList lines;
+    for (const KeyConflict& conflict : conflicts) {
+        const auto shown = [](const QString& value) {
+            return value.isNull() ? QStringLiteral("(not set)") : value.section(u':', 1);
+        };
+        lines.append(conflict.key + ": " + shown(conflict.mine) + " | " + shown(conflict.theirs));
+    }
+    records.append({"conflict", fileName, lines.join('\n')});
+    return conflictAnswers.isEmpty() ? std::nullopt : conflictAnswers.takeFirst();
+}
+
 QList<ScriptedPrompts::Record> ScriptedPrompts::messages() const
 {
     QList<Record> result;

@@ -14,7 +14,7 @@ public:
     struct Record
     {
         // "message", "folder", "open", "save", "dialog", "credentials", "certificate", "unverified",
-        // "trust not stored", "gateway message"
+        // "trust not stored", "gateway message", "conflict"
         QString kind;
         QString caption;
         QString text;
@@ -30,6 +30,9 @@ public:
     QList<CertificateAnswer> certificateAnswers;
     QList<bool> unverifiedAnswers;     // true: Connect
     QList<bool> gatewayMessageAnswers; // true: Accept
+    // Per question about keys changed on both sides: one answer per key (true: keep mine); an
+    // empty script cancels.
+    QList<std::optional<QList<bool>>> conflictAnswers;
     // Runs while a message box or dialog is "open", after it was recorded and before it answers, as
     // a real box runs its own event loop: what happens meanwhile (a termination signal, a nested
     // loop the test holds).
@@ -46,6 +49,9 @@ public:
     bool connectUnverified(const QString& host, quint16 port) override;
     void trustNotStored(const Certificate& certificate, const QString& reason) override;
     bool gatewayMessage(const QString& gateway, const QString& text, bool consent) override;
+    // Recorded as kind "conflict", the file as caption, "key: mine | theirs" lines as text.
+    std::optional<QList<bool>> resolveEditConflicts(const QString& fileName,
+                                                    const QList<KeyConflict>& conflicts) override;
 
     // The message records only.
     QList<Record> messages() const;

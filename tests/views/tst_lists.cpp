@@ -218,10 +218,7 @@ private slots:
         QHeaderView* header = child<QTreeView>(*window, "ListViewOverviewFilter")->header();
         QAction* domain = child<QAction>(*window, "mitDomain");
         auto* frame = child<TFrameOverview>(*window, "FrameOverview");
-        const auto click = [&] {
-            domain->setChecked(!domain->isChecked());
-            window->ShowColumnClick(domain);
-        };
+        const auto click = [&] { domain->trigger(); };
         click();
         QCOMPARE(header->sectionSize(TOverviewModel::ColDomain), 0);
         QCOMPARE(domain->property("Tag").toInt(), 0);

@@ -223,6 +223,44 @@ private slots:
         QCOMPARE(model.Row(list.Items(0)), -1); // a cleared model has no rows
     }
 
+    // Typing forward and back gives the rows a fresh rebuild gives; the view is told of the rows
+    // that went or came, not of a new table, and a row whose texts changed is filtered again.
+    void keystrokesChangeOnlyTheirRows()
+    {
+        TQVRDElementList list;
+        for (int i = 0; i < 40; ++i)
+            AddServer(list, Root + u"/%1/srv%2.rdp"_s.arg(i % 3 ? u"Berlin"_s : u"Köln"_s).arg(i));
+        TOverviewModel model;
+        model.Rebuild(list, QString(), Root);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        const QString typed = u"köln/srv1"_s;
+        QStringList steps;
+        for (qsizetype n = 1; n <= typed.size(); ++n)
+            steps << typed.left(n);
+        for (qsizetype n = typed.size() - 1; n >= 0; --n)
+            steps << typed.left(n);
+        for (const QString& text : steps) {
+            model.Rebuild(list, text, Root);
+            TOverviewModel fresh;
+            fresh.Rebuild(list, text, Root);
+            QCOMPARE(Names(model), Names(fresh));
+            QCOMPARE(model.headerData(0, Qt::Horizontal).toString(),
+                     fresh.headerData(0, Qt::Horizontal).toString());
+        }
+        QCOMPARE(resets.size(), 0);
+        QVERIFY(!removed.isEmpty());
+        QVERIFY(!inserted.isEmpty());
+
+        model.Rebuild(list, u"oracle"_s, Root);
+        QCOMPARE(model.rowCount(), 0);
+        list.Items(5)->RDPFile->Description = u"Oracle"_s;
+        model.RowChanged(list.Items(5));
+        model.Rebuild(list, u"oracle db"_s.left(6), Root);
+        QCOMPARE(Names(model), QStringList{u"srv5"_s});
+    }
+
     void sorting_data()
     {
         QTest::addColumn<int>("column");
@@ -355,7 +393,7 @@ private slots:
         TFormMain window(prompts, shell);
         window.show();
         window.FormActivate();
-        window.PopupMenuOverviewPopup();
+        emit child<QMenu>(window, "PopupMenuOverview")->aboutToShow();
         const QHeaderView* header =
             child<TFrameOverview>(window, "FrameOverview")->ListViewOverviewFilter->header();
         for (QAction* item : child<QMenu>(window, "RDPPort1")->actions()) {

@@ -1,0 +1,277 @@
+#include "core/Catalogue.h"
+
+#include "core/CatalogueCache.h"
+#include "core/OverviewFilter.h"
+#include "model/TQVRDElement.h"
+#include "model/TRDPFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+// The scan's summaries, the per-root cache and the files read only when used.
+class TestCatalogueScan : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_cache;
+
+    QString writeRdp(const QString& relativePath, const QByteArray& content) const
+    {
+        const QString fileName = m_root + u'/' + relativePath;
+        QDir().mkpath(QFileInfo(fileName).path());
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write the test file %s", qPrintable(fileName));
+        return fileName;
+    }
+
+    // Sets the file's modification time (and so its change time) well into the past, as the
+    // cache keeps only files that have not changed for a while.
+    static void age(const QString& fileName, qint64 secondsAgo = 60)
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                 QFileDevice::FileModificationTime));
+    }
+
+    static QString address(Catalogue& catalogue, const QString& fileName)
+    {
+        const TQVRDElement* element = catalogue.FindByFile(fileName);
+        return element ? element->Summary().FullAddress : u"(none)"_s;
+    }
+
+private slots:
+    void init()
+    {
+        m_root = m_dir.filePath(u"root-%1"_s.arg(QTest::currentTestFunction()));
+        m_cache = m_dir.filePath(u"cache-%1"_s.arg(QTest::currentTestFunction()));
+        QDir().mkpath(m_root);
+    }
+
+    // The summary is what the tree and the overview show; the file is read when it is used, and
+    // from then on it is what the summary reports, edits included.
+    void fileReadWhenUsed()
+    {
+        const QString web =
+            writeRdp(u"a/web.rdp"_s, "full address:s:web01\r\nalias:s:Web\r\nport:i:3390\r\n");
+        Catalogue catalogue;
+        QVERIFY(catalogue.Scan(m_root));
+        TQVRDElement* element = catalogue.FindByFile(web);
+        QVERIFY(element);
+        QVERIFY(!element->RDPFile.IsLoaded());
+        QCOMPARE(element->Summary().FullAddress, u"web01"_s);
+        QCOMPARE(element->Summary().Alias, u"Web"_s);
+        QCOMPARE(element->Summary().Port, 3390);
+        QVERIFY(element->Summary().LastWriteTime().isValid());
+
+        QCOMPARE(element->RDPFile->FullAddress, u"web01"_s);
+        QVERIFY(element->RDPFile.IsLoaded());
+        element->RDPFile->FullAddress = u"edited"_s;
+        QCOMPARE(element->Summary().FullAddress, u"edited"_s);
+    }
+
+    // A file broken after the scan is shown with what the scan found when it is used.
+    void fileBrokenBeforeUse()
+    {
+        const QString web = writeRdp(u"web.rdp"_s, "full address:s:web01\r\nusername:s:admin\r\n");
+        Catalogue catalogue;
+        catalogue.Scan(m_root);
+        writeRdp(u"web.rdp"_s, "port:i:x\r\n");
+        const TQVRDElement* element = catalogue.FindByFile(web);
+        QCOMPARE(element->RDPFile->FullAddress, u"web01"_s);
+        QCOMPARE(element->RDPFile->UserName, u"admin"_s);
+        QCOMPARE(element->RDPFile->FileName, web);
+    }
+
+    // A refresh says whether anything changed: files, folders, or a file's content.
+    void refreshReportsChanges()
+    {
+        const QString web = writeRdp(u"a/web.rdp"_s, "full address:s:web01\r\n");
+        Catalogue catalogue;
+        QVERIFY(catalogue.Scan(m_root));
+        QVERIFY(!catalogue.Scan(m_root));
+        TQVRDElement* element = catalogue.FindByFile(web);
+        QVERIFY(catalogue.IsInTree(element));
+
+        writeRdp(u"a/web.rdp"_s, "full address:s:web0002\r\n");
+        QVERIFY(catalogue.Scan(m_root));
+        QCOMPARE(catalogue.FindByFile(web), element);
+        QCOMPARE(element->Summary().FullAddress, u"web0002"_s);
+        QVERIFY(!catalogue.Scan(m_root));
+
+        QVERIFY(QDir().mkpath(m_root + u"/b"_s));
+        QVERIFY(catalogue.Scan(m_root));
+        const QString mail = writeRdp(u"b/mail.rdp"_s, "full address:s:mail\r\n");
+        QVERIFY(catalogue.Scan(m_root));
+        QVERIFY(QFile::remove(mail));
+        QVERIFY(catalogue.Scan(m_root));
+        QVERIFY(!catalogue.FindByFile(mail));
+        QVERIFY(!catalogue.Scan(m_root));
+
+        // A file read in full is read again in full; its session's file is not touched.
+        QCOMPARE(element->RDPFile->FullAddress, u"web0002"_s);
+        writeRdp(u"a/web.rdp"_s, "full address:s:web3\r\n");
+        QVERIFY(catalogue.Scan(m_root));
+        QVERIFY(element->RDPFile.IsLoaded());
+        QCOMPARE(element->RDPFile->FullAddress, u"web3"_s);
+        element->Connected = true;
+        writeRdp(u"a/web.rdp"_s, "full address:s:web4\r\n");
+        catalogue.Scan(m_root);
+        QCOMPARE(element->RDPFile->FullAddress, u"web3"_s);
+        element->Connected = false;
+
+        QVERIFY(QFile::remove(web));
+        catalogue.Scan(m_root);
+        QVERIFY(!catalogue.FindByFile(web));
+    }
+
+    // The scan on several threads gives the tree and the elements in the order one thread gave.
+    void manyFilesInOrder()
+    {
+        QStringList expected;
+        for (int folder = 0; folder < 3; ++folder)
+            for (int i = 0; i < 150; ++i) {
+                const QString name = u"f%1/s%2"_s.arg(folder).arg(i, 3, 10, QChar(u'0'));
+                writeRdp(name + u".rdp"_s, "full address:s:" + name.toUtf8() + "\r\n");
+                expected << name;
+            }
+        writeRdp(u"f1/broken.rdp"_s, "port:i:x\r\n");
+        Catalogue catalogue;
+        QStringList skipped;
+        connect(&catalogue, &Catalogue::fileSkipped, this,
+                [&](const QString& fileName, const QString&) { skipped << fileName; });
+        catalogue.Scan(m_root);
+        QCOMPARE(skipped, QStringList{m_root + u"/f1/broken.rdp"_s});
+        QCOMPARE(catalogue.Elements().Count(), expected.size());
+        QStringList listed, inTree;
+        for (int i = 0; i < catalogue.Elements().Count(); ++i)
+            listed << catalogue.Elements().Items(i)->Summary().FullAddress;
+        for (const CatalogueNode& folder : catalogue.Tree().children)
+            for (const CatalogueNode& server : folder.children)
+                inTree << folder.name + u'/' + server.name;
+        QCOMPARE(listed, expected);
+        QCOMPARE(inTree, expected);
+    }
+
+    // A second start takes the summaries of unchanged files from the cache; a changed file, a
+    // damaged cache or one of another root is read again.
+    void cache()
+    {
+        const QString web = writeRdp(u"a/web.rdp"_s, "full address:s:web01\r\n");
+        const QString mail = writeRdp(u"mail.rdp"_s, "full address:s:mail01\r\n");
+        age(web);
+        age(mail);
+        const QString cacheFile = CatalogueCache::FileFor(m_cache, m_root);
+        {
+            Catalogue first;
+            first.SetCacheFolder(m_cache, 1);
+            first.Scan(m_root);
+        }
+        CatalogueCache::Entries entries = CatalogueCache::Read(cacheFile, m_root);
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(CatalogueCache::Read(cacheFile, m_root + u"/other"_s).isEmpty());
+        // What the cache says is what a start shows, as long as the files are unchanged.
+        entries[u"a/web.rdp"_s].summary.FullAddress = u"from-cache"_s;
+        QVERIFY(CatalogueCache::Write(cacheFile, m_root, entries));
+        {
+            Catalogue second;
+            second.SetCacheFolder(m_cache, 1);
+            second.Scan(m_root);
+            QCOMPARE(address(second, web), u"from-cache"_s);
+            QCOMPARE(address(second, mail), u"mail01"_s);
+        }
+        writeRdp(u"a/web.rdp"_s, "full address:s:web02\r\n");
+        age(web, 120);
+        {
+            Catalogue third;
+            third.SetCacheFolder(m_cache, 1);
+            third.Scan(m_root);
+            QCOMPARE(address(third, web), u"web02"_s);
+        }
+        QCOMPARE(CatalogueCache::Read(cacheFile, m_root).value(u"a/web.rdp"_s).summary.FullAddress,
+                 u"web02"_s);
+
+        // Damaged: cut short, or garbage.
+        for (const QByteArray& damage : {QByteArray("DZCC"), QByteArray(64, '\x7f')}) {
+            QFile file(cacheFile);
+            const QByteArray whole = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            file.close();
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damage == "DZCC" ? whole.left(whole.size() / 2) : damage);
+            file.close();
+            QVERIFY(CatalogueCache::Read(cacheFile, m_root).isEmpty());
+            Catalogue next;
+            next.SetCacheFolder(m_cache, 1);
+            next.Scan(m_root);
+            QCOMPARE(address(next, web), u"web02"_s);
+            QCOMPARE(address(next, mail), u"mail01"_s);
+            QCOMPARE(CatalogueCache::Read(cacheFile, m_root).size(), 2); // written whole again
+        }
+    }
+
+    // A file that cannot be read any more is skipped although the cache knows it.
+    void cacheNeverHidesUnreadableFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString web = writeRdp(u"web.rdp"_s, "full address:s:web01\r\n");
+        age(web);
+        {
+            Catalogue first;
+            first.SetCacheFolder(m_cache, 1);
+            first.Scan(m_root);
+        }
+        QVERIFY(QFile::setPermissions(web, QFileDevice::Permissions()));
+        Catalogue second;
+        second.SetCacheFolder(m_cache, 1);
+        second.Scan(m_root);
+        QVERIFY(!second.FindByFile(web));
+        QVERIFY(second.SkippedFiles().contains(web));
+        QFile::setPermissions(web, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // The index gives the answers of the plain filter test, also for texts that span two fields
+    // or hold the index's own field break.
+    void filterIndexMatchesFilterTest()
+    {
+        writeRdp(u"Berlin/web.rdp"_s, "full address:s:web01\r\nusername:s:admin\r\ndomain:s:CORP\r\n");
+        writeRdp(u"Köln/mail.rdp"_s, "full address:s:mail\r\ndescription:s:Büro Köln\r\n");
+        writeRdp(u"db.rdp"_s, "full address:s:db\r\nusername:s:sa\r\n");
+        Catalogue catalogue;
+        catalogue.Scan(m_root);
+        std::vector<TQVRDElement*> elements;
+        for (int i = 0; i < catalogue.Elements().Count(); ++i)
+            elements.push_back(catalogue.Elements().Items(i));
+        OverviewFilterIndex index;
+        index.Build(elements);
+        for (const QString& text : {u""_s, u"WEB"_s, u"büro"_s, u"BÜRO"_s, u"adminCORP"_s, u"corp"_s,
+                                    u"/berlin/"_s, u"sa"_s, QString(QChar(0)), u"db"_s, u"x"_s}) {
+            std::vector<int> expected;
+            for (int i = 0; i < int(elements.size()); ++i)
+                if (MatchesFilter(*elements[size_t(i)], text))
+                    expected.push_back(i);
+            QCOMPARE(index.Matching(text), expected);
+            const std::vector<int> all = index.Matching(QString());
+            QCOMPARE(index.Matching(text, &all), expected);
+        }
+        // A changed text is found once the index has taken it.
+        TQVRDElement* db = catalogue.FindByFile(m_root + u"/db.rdp"_s);
+        db->RDPFile->Description = u"Oracle"_s;
+        QVERIFY(index.Matching(u"oracle"_s).empty());
+        QVERIFY(index.Update(db));
+        QVERIFY(!index.Update(db));
+        QCOMPARE(index.Matching(u"oracle"_s).size(), size_t(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueScan)
+#include "tst_cataloguescan.moc"

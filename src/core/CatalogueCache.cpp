@@ -10,7 +10,8 @@
 namespace {
 
 constexpr quint32 Magic = 0x445A4343; // "DZCC"
-constexpr quint32 Version = 1;
+// Raised whenever what a summary holds for the same file changes (2: "server port" gives the port).
+constexpr quint32 Version = 2;
 
 } // namespace
 

@@ -27,6 +27,14 @@ constexpr std::array<std::pair<const char16_t*, ImportRow::Column>, 13> Connecti
     {u"ConnectToConsole", ImportRow::ConnectToConsole},
 }};
 
+// Children that newer files have and older ones lack: they fill their column only when present,
+// so an import of an older file leaves the gateway of an existing server as it is. Their names
+// follow the Remote Desktop control's properties, whose capitals some versions write differently.
+constexpr std::array<std::pair<const char16_t*, ImportRow::Column>, 2> OptionalFields{{
+    {u"GatewayHostname", ImportRow::Gateway},
+    {u"GatewayUsageMethod", ImportRow::GatewayUsage},
+}};
+
 QString BlankSlashes(QString text)
 {
     text.replace(u'/', u' ');
@@ -145,9 +153,15 @@ private:
         while (m_xml.readNextStartElement()) {
             const auto field = std::ranges::find_if(ConnectionFields,
                                                     [&](const auto& f) { return m_xml.name() == f.first; });
-            if (field != ConnectionFields.end() && !seen[field->second]) {
-                seen[field->second] = true;
-                row.Set(field->second, m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
+            const auto optional = std::ranges::find_if(OptionalFields, [&](const auto& f) {
+                return m_xml.name().compare(QStringView(f.first), Qt::CaseInsensitive) == 0;
+            });
+            const auto column = field != ConnectionFields.end()    ? field->second
+                                : optional != OptionalFields.end() ? optional->second
+                                                                   : ImportRow::ColumnCount;
+            if (column != ImportRow::ColumnCount && !seen[column]) {
+                seen[column] = true;
+                row.Set(column, m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
             } else {
                 m_xml.skipCurrentElement();
             }

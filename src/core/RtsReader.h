@@ -11,7 +11,8 @@ class ReadControl;
 
 // Reads the connections of a Royal TS file (.rts, XML): below the document element's "Categories",
 // each category's "CategoryName" and, for each connection below its "Connections", the texts of
-// thirteen named children. Missing elements count as empty texts; other elements and attributes
+// thirteen named children. Missing elements count as empty texts; the gateway's two children
+// (GatewayHostname, GatewayUsageMethod) count only when present. Other elements and attributes
 // are ignored. The category name becomes the row's folder with '/' and '\' blanked.
 //
 // The reader never fetches anything: a document type declaration (the carrier of external

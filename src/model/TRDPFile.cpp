@@ -286,27 +286,28 @@ template <typename Char> QString shortQuote(std::basic_string_view<Char> line)
     return line.size() <= Shown ? toQString(line) : toQString(line.substr(0, Shown)) + QStringLiteral("...");
 }
 
-// Sets the field that the line names, if any.
+// Sets the field that the line names, if any; that field's place in the table, or nothing.
 template <typename Char>
-void readLine(TRDPFile& file, std::basic_string_view<Char> line, qsizetype lineNumber)
+const Field* readLine(TRDPFile& file, std::basic_string_view<Char> line, qsizetype lineNumber)
 {
     size_t first = 0;
     const Field* field = findField(line, first);
     if (!field)
-        return;
+        return nullptr;
     const size_t second = line.find(Char(':'), first + 1);
     if (second == line.npos)
-        return;
+        return nullptr;
     const auto value = line.substr(second + 1); // the type letter between the colons is not looked at
     if (field->text) {
         file.*field->text = toQString(value);
-        return;
+        return field;
     }
     if (!parseInt(value, file.*field->number)) {
         throw RDPFileError(
             QStringLiteral("\"%1\", line %2: \"%3\" is not a valid integer")
                 .arg(displayPath(file.FileName), QString::number(lineNumber), shortQuote(line)));
     }
+    return field;
 }
 
 // Where the key of a line that is no field ends: at its first colon, when a second one follows.
@@ -520,9 +521,20 @@ void TRDPFile::Parse(const QByteArray& bytes)
     m_readText.reset();
     m_otherLines.reset();
     UnicodeFile = isUtf16(m_text);
+    // Other clients' files may give the port only as "server port" (the Windows client's key, with
+    // none in the full address); the session connects on "port", so a file without a "port" line
+    // takes that one rather than 3389.
+    bool hasPort = false, hasServerPort = false;
     withText(m_text, [&](auto text) {
-        forEachLine(text, [&](auto line, qsizetype lineNumber) { readLine(*this, line, lineNumber); });
+        forEachLine(text, [&](auto line, qsizetype lineNumber) {
+            if (const Field* field = readLine(*this, line, lineNumber); field && field->number) {
+                hasPort |= field->number == &TRDPFile::Port;
+                hasServerPort |= field->number == &TRDPFile::ServerPort;
+            }
+        });
     });
+    if (hasServerPort && !hasPort)
+        Port = ServerPort;
 }
 
 bool TRDPFile::Save(QString* error)

@@ -228,6 +228,36 @@ private slots:
         QCOMPARE(file.GatewayProfileUsageMethod, 1);
     }
 
+    // A Royal TS connection's gateway children fill the gateway; a connection without them leaves
+    // an existing server's gateway as it was.
+    void royalTsGateway()
+    {
+        QList<ImportRow> rows;
+        QString error;
+        QVERIFY2(readXml("<R><Categories><K><CategoryName>Hub</CategoryName><Connections>"
+                         "<C><ConnectionName>app01</ConnectionName><Host>app01.lan</Host>"
+                         "<GatewayHostName>gw.corp.example:8443</GatewayHostName>"
+                         "<GatewayUsageMethod>2</GatewayUsageMethod></C>"
+                         "<C><ConnectionName>app02</ConnectionName><Host>app02.lan</Host></C>"
+                         "</Connections></K></Categories></R>",
+                         rows, &error),
+                 qPrintable(error));
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(!rows.at(1).Has(ImportRow::Gateway));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"Hub"_s));
+        writeFile(dir, "full address:s:old.lan\r\ngatewayhostname:s:old-gw.lan\r\ngatewayusagemethod:i:1\r\n",
+                  "Hub/app02.rdp");
+        QCOMPARE(ServerImport::Import(rows, dir.path(), true).written, 2);
+        const TRDPFile gatewayed(dir.filePath(u"Hub/app01.rdp"_s));
+        QCOMPARE(gatewayed.GatewayHostName, u"gw.corp.example:8443"_s);
+        QCOMPARE(gatewayed.GatewayUsageMethod, 2);
+        const TRDPFile kept(dir.filePath(u"Hub/app02.rdp"_s));
+        QCOMPARE(kept.FullAddress, u"app02.lan"_s);
+        QCOMPARE(kept.GatewayHostName, u"old-gw.lan"_s);
+        QCOMPARE(kept.GatewayUsageMethod, 1);
+    }
+
     void badPortsStopTheImportBeforeAnyWrite_data()
     {
         QTest::addColumn<QString>("port");

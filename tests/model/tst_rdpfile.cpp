@@ -458,6 +458,32 @@ private slots:
         QCOMPARE(readBytes(path("reset.rdp")), readBytes(fixture(u"minimal.rdp"_s)));
     }
 
+    // The port the session connects on: "port" when the file has it, else the Windows client's
+    // "server port", else 3389; saved, the file says the same in both keys it had.
+    void portOfOtherClientsFiles_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("port");
+        QTest::newRow("server port only") << QByteArray("server port:i:3390\r\n") << 3390;
+        QTest::newRow("server port before port")
+            << QByteArray("server port:i:3390\r\nport:i:3391\r\n") << 3391;
+        QTest::newRow("port before server port")
+            << QByteArray("port:i:3391\r\nserver port:i:3390\r\n") << 3391;
+        QTest::newRow("port only") << QByteArray("port:i:3392\r\n") << 3392;
+        QTest::newRow("neither") << QByteArray() << 3389;
+    }
+    void portOfOtherClientsFiles()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, port);
+        const QString file = writeFile(u"other.rdp"_s, "full address:s:srv01\r\n" + text);
+        TRDPFile read(file);
+        QCOMPARE(read.Port, port);
+        read.Description = u"edited"_s;
+        QVERIFY(read.Save());
+        QCOMPARE(TRDPFile(file).Port, port);
+    }
+
     void unicodeText_data()
     {
         QTest::addColumn<QByteArray>("input");    // empty: no file yet

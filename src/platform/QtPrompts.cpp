@@ -140,14 +140,18 @@ std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server
                                                            bool retry)
 {
     QDialog dialog(parentWindow());
-    dialog.setWindowTitle(preset.gateway ? QObject::tr("Logon to the gateway %1").arg(server)
-                                         : QObject::tr("Logon to %1").arg(server));
+    // Short titles: window managers cut long ones, and the first line names the host.
+    dialog.setWindowTitle(preset.gateway ? QObject::tr("Gateway Logon") : QObject::tr("Server Logon"));
     auto* layout = new QVBoxLayout(&dialog);
-    if (preset.gateway)
-        layout->addWidget(new QLabel(
-            QObject::tr("The RD Gateway %1 asks for your logon before it lets you through to the server.")
-                .arg(server),
-            &dialog));
+    auto* intro = new QLabel(
+        preset.gateway
+            ? QObject::tr("The RD Gateway %1 asks for your logon before it lets you through to the server.")
+                  .arg(server)
+            : QObject::tr("The server %1 asks for your logon.").arg(server),
+        &dialog);
+    intro->setTextFormat(Qt::PlainText);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
     if (retry)
         layout->addWidget(
             new QLabel(QObject::tr("The logon failed. Please check user name and password."), &dialog));
@@ -249,11 +253,14 @@ void QtPrompts::trustNotStored(const Certificate& certificate, const QString& re
 
 bool QtPrompts::gatewayMessage(const QString& gateway, const QString& text, bool consent)
 {
-    QMessageBox box(QMessageBox::Information, QObject::tr("Message from the gateway %1").arg(gateway), text,
+    // The gateway's name goes into the box, where a narrow box's title would cut it off.
+    QMessageBox box(QMessageBox::Information, QObject::tr("Message from the gateway"), text,
                     QMessageBox::NoButton, parentWindow());
     box.setTextFormat(Qt::PlainText);
-    if (consent)
-        box.setInformativeText(QObject::tr("The gateway lets you through only when you accept."));
+    box.setInformativeText(consent ? QObject::tr("From the RD Gateway %1, which lets you through only when "
+                                                 "you accept.")
+                                         .arg(gateway)
+                                   : QObject::tr("From the RD Gateway %1.").arg(gateway));
     auto* accept = box.addButton(QObject::tr("&Accept"), QMessageBox::AcceptRole);
     auto* decline = box.addButton(QObject::tr("&Decline"), QMessageBox::RejectRole);
     box.setDefaultButton(decline);

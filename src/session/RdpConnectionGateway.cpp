@@ -1,6 +1,8 @@
 // RdpConnection and the RD Gateway in front of its server: the gateway's logon, its messages.
 #include "session/RdpConnection.h"
 
+#include "core/LogonName.h"
+
 #include <cstring>
 
 #include <freerdp/freerdp.h>
@@ -34,6 +36,10 @@ bool RdpConnection::onGatewayAuthenticate(char** username, char** password, char
         preset.user = m_config.settings.UserName;
     if (preset.domain.isEmpty())
         preset.domain = m_config.settings.Domain;
+    // Shown apart as the server's logon is: "CORP\admin" fills both boxes.
+    const LogonName shown = LogonName::split(preset.user, preset.domain);
+    preset.user = shown.user;
+    preset.domain = shown.domain;
     preset.gateway = true;
     const bool retry = m_retryGatewayCredentials;
     std::optional<SessionPrompts::Credentials> answer;
@@ -74,6 +80,9 @@ bool RdpConnection::onGatewayAuthenticate(char** username, char** password, char
         m_gatewayLogon->password.fill(QChar(0));
     m_gatewayLogon = answer;
     SessionPrompts::Credentials& credentials = *answer;
+    const LogonName sent = LogonName::split(credentials.user, credentials.domain);
+    credentials.user = sent.user;
+    credentials.domain = sent.domain;
     QByteArray secret = credentials.password.toUtf8();
     free(*username);
     free(*password);

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QGridLayout>
+#include <QSpacerItem>
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QDialog>
@@ -179,6 +180,8 @@ std::optional<Prompts::Credentials> QtPrompts::credentials(const QString& server
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     (preset.user.isEmpty() ? user : password)->setFocus();
+    // Room for the title beside the window manager's buttons and the first line in two rows.
+    dialog.setMinimumWidth(60 * dialog.fontMetrics().averageCharWidth());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     Credentials result{user->text(), domain->text(), password->text()};
@@ -254,7 +257,7 @@ void QtPrompts::trustNotStored(const Certificate& certificate, const QString& re
 bool QtPrompts::gatewayMessage(const QString& gateway, const QString& text, bool consent)
 {
     // The gateway's name goes into the box, where a narrow box's title would cut it off.
-    QMessageBox box(QMessageBox::Information, QObject::tr("Message from the gateway"), text,
+    QMessageBox box(QMessageBox::Information, QObject::tr("Gateway Message"), text,
                     QMessageBox::NoButton, parentWindow());
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(consent ? QObject::tr("From the RD Gateway %1, which lets you through only when "
@@ -265,6 +268,11 @@ bool QtPrompts::gatewayMessage(const QString& gateway, const QString& text, bool
     auto* decline = box.addButton(QObject::tr("&Decline"), QMessageBox::RejectRole);
     box.setDefaultButton(decline);
     box.setEscapeButton(decline);
+    // A message box sizes itself to its text; widen it so the title shows whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(50 * box.fontMetrics().averageCharWidth(), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     return box.clickedButton() == accept;
 }

@@ -655,7 +655,7 @@ private slots:
                          QPointF(control->mapToGlobal(corner)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(control, &move);
         // The server moves its own pointer where ours points.
-        QTRY_COMPARE_WITH_TIMEOUT(serverPointer(), QPoint(1023, 767), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.pointer(), QPoint(1023, 767), 5000);
         frame->Disconnect();
     }
 
@@ -719,26 +719,6 @@ private slots:
     }
 
 private:
-    QPoint serverPointer() const
-    {
-        QProcess xdotool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_server.display());
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-        if (!xdotool.waitForFinished(5000))
-            return {-1, -1};
-        QPoint position(-1, -1);
-        for (const QByteArray& line : xdotool.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("X="))
-                position.setX(line.mid(2).toInt());
-            else if (line.startsWith("Y="))
-                position.setY(line.mid(2).toInt());
-        }
-        return position;
-    }
-
     RdpTestServer m_server;
     std::unique_ptr<RdpTestServer> m_nlaServer;         // started by the first test that needs it
     std::unique_ptr<RdpTestServer> m_rdpSecurityServer; // likewise

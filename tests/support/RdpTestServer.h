@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -59,6 +60,8 @@ public:
     // What the RDP server wrote, for the message of a failing test.
     QString log() const;
     QString display() const { return m_display; }
+    // Where the server's own pointer is on its display; (-1, -1) when xdotool cannot tell.
+    QPoint pointer() const;
 
 private:
     bool startShadow(QString* error);

@@ -5,6 +5,8 @@
 #include "core/PasswordStore.h"
 #include "model/TQVRDElement.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -12,31 +14,55 @@ using namespace UiBuilders;
 
 namespace {
 
+// The width form wants with every row shown: a row shown later (the password row appears with
+// the first server) does not widen the panel then.
+int fullWidth(const QFormLayout& form)
+{
+    int labels = 0, fields = 0;
+    for (int row = 0; row < form.rowCount(); ++row) {
+        if (const QLayoutItem* label = form.itemAt(row, QFormLayout::LabelRole))
+            labels = qMax(labels,
+                          label->widget() ? label->widget()->sizeHint().width() : label->sizeHint().width());
+        if (const QLayoutItem* field = form.itemAt(row, QFormLayout::FieldRole))
+            fields = qMax(fields,
+                          field->widget() ? field->widget()->sizeHint().width() : field->sizeHint().width());
+    }
+    const QMargins margins = form.contentsMargins();
+    return margins.left() + labels + qMax(0, form.horizontalSpacing()) + fields + margins.right();
+}
+
 // The panel's content: its preferred width shows the "Common" page whole, the credentials group's
 // "Forget password" button included, so the dock opens wide enough; a stored width still wins.
 class SettingsContent : public QWidget
 {
 public:
     explicit SettingsContent(QWidget* parent) : QWidget(parent) {}
-    TFrameServer* frame = nullptr;
+    const TFrameServer* frame = nullptr;
 
     QSize sizeHint() const override
     {
-        QSize hint = QWidget::sizeHint();
-        hint.setWidth(220);
+        QSize hint(220, QWidget::sizeHint().height());
         const auto* page = frame ? qobject_cast<const QScrollArea*>(frame->LMDTabSheetCommon) : nullptr;
-        if (!page || !page->widget())
+        if (!page || !page->widget() || !page->widget()->layout())
             return hint;
-        // The page scrolls: its content and scroll bar, the tab frame around it, and the margins of
-        // the frame and of this panel.
+        const QWidget* content = page->widget();
+        int width = content->sizeHint().width();
+        const QMargins contentMargins = content->layout()->contentsMargins();
+        for (const QGroupBox* group : content->findChildren<const QGroupBox*>()) {
+            const auto* form = qobject_cast<const QFormLayout*>(group->layout());
+            if (!form)
+                continue;
+            const int chrome = group->sizeHint().width() - form->sizeHint().width();
+            width = qMax(width, contentMargins.left() + chrome + fullWidth(*form) + contentMargins.right());
+        }
+        // The page scrolls: its scroll bar, the tab frame around it, and the margins of the frame
+        // and of this panel.
         QMargins margins = contentsMargins() + layout()->contentsMargins();
         if (frame->layout())
             margins += frame->layout()->contentsMargins();
         const int tabFrame = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2);
-        const int needed = page->widget()->sizeHint().width() +
-                           page->verticalScrollBar()->sizeHint().width() + tabFrame + margins.left() +
-                           margins.right();
-        hint.setWidth(qMax(hint.width(), needed));
+        hint.setWidth(qMax(hint.width(), width + page->verticalScrollBar()->sizeHint().width() + tabFrame +
+                                             margins.left() + margins.right()));
         return hint;
     }
 };

@@ -10,6 +10,7 @@
 #include "editing/TFrameServer.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,6 +42,7 @@ class TestServerSettingsPanel : public QObject
     RecordingShell m_shell;
     FakePasswordStore m_store;
     std::unique_ptr<TFormMain> m_window;
+    int m_dockWidthBeforeAServer = 0;
 
     QLabel* passwordLabel() const { return child<QLabel>(*m_window, "LabelPasswordStored"); }
     QPushButton* forgetButton() const { return child<QPushButton>(*m_window, "ButtonForgetPassword"); }
@@ -64,6 +66,7 @@ private slots:
         m_window->SetPasswordStore(&m_store);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_dockWidthBeforeAServer = child<QDockWidget>(*m_window, "DockPanelConnectionSettings")->width();
         select("Lab/dc1");
         QTRY_COMPARE(passwordLabel()->text(), NotStored);
     }
@@ -121,7 +124,8 @@ private slots:
 
     // At the program's first start (no stored widths, the default window size) every control of
     // the credentials group shows whole, in every state of the password row; the row stays beside
-    // its "Password" caption, also when the keyring cannot be reached.
+    // its "Password" caption, also when the keyring cannot be reached; the panel does not widen when
+    // the first server shows the row.
     void credentialsShowWhole_data()
     {
         QTest::addColumn<bool>("unavailable");
@@ -156,6 +160,8 @@ private slots:
         QVERIFY(caption);
         QCOMPARE(row->geometry().center().y(), caption->geometry().center().y());
         QVERIFY(passwordLabel()->width() >= passwordLabel()->sizeHint().width()); // its text whole
+        QCOMPARE(child<QDockWidget>(*m_window, "DockPanelConnectionSettings")->width(),
+                 m_dockWidthBeforeAServer);
     }
 };
 

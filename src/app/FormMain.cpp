@@ -1,6 +1,8 @@
 #include "app/TFormMain.h"
 
 #include "app/MainActions.h"
+#include "app/PasswordKeeper.h"
+#include "app/SessionController.h"
 #include "app/SessionTabs.h"
 #include "app/TDockPanel.h"
 #include "app/TFormFolder.h"
@@ -11,6 +13,7 @@
 #include "views/OptionsPage.h"
 #include "views/OverviewPage.h"
 #include "views/ServerListPanel.h"
+#include "views/ServerSettingsPanel.h"
 #include "views/ServerTreePanel.h"
 #include "core/Catalogue.h"
 #include "core/FileOps.h"
@@ -80,8 +83,10 @@ TFormMain::~TFormMain()
     QObject::disconnect(DockPanelServer, nullptr, this, nullptr);
     for (const QObject* panel :
          std::initializer_list<const QObject*>{m_tabs, m_tray, m_actions, m_serverTree, m_overview, m_options,
-                                               m_eventLog, m_favorites, m_mruList})
+                                               m_eventLog, m_favorites, m_mruList, m_serverSettings}) {
         QObject::disconnect(panel, nullptr, this, nullptr);
+        QObject::disconnect(panel, nullptr, m_sessionCommands, nullptr);
+    }
 }
 
 void TFormMain::FormCreate()
@@ -167,7 +172,7 @@ void TFormMain::FormActivate()
         return;
     Activated = true;
     LoadSettings();
-    ReopenSessions();
+    m_sessionCommands->reopenSessions();
 }
 
 bool TFormMain::FormCloseQuery()
@@ -187,7 +192,7 @@ bool TFormMain::FormCloseQuery()
 void TFormMain::FormClose()
 {
     Closing = true;
-    StoreOpenSessions();
+    m_sessionCommands->storeOpenSessions();
     SaveSettings(); // reports a refused write itself; closing goes on
     SettingsFile.reset();
     ClearOverview(); // its rows point at the elements
@@ -228,11 +233,12 @@ void TFormMain::ReportCloseError(const QString& error)
     prompts().error(QVAppInfo->ProductName(), error);
 }
 
-TFormFolder& TFormMain::FormFolder()
+void TFormMain::SetPasswordStore(PasswordStore* store)
 {
-    if (!m_formFolder)
-        m_formFolder = new TFormFolder(this);
-    return *m_formFolder;
+    m_passwords->setStore(store);
+    m_sessions->SetPasswordStore(
+        store, [this](const TQVRDElement* element) { return m_passwords->keyFor(element->FileName); });
+    m_serverSettings->setPasswordKeeper(m_passwords);
 }
 
 void TFormMain::toggleDebugMode()

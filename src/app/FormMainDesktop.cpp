@@ -8,5 +8,5 @@
 void TFormMain::ApplyColourScheme(ColourScheme scheme)
 {
     ColourSchemes::apply(scheme);
-    StatusBar->setPalette(ColourSchemes::statusBarPalette(scheme));
+    statusBar()->setPalette(ColourSchemes::statusBarPalette(scheme));
 }

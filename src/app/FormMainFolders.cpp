@@ -2,34 +2,38 @@
 // ServerCommands does the work.
 #include "app/TFormMain.h"
 
+#include "app/MainActions.h"
 #include "app/ServerCommands.h"
 #include "app/TreeNode.h"
 #include "model/TQVRDElement.h"
 #include "views/ServerTreePanel.h"
 
+#include <QAction>
 #include <QTreeWidget>
 
-void TFormMain::acGroupAddExecute()
+void TFormMain::WireFolders()
 {
-    QTreeWidgetItem* node = m_serverTree->currentNode();
-    if (node && !TreeNode::IsFolder(node))
-        node = node->parent();
-    m_commands->addFolder(GetConnectionRootFolder(),
-                          node ? GetConnectionRootFolder() + GetNodePath(node) : QString());
-}
-
-void TFormMain::acGroupRenExecute()
-{
-    QTreeWidgetItem* node = m_serverTree->currentNode();
-    if (node && TreeNode::IsFolder(node))
-        m_commands->renameFolder(GetNodeFolder(node), GetNodeFolder(node->parent()));
-}
-
-void TFormMain::acGroupDelExecute()
-{
-    QTreeWidgetItem* node = m_serverTree->currentNode();
-    if (node && TreeNode::IsFolder(node))
-        m_commands->deleteFolder(GetConnectionRootFolder() + GetNodePath(node));
+    connect(m_actions->addFolder(), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = m_serverTree->currentNode();
+        if (node && !TreeNode::IsFolder(node))
+            node = node->parent();
+        m_commands->addFolder(GetConnectionRootFolder(),
+                              node ? GetConnectionRootFolder() + GetNodePath(node) : QString());
+    });
+    connect(m_actions->renameFolder(), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = m_serverTree->currentNode();
+        if (node && TreeNode::IsFolder(node))
+            m_commands->renameFolder(GetNodeFolder(node), GetNodeFolder(node->parent()));
+    });
+    connect(m_actions->deleteFolder(), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = m_serverTree->currentNode();
+        if (node && TreeNode::IsFolder(node))
+            m_commands->deleteFolder(GetConnectionRootFolder() + GetNodePath(node));
+    });
+    connect(m_serverTree, &ServerTreePanel::droppedOnFolder, this, [this](const QString& folderPath) {
+        if (QTreeWidgetItem* target = m_serverTree->nodeAt(folderPath))
+            TreeViewRDPDragDrop(target);
+    });
 }
 
 void TFormMain::TreeViewRDPDragDrop(QTreeWidgetItem* target)

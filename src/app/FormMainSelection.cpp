@@ -6,7 +6,7 @@
 #include "core/RootFolder.h"
 #include "core/TQVAppInfo.h"
 #include "app/TreeNode.h"
-#include "editing/TFrameServer.h"
+#include "views/ServerSettingsPanel.h"
 #include "model/TQVRDElement.h"
 #include "core/Catalogue.h"
 #include "model/TRDPFile.h"
@@ -27,13 +27,14 @@ void TFormMain::showSelectedNode()
 {
     if (Closing)
         return;
+    const QString product = QVAppInfo->ProductName();
     QTreeWidgetItem* node = m_serverTree->currentNode();
     if (!node) {
-        SetDocumentName(QString());
+        setWindowTitle(product);
         return;
     }
     UpdateStatus();
-    SetDocumentName(node->text(0));
+    setWindowTitle(node->text(0).isEmpty() ? product : node->text(0) + " - " + product);
     TQVRDElement* element = TreeNode::Element(node);
     if (isVisible() && element)
         m_overview->scrollTo(element);
@@ -50,24 +51,6 @@ void TFormMain::showSelectedNode()
         m_overview->setFilterPath(filter);
     }
 
-    if (element) {
-        if (!DockPanelConnectionSettings->isFloating()) {
-            LabelName->setText(element->Name);
-            FrameServer->ShowElement(element);
-            ShowStoredPassword();
-        }
-    }
-}
-
-void TFormMain::SetDocumentName(const QString& name)
-{
-    const QString product = QVAppInfo->ProductName();
-    setWindowTitle(name.isEmpty() ? product : name + " - " + product);
-}
-
-void TFormMain::ClearFavoritesAndMRU()
-{
-    m_catalogue->ClearFavoritesAndMRU();
-    m_mruList->clear();
-    m_favorites->clear();
+    if (element && !DockPanelConnectionSettings->isFloating())
+        m_serverSettings->showElement(element);
 }

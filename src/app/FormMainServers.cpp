@@ -3,15 +3,16 @@
 #include "app/TFormMain.h"
 
 #include "app/MainActions.h"
+#include "app/PasswordKeeper.h"
 #include "app/ServerCommands.h"
 #include "app/TFormFolder.h"
 #include "app/TreeNode.h"
 #include "core/Catalogue.h"
 #include "editing/TFormServerAdd.h"
-#include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
 #include "views/OverviewPage.h"
 #include "views/ServerListPanel.h"
+#include "views/ServerSettingsPanel.h"
 #include "views/ServerTreePanel.h"
 
 #include <QAction>
@@ -24,8 +25,12 @@
 
 void TFormMain::WireServers()
 {
-    ServerCommands::Window window{[this]() -> TFormFolder& { return FormFolder(); },
-                                  [this]() -> TFormServerAdd& { return FormServerAdd(); },
+    const auto formFolder = [this]() -> TFormFolder& {
+        if (!m_formFolder)
+            m_formFolder = new TFormFolder(this);
+        return *m_formFolder;
+    };
+    ServerCommands::Window window{formFolder, [this]() -> TFormServerAdd& { return FormServerAdd(); },
                                   [this] { return windowTitle(); }, [this] { return m_terminating; }};
     m_commands = new ServerCommands(*m_catalogue, *m_sessions, m_settings, prompts(), shell(),
                                     std::move(window), this);
@@ -41,26 +46,39 @@ void TFormMain::WireServers()
     });
     connect(m_commands, &ServerCommands::elementRenamed, this, &TFormMain::ServerRenamed);
     // The panel shows what the files hold now: its Save must not write the old values back.
-    connect(m_commands, &ServerCommands::elementsEdited, this, &TFormMain::ReshowSettingsPanel);
+    connect(m_commands, &ServerCommands::elementsEdited, m_serverSettings, &ServerSettingsPanel::reshow);
     connect(m_commands, &ServerCommands::elementDeleted, this, [this] {
         LinkFavorites();
         FillMRUList();
         SetMRUCaptions();
     });
-    connect(m_commands, &ServerCommands::pathMoved, this, &TFormMain::CarryPasswords);
-    connect(m_commands, &ServerCommands::filesDeleted, this, &TFormMain::DropPasswords);
+    connect(m_commands, &ServerCommands::pathMoved, m_passwords, &PasswordKeeper::carry);
+    connect(m_commands, &ServerCommands::filesDeleted, m_passwords, &PasswordKeeper::drop);
     connect(m_commands, &ServerCommands::logged, this, &TFormMain::AddLogEntry);
     connect(m_commands, &ServerCommands::changeRefused, this, &TFormMain::ApplyCatalogueChange,
             Qt::QueuedConnection);
 
-    connect(m_actions->addServer(), &QAction::triggered, this, &TFormMain::acServerAddExecute);
+    connect(m_actions->addServer(), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = m_serverTree->currentNode();
+        // A selected server puts the new one beside it: the folder named is the server's own folder.
+        QTreeWidgetItem* folderNode = TreeNode::Element(node) ? node->parent() : node;
+        m_commands->addServer(GetNodeFolder(node), GetNodePath(folderNode));
+    });
     connect(m_actions->editServer(), &QAction::triggered, this, &TFormMain::acServerEditExecute);
-    connect(m_actions->deleteServer(), &QAction::triggered, this, &TFormMain::acServerDelExecute);
-    connect(m_actions->duplicateServer(), &QAction::triggered, this, &TFormMain::acServerDuplicateExecute);
-    connect(BitBtnSaveConnSettings, &QPushButton::clicked, this, &TFormMain::BitBtnSaveConnSettingsClick);
+    connect(m_actions->deleteServer(), &QAction::triggered, this, [this] {
+        if (const TQVRDElement* element = GetSelectedElement())
+            m_commands->deleteServer(element->FileName);
+    });
+    connect(m_actions->duplicateServer(), &QAction::triggered, this, [this] {
+        if (const TQVRDElement* element = GetSelectedElement())
+            m_commands->duplicateServer(element->FileName);
+    });
+    connect(m_serverSettings, &ServerSettingsPanel::saveRequested, this, &TFormMain::saveShownServer);
+    connect(m_serverSettings, &ServerSettingsPanel::forgetPasswordRequested, m_passwords,
+            &PasswordKeeper::forget);
     // Nobody keeps an element the catalogue drops.
     connect(m_catalogue.get(), &Catalogue::elementRemoving, this, [this](TQVRDElement* element) {
-        FrameServer->ForgetElement(element);
+        m_serverSettings->forgetElement(element);
         m_overview->removeRow(element);
         m_mruList->removeFile(element->FileName);
     });
@@ -73,32 +91,19 @@ TFormServerAdd& TFormMain::FormServerAdd()
     return *m_formServerAdd;
 }
 
-void TFormMain::acServerAddExecute()
-{
-    QTreeWidgetItem* node = m_serverTree->currentNode();
-    // A selected server puts the new one beside it: the folder named is the server's own folder.
-    QTreeWidgetItem* folderNode = TreeNode::Element(node) ? node->parent() : node;
-    m_commands->addServer(GetNodeFolder(node), GetNodePath(folderNode));
-}
-
 void TFormMain::acServerEditExecute()
 {
     if (!GetSelectedElement())
         return;
     DockPanelConnectionSettings->show();
     DockPanelConnectionSettings->raise();
-    FrameServer->PageControlConnectionSettings->setCurrentWidget(FrameServer->LMDTabSheetCommon);
-    FrameServer->EditName->setFocus();
+    m_serverSettings->startEditing();
 }
 
-void TFormMain::BitBtnSaveConnSettingsClick()
+void TFormMain::saveShownServer(const QString& fileName, const QString& oldName, const QString& newName)
 {
-    // The server the panel shows, also when the panel floats and the tree has moved on since.
-    const TQVRDElement* element = FrameServer->ShownElement();
-    if (!element)
-        return;
-    m_commands->saveServer(element->FileName, FrameServer->EditName->toolTip(), FrameServer->EditName->text(),
-                           [this](TQVRDElement* shown) { FrameServer->StoreToElement(shown, false); });
+    m_commands->saveServer(fileName, oldName, newName,
+                           [this](TQVRDElement* shown) { m_serverSettings->storeTo(shown); });
 }
 
 void TFormMain::ServerRenamed(const QString& oldFileName, const QString& newFileName)
@@ -111,13 +116,10 @@ void TFormMain::ServerRenamed(const QString& oldFileName, const QString& newFile
     for (QString& path : m_settings.LastUsed)
         if (path == oldFileName)
             path = element->FileName;
-    CarryPasswords(oldFileName, element->FileName);
+    m_passwords->carry(oldFileName, element->FileName);
     FillLastUsedMenu();
     SetServerListCaption();
-    if (FrameServer->ShownElement() == element) {
-        FrameServer->EditName->setToolTip(element->Name);
-        LabelName->setText(element->Name);
-    }
+    m_serverSettings->showRenamed(element);
 }
 
 void TFormMain::editSelectedServers()
@@ -134,16 +136,4 @@ void TFormMain::editSelectedServers()
     for (const TQVRDElement* element : elements)
         files.append(element->FileName);
     m_commands->editServers(files);
-}
-
-void TFormMain::acServerDuplicateExecute()
-{
-    if (const TQVRDElement* element = GetSelectedElement())
-        m_commands->duplicateServer(element->FileName);
-}
-
-void TFormMain::acServerDelExecute()
-{
-    if (const TQVRDElement* element = GetSelectedElement())
-        m_commands->deleteServer(element->FileName);
 }

@@ -1,4 +1,6 @@
-// A session's tab when its session ends, and what the user learns of a connect that failed.
+// The window's side of the session tabs: a session's tab when its session ends, what the user
+// learns of a connect that failed, the pages and tray entries of sessions, and an element that goes
+// while its session is open. The session commands are SessionController's.
 #include "app/TFormMain.h"
 
 #include "app/SessionTabs.h"
@@ -48,4 +50,33 @@ void TFormMain::SessionEnded(TQVRDElement* element, int reason, bool logged)
     // A logged disconnect shows its balloon already.
     if (!logged && m_options->logBalloons())
         m_tray->showBalloon(element->Name, text, QSystemTrayIcon::Warning);
+}
+
+void TFormMain::ElementRemoving(TQVRDElement* element)
+{
+    if (AnimatedElement == element)
+        AnimatedElement = nullptr;
+    m_sessions->Forget(element);
+    m_tabs->removeSession(element); // and the session's frame with it
+    m_tray->removeSession(element);
+}
+
+TDockPanel* TFormMain::SessionPanel(const TQVRDElement* element) const
+{
+    return m_tabs->sessionPage(element);
+}
+
+QAction* TFormMain::TrayEntry(const TQVRDElement* element) const
+{
+    return m_tray->sessionEntry(element);
+}
+
+void TFormMain::AddMainTab(TDockPanel* panel)
+{
+    m_tabs->addPage(panel);
+}
+
+void TFormMain::SetMainTabVisible(TDockPanel* panel, bool visible)
+{
+    m_tabs->setPageVisible(panel, visible);
 }

@@ -6,7 +6,7 @@
 #include "core/Catalogue.h"
 #include "core/CatalogueWatcher.h"
 #include "core/RootFolder.h"
-#include "editing/TFrameServer.h"
+#include "views/ServerSettingsPanel.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 #include "platform/Prompts.h"
@@ -53,8 +53,9 @@ void TFormMain::WireSharing()
                 return;
             if (TQVRDElement* element = m_catalogue->FindByFile(fileName))
                 m_overview->rowChanged(element);
-            if (const TQVRDElement* shown = FrameServer->ShownElement(); shown && shown->FileName == fileName)
-                ReshowSettingsPanel();
+            if (const TQVRDElement* shown = m_serverSettings->shownElement();
+                shown && shown->FileName == fileName)
+                m_serverSettings->reshow();
         });
     };
     new ConcurrentEditHolder(this, std::move(handler));

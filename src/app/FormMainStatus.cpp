@@ -7,6 +7,7 @@
 #include "views/ServerTreePanel.h"
 
 #include "app/MainActions.h"
+#include "app/SessionController.h"
 
 #include "views/OptionsPage.h"
 
@@ -159,8 +160,8 @@ void TFormMain::UpdateStatus()
         input.selection = ActionState::Selection::EmptyFolder;
     input.selectedSession = sessionOf(selected);
     input.selectedIsFavorite = selected && m_catalogue->IsFavorite(selected);
-    input.disconnectTarget = sessionOf(DisconnectTarget());
-    input.sessionInFront = ShownSession();
+    input.disconnectTarget = sessionOf(m_sessionCommands->disconnectTarget());
+    input.sessionInFront = m_sessionCommands->shownSession();
     input.connectedSessions = connected;
 
     const ActionState state = ActionState::compute(input);

@@ -7,7 +7,7 @@
 
 #include "views/OptionsPage.h"
 
-#include "editing/TFrameServer.h"
+#include "views/ServerSettingsPanel.h"
 
 #include "core/RootFolder.h"
 #include "core/TQVAppInfo.h"
@@ -59,18 +59,12 @@ TQVRDElement* TFormMain::GetSelectedElement() const
     return m_serverTree->currentServer();
 }
 
-void TFormMain::ReshowSettingsPanel()
-{
-    if (TQVRDElement* shown = FrameServer->ShownElement())
-        FrameServer->ShowElement(shown);
-}
-
 void TFormMain::acReadConnectionsExecute()
 {
     const int selected = m_serverTree->currentPosition();
     // What the panel shows is shown again only when its file changed on disk: edits not saved yet
     // survive a refresh that found nothing new.
-    const TQVRDElement* shown = FrameServer->ShownElement();
+    const TQVRDElement* shown = m_serverSettings->shownElement();
     const QString shownText = shown ? shown->RDPFile->RawText() : QString();
 
     // No node is current while the scan may drop elements: nothing asks for a dropped one.
@@ -97,6 +91,7 @@ void TFormMain::acReadConnectionsExecute()
         SetServerListCaption();
     if (m_options->folderCounts())
         UpdateFolderCaptions();
-    if (const TQVRDElement* now = FrameServer->ShownElement(); now && now->RDPFile->RawText() != shownText)
-        ReshowSettingsPanel();
+    if (const TQVRDElement* now = m_serverSettings->shownElement();
+        now && now->RDPFile->RawText() != shownText)
+        m_serverSettings->reshow();
 }

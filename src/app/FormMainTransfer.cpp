@@ -13,23 +13,11 @@
 #include <QLineEdit>
 #include <QTreeView>
 
-TFormImport& TFormMain::FormImport()
+void TFormMain::importServers()
 {
     if (!m_formImport)
         m_formImport = new TFormImport(this);
-    return *m_formImport;
-}
-
-TFormExport& TFormMain::FormExport()
-{
-    if (!m_formExport)
-        m_formExport = new TFormExport(this);
-    return *m_formExport;
-}
-
-void TFormMain::importServers()
-{
-    FormImport().Execute(prompts(), m_catalogue->Elements(), GetConnectionRootFolder());
+    m_formImport->Execute(prompts(), m_catalogue->Elements(), GetConnectionRootFolder());
     if (!m_terminating) // the teardown follows at once
         acReadConnectionsExecute();
 }
@@ -46,5 +34,7 @@ void TFormMain::exportServers()
     context.elements = &m_catalogue->Elements();
     context.rootFolder = GetConnectionRootFolder();
     context.visibleColumns = m_overview->visibleColumns();
-    FormExport().Execute(prompts(), context, m_settings.Export);
+    if (!m_formExport)
+        m_formExport = new TFormExport(this);
+    m_formExport->Execute(prompts(), context, m_settings.Export);
 }

@@ -7,6 +7,7 @@
 #include "views/OptionsPage.h"
 #include "views/OverviewPage.h"
 #include "views/ServerListPanel.h"
+#include "views/ServerSettingsPanel.h"
 #include "views/ServerTreePanel.h"
 
 #include "app/UiBuilders.h"
@@ -25,7 +26,13 @@ void TFormMain::CreateUi()
     m_tabs = new SessionTabs(this);
 
     CreateServerPanel();
-    CreateConnectionSettingsPanel();
+    DockPanelConnectionSettings =
+        named(new QDockWidget("Connections Settings", this), "DockPanelConnectionSettings");
+    DockPanelConnectionSettings->setWindowIcon(ImageLists::icon16(35));
+    DockPanelConnectionSettings->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_serverSettings = new ServerSettingsPanel(DockPanelConnectionSettings);
+    DockPanelConnectionSettings->setWidget(m_serverSettings->widget());
+    addDockWidget(Qt::RightDockWidgetArea, DockPanelConnectionSettings);
     m_overview = new OverviewPage(m_tabs->page(SessionTabs::FixedPage::Overview), this);
     m_overview->setMenuActions(
         {m_actions->connectServer(), m_actions->connectInNewWindow(), m_actions->disconnectServer()},
@@ -36,13 +43,13 @@ void TFormMain::CreateUi()
     CreateDebugPage();
 
     // ---- status bar ---------------------------------------------------------------------------
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    m_connectTimeLabel = named(new QLabel(StatusBar), "StatusBarPanel0");
+    auto* statusBar = named(new QStatusBar(this), "StatusBar");
+    m_connectTimeLabel = named(new QLabel(statusBar), "StatusBarPanel0");
     m_connectTimeLabel->setFixedWidth(250);
-    m_fileLabel = named(new QLabel(StatusBar), "StatusBarPanel1");
-    StatusBar->addWidget(m_connectTimeLabel);
-    StatusBar->addWidget(m_fileLabel, 1);
-    setStatusBar(StatusBar);
+    m_fileLabel = named(new QLabel(statusBar), "StatusBarPanel1");
+    statusBar->addWidget(m_connectTimeLabel);
+    statusBar->addWidget(m_fileLabel, 1);
+    setStatusBar(statusBar);
 
     m_tray = new TrayController(this, m_actions->closeWindow());
 }
@@ -88,37 +95,6 @@ void TFormMain::CreateServerPanel()
          {m_actions->wakeServer()},
          {m_actions->fitWindowToSession(), m_actions->fullScreen(), m_actions->fullScreenAllMonitors(),
           m_actions->openInFileManager()}});
-}
-
-// ---- "Connections Settings" panel -------------------------------------------------------------
-
-void TFormMain::CreateConnectionSettingsPanel()
-{
-    DockPanelConnectionSettings =
-        named(new QDockWidget("Connections Settings", this), "DockPanelConnectionSettings");
-    DockPanelConnectionSettings->setWindowIcon(ImageLists::icon16(35));
-    DockPanelConnectionSettings->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    auto* content = vbox(new DockContent(DockPanelConnectionSettings), 4);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(picture(content, "ImageConnSettings", 0));
-    LabelName = named(heading(QString(), content), "LabelName");
-    header->addWidget(LabelName, 1);
-    FrameServer = new TFrameServer(content);
-    FrameServer->setObjectName("FrameServer");
-    BitBtnSaveConnSettings =
-        named(new QPushButton(ImageLists::icon16(38), "&Save", content), "BitBtnSaveConnSettings");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtnSaveConnSettings);
-
-    auto* layout = qobject_cast<QVBoxLayout*>(content->layout());
-    layout->addLayout(header);
-    layout->addWidget(FrameServer, 1);
-    layout->addLayout(buttons);
-    DockPanelConnectionSettings->setWidget(content);
-    addDockWidget(Qt::RightDockWidgetArea, DockPanelConnectionSettings);
 }
 
 // ---- "Overview" page --------------------------------------------------------------------------

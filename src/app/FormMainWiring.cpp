@@ -2,13 +2,14 @@
 #include "app/TFormMain.h"
 
 #include "app/MainActions.h"
+#include "app/PasswordKeeper.h"
+#include "app/SessionController.h"
 #include "app/SessionTabs.h"
 #include "app/TrayController.h"
 #include "tools/UpdateFlow.h"
 
 #include "app/TDockPanel.h"
 #include "app/TreeNode.h"
-#include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 #include "core/Catalogue.h"
@@ -18,6 +19,7 @@
 #include "platform/Shell.h"
 #include "views/OverviewPage.h"
 #include "views/ServerListPanel.h"
+#include "views/ServerSettingsPanel.h"
 #include "views/ServerTreePanel.h"
 
 #include <QAction>
@@ -45,6 +47,11 @@ void TFormMain::WireUi()
     TimerAnimation->setObjectName("TimerAnimation");
     TimerAnimation->setInterval(500);
     connect(TimerAnimation, &QTimer::timeout, this, &TFormMain::TimerAnimationTimer);
+    m_passwords = new PasswordKeeper([this] { return GetConnectionRootFolder(); }, this);
+    m_sessionCommands = new SessionController(
+        *this, {*m_tabs, *m_tray, *m_serverTree, *m_options, *m_serverSettings, *DockPanelServer}, prompts(),
+        shell());
+    SessionController* sessions = m_sessionCommands;
 
     // Server tree.
     connect(m_serverTree, &ServerTreePanel::selectionChanged, this, &TFormMain::showSelectedNode);
@@ -54,10 +61,6 @@ void TFormMain::WireUi()
     connect(m_serverTree, &ServerTreePanel::editPressed, m_actions->editServer(), &QAction::trigger);
     connect(m_serverTree, &ServerTreePanel::addPressed, m_actions->addServer(), &QAction::trigger);
     connect(m_serverTree, &ServerTreePanel::deletePressed, m_actions->deleteServer(), &QAction::trigger);
-    connect(m_serverTree, &ServerTreePanel::droppedOnFolder, this, [this](const QString& folderPath) {
-        if (QTreeWidgetItem* target = m_serverTree->nodeAt(folderPath))
-            TreeViewRDPDragDrop(target);
-    });
     connect(m_serverTree, &ServerTreePanel::lookForRequested, this, &TFormMain::lookForServer);
     connect(m_serverTree, &ServerTreePanel::serverTaskChosen, this, &TFormMain::RunServerTask);
     connect(m_actions->refresh(), &QAction::triggered, this, &TFormMain::acReadConnectionsExecute);
@@ -65,18 +68,22 @@ void TFormMain::WireUi()
     // Overview.
     connect(m_overview, &OverviewPage::filterChanged, this, &TFormMain::RebuildOverview);
     connect(m_overview, &OverviewPage::serverSelected, this, &TFormMain::showListedServer);
-    connect(m_overview, &OverviewPage::serverActivated, this, &TFormMain::connectListedServer);
+    const auto connectListedServer = [this](const QString& fileName) {
+        m_sessionCommands->selectAndConnect(m_catalogue->FindByFile(fileName));
+    };
+    connect(m_overview, &OverviewPage::serverActivated, this, connectListedServer);
     connect(m_overview, &OverviewPage::editServersRequested, this, &TFormMain::editSelectedServers);
-    WireSessionExtras();
-
-    // Folders.
-    connect(m_actions->addFolder(), &QAction::triggered, this, &TFormMain::acGroupAddExecute);
-    connect(m_actions->renameFolder(), &QAction::triggered, this, &TFormMain::acGroupRenExecute);
-    connect(m_actions->deleteFolder(), &QAction::triggered, this, &TFormMain::acGroupDelExecute);
+    connect(m_overview, &OverviewPage::wakeServersRequested, sessions,
+            [this] { m_sessionCommands->wakeServers(m_overview->selectedElements()); });
+    WireFolders();
 
     // Options.
     connect(m_options, &OptionsPage::folderCountsToggled, this, &TFormMain::UpdateFolderCaptions);
-    connect(m_options, &OptionsPage::rootFolderReplaced, this, &TFormMain::ClearFavoritesAndMRU);
+    connect(m_options, &OptionsPage::rootFolderReplaced, this, [this] {
+        m_catalogue->ClearFavoritesAndMRU();
+        m_mruList->clear();
+        m_favorites->clear();
+    });
     connect(m_options, &OptionsPage::rootFolderChosen, this, &TFormMain::acReadConnectionsExecute);
     connect(m_options, &OptionsPage::openRootFolderRequested, this, [this] {
         const QString root = GetConnectionRootFolder();
@@ -106,7 +113,7 @@ void TFormMain::WireUi()
         // list's own selection signal has ended by then.
         connect(list, &ServerListPanel::serverSelected, this, &TFormMain::showListedServer,
                 Qt::QueuedConnection);
-        connect(list, &ServerListPanel::serverActivated, this, &TFormMain::connectListedServer);
+        connect(list, &ServerListPanel::serverActivated, this, connectListedServer);
         connect(this, &TFormMain::elementPictureChanged, list, &ServerListPanel::setPicture);
     }
     connect(m_actions->addFavorite(), &QAction::triggered, this, &TFormMain::addSelectedServerToFavorites);
@@ -133,19 +140,31 @@ void TFormMain::WireUi()
     });
 
     // Sessions.
-    connect(m_actions->connectServer(), &QAction::triggered, this, &TFormMain::acServerConnectExecute);
-    connect(m_actions->connectInNewWindow(), &QAction::triggered, this,
-            &TFormMain::connectSelectedInNewWindow);
-    connect(m_actions->connectOrShowServer(), &QAction::triggered, this,
-            &TFormMain::connectOrShowSelectedServer);
-    connect(m_actions->disconnectServer(), &QAction::triggered, this, &TFormMain::disconnectServer);
-    connect(m_actions->fullScreen(), &QAction::triggered, this, &TFormMain::toggleFullScreen);
-    connect(m_actions->fitWindowToSession(), &QAction::triggered, this, &TFormMain::fitWindowToSession);
-    connect(m_actions, &MainActions::workSizeChosen, this, &TFormMain::setWorkSize);
-    connect(m_actions, &MainActions::lastUsedChosen, this, &TFormMain::LastUsedItemClick);
-    connect(m_actions->remoteDesktop(), &QAction::triggered, this, &TFormMain::startDesktopClient);
-    connect(m_actions->openInFileManager(), &QAction::triggered, this, &TFormMain::openSelectedFolder);
-    connect(m_tabs, &SessionTabs::sessionActivated, this, &TFormMain::selectSessionServer);
+    connect(m_actions->connectServer(), &QAction::triggered, sessions, &SessionController::connectSelected);
+    connect(m_actions->connectInNewWindow(), &QAction::triggered, sessions,
+            &SessionController::connectSelectedInNewWindow);
+    connect(m_actions->connectOrShowServer(), &QAction::triggered, sessions,
+            &SessionController::connectOrShowSelected);
+    connect(m_actions->disconnectServer(), &QAction::triggered, sessions,
+            &SessionController::disconnectSelected);
+    connect(m_actions->fullScreen(), &QAction::triggered, sessions, &SessionController::toggleFullScreen);
+    connect(m_actions->fitWindowToSession(), &QAction::triggered, sessions,
+            &SessionController::fitWindowToSession);
+    connect(m_actions, &MainActions::workSizeChosen, sessions, &SessionController::setWorkSize);
+    connect(m_actions, &MainActions::lastUsedChosen, sessions, &SessionController::connectLastUsed);
+    connect(m_actions->remoteDesktop(), &QAction::triggered, sessions,
+            &SessionController::startDesktopClient);
+    connect(m_actions->wakeServer(), &QAction::triggered, sessions, [this] {
+        if (TQVRDElement* element = GetSelectedElement())
+            m_sessionCommands->wakeServers({element});
+    });
+    connect(m_actions->fullScreenAllMonitors(), &QAction::triggered, sessions,
+            &SessionController::connectOnAllMonitors);
+    connect(m_actions->openInFileManager(), &QAction::triggered, this, [this] {
+        if (QTreeWidgetItem* node = m_serverTree->currentNode())
+            shell().openFolder(GetNodeFolder(node));
+    });
+    connect(m_tabs, &SessionTabs::sessionActivated, sessions, &SessionController::selectSessionServer);
     connect(m_tabs, &SessionTabs::currentPageChanged, this, &TFormMain::UpdateStatus);
     // Everything that shows a server's picture follows it.
     connect(this, &TFormMain::elementPictureChanged, m_tabs, &SessionTabs::setPicture);
@@ -153,7 +172,7 @@ void TFormMain::WireUi()
     connect(this, &TFormMain::elementPictureChanged, m_overview, &OverviewPage::setPicture);
 
     // Tray.
-    connect(m_tray, &TrayController::sessionChosen, this, &TFormMain::showSessionOf);
+    connect(m_tray, &TrayController::sessionChosen, sessions, &SessionController::showSessionOf);
 
     // Tools.
     connect(m_actions->keepAlivePing(), &QAction::triggered, this, &TFormMain::acServerPingExecute);
@@ -174,13 +193,13 @@ void TFormMain::WireUi()
         AddLogEntry(QString(), tr("Update check failed"), LogType::Warning, error);
     });
 
-    StatusBar->setAutoFillBackground(true);
+    statusBar()->setAutoFillBackground(true);
     ApplyColourScheme(m_options->colourScheme());
 }
 
 void TFormMain::applyDebugMode(bool on)
 {
-    FrameServer->SetRDPFileTabVisible(on);
+    m_serverSettings->setDebugMode(on);
     m_shortcutTable->setVisible(on);
     m_tabs->setPageVisible(m_tabs->page(SessionTabs::FixedPage::Debug), on);
     m_options->setDebugMode(on);

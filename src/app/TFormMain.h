@@ -16,17 +16,17 @@ class EventLogPage;
 class MainActions;
 class OptionsPage;
 class OverviewPage;
+class PasswordKeeper;
 class PasswordStore;
 class Prompts;
-class QAction;
 class QDockWidget;
 class QLabel;
-class QPushButton;
-class QTimer;
 class QTreeWidgetItem;
 class ServerCommands;
 class ServerListPanel;
+class ServerSettingsPanel;
 class ServerTreePanel;
+class SessionController;
 class SessionTabs;
 class Shell;
 class TDockPanel;
@@ -36,7 +36,6 @@ class TFormImport;
 class TFormPing;
 class TFormServerAdd;
 class TFormSplash;
-class TFrameServer;
 class TIniFile;
 class TPropertiesStore;
 class TQVAppInfo;
@@ -65,15 +64,14 @@ public:
     const TQVAppInfo& appInfo() const { return *QVAppInfo; }
     TPropertiesStore& propertiesStore() { return *PropertiesStore; }
     UpdateFlow& updateFlow() { return *m_updateFlow; }
-    // Where sessions remember their logons (app/FormMainPasswords.cpp); without one every logon
-    // is asked for. The store outlives the window.
+    // Where sessions remember their logons; without one every logon is asked for. It outlives us.
     void SetPasswordStore(PasswordStore* store);
     bool Initialized = false;
     bool Activated = false;
     bool Closing = false;
     TQVRDElement* AnimatedElement = nullptr; // the server whose picture blinks while it connects
 
-    // ---- start-up and close (app/FormMain.cpp) --------------------------------------------------
+    // ---- start-up and close (app/FormMain.cpp, app/FormMainSettings.cpp) -------------------------
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -81,16 +79,13 @@ public:
     void FormClose();
     // For a logout or a termination signal: closes every open dialog so that the handlers that
     // opened them return to a whole window; the caller then ends the event loop, and the teardown
-    // (sessions end, settings are saved) runs once every nested loop has unwound. Further calls do
-    // nothing.
+    // (sessions end, settings are saved) runs once every nested loop has unwound. Called once.
     void CloseForTermination();
     bool Terminating() const { return m_terminating; }
-    bool DebugMode() const { return m_debugMode; }
     void toggleDebugMode();
     // A settings file that could not be written at close: a message box, or during a termination
-    // the log and standard error.
+    // the log and standard error. SaveSettings reports a refused write and the close goes on.
     void ReportCloseError(const QString& error);
-    // Writes qvrd.ini; a refused write is reported and the close goes on.
     bool SaveSettings();
 
     // ---- catalogue, tree and lists (app/FormMainStore.cpp, views/FormMainLists.cpp) --------------
@@ -100,9 +95,6 @@ public:
     // The selected server; nullptr for a folder, nothing, or a hidden window.
     TQVRDElement* GetSelectedElement() const;
     void acReadConnectionsExecute();
-    void UpdateFolderCaptions();
-    // The settings panel shows its server again, as the file now holds it.
-    void ReshowSettingsPanel();
     void LinkFavorites();
     void FillMRUList();
     void SetServerListCaption();
@@ -111,37 +103,18 @@ public:
     void RebuildOverview();
     bool UpdateServerNode(TQVRDElement* element, bool select, const QString* caption, int image,
                           int selectedImage);
+    QString GetPanelCaption(TQVRDElement* element) const;
 
     // ---- commands (app/FormMainServers.cpp, app/FormMainFolders.cpp, app/FormMainTools.cpp) -------
-    void acGroupAddExecute();
-    void acGroupRenExecute();
-    void acGroupDelExecute();
     void TreeViewRDPDragDrop(QTreeWidgetItem* target);
-    void acServerAddExecute();
-    void acServerEditExecute();
-    void acServerDelExecute();
-    void acServerDuplicateExecute();
-    void BitBtnSaveConnSettingsClick();
-    // "Edit Server(s)" of the overview: one server in the settings panel, several in the dialog.
-    void editSelectedServers();
-    void acServerPingExecute();
     void showServerTasks();
     void RunServerTask(const QString& name);
 
-    // ---- sessions (app/FormMainSessions.cpp, app/FormMainSessionView.cpp) -----------------------
-    QString GetPanelCaption(TQVRDElement* element) const;
-    void acServerConnectExecute();
-    void LastUsedItemClick(const QString& fileName);
-    // The connected session whose tab is in front; nullptr when the tab is another page.
-    TQVRDElement* ShownSession() const;
+    // ---- sessions, their events, status and log (app/FormMainSessionView.cpp, FormMainStatus.cpp) --
     TDockPanel* SessionPanel(const TQVRDElement* element) const;
     QAction* TrayEntry(const TQVRDElement* element) const;
     void AddMainTab(TDockPanel* panel);
     void SetMainTabVisible(TDockPanel* panel, bool visible);
-    // The part of the status bar that tells of the last failed connect; empty once another starts.
-    ElidedLabel* ConnectFailureLabel();
-
-    // ---- session events, status and log (app/FormMainStatus.cpp) --------------------------------
     void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);
     void UpdateStatus();
     void TimerAnimationTimer();
@@ -159,40 +132,35 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // ---- building and wiring (app/FormMainUi.cpp, app/FormMainPages.cpp, app/FormMainWiring.cpp) --
+    // Building and wiring (app/FormMainUi.cpp, FormMainPages.cpp, FormMainWiring.cpp and the
+    // Wire* functions beside the handlers they wire).
     void CreateUi();
     void CreateServerPanel();
-    void CreateConnectionSettingsPanel();
     void CreateInfoPage();
     void CreateDebugPage();
     void WireUi();
-    void WireServers(); // the server commands, beside them in app/FormMainServers.cpp
+    void WireServers();
+    void WireFolders();
+    void WireSharing();
     void RegisterStoredProperties();
     void applyDebugMode(bool on);
     void ApplyColourScheme(ColourScheme scheme);
+    void LoadFavorites();
+    void LoadMRU();
+    void LoadSettings();
+    void FillLastUsedMenu();
 
-    // ---- handlers of the panels' signals --------------------------------------------------------
+    // Handlers of the panels' signals.
     void showSelectedNode();
-    void SetDocumentName(const QString& name);
-    void ClearFavoritesAndMRU();
+    void UpdateFolderCaptions();
+    void lookForServer();
     void addSelectedServerToFavorites();
     void storeFavoriteOrder();
     void showListedServer(const QString& fileName);
-    void connectListedServer(const QString& fileName);
-    void SelectAndConnect(TQVRDElement* element);
-    void lookForServer();
-    void connectSelectedInNewWindow();
-    void connectOrShowSelectedServer();
-    void disconnectServer();
-    // The session Disconnect ends: the selected server's, or the shown one whose file vanished.
-    TQVRDElement* DisconnectTarget();
-    void selectSessionServer(const QString& fileName);
-    void showSessionOf(const QString& fileName);
-    void toggleFullScreen();
-    void fitWindowToSession();
-    void setWorkSize(int width, int height);
-    void startDesktopClient();
-    void openSelectedFolder();
+    void acServerEditExecute();
+    void saveShownServer(const QString& fileName, const QString& oldName, const QString& newName);
+    void editSelectedServers();
+    void acServerPingExecute();
     void importServers();
     void exportServers();
     void SessionEnded(TQVRDElement* element, int reason, bool logged);
@@ -200,68 +168,44 @@ private:
     void DropVanishedServerLater(const QString& fileName);
     // The rows, menus and settings that name a server by its file follow a rename.
     void ServerRenamed(const QString& oldFileName, const QString& newFileName);
-    // ---- Wake-on-LAN, all monitors, reopening sessions (app/FormMainSessionExtras.cpp) -----------
-    void WireSessionExtras();
-    // Sends each server's Wake-on-LAN packet and logs it; says which could not be sent.
-    void WakeServers(const QList<TQVRDElement*>& elements);
-    // Connects the selected server full screen on every screen, again if it is connected.
-    void connectOnAllMonitors();
-    // With "Reopen the sessions that were open at close" on: the open sessions' files, in tab
-    // order, for qvrd.ini (at close), and connecting them again (at start).
-    void StoreOpenSessions();
-    void ReopenSessions();
-
-    // ---- settings files (app/FormMainSettings.cpp) ----------------------------------------------
-    void LoadFavorites();
-    void LoadMRU();
-    void LoadSettings();
-    void FillLastUsedMenu();
-
-    // ---- remembered passwords (app/FormMainPasswords.cpp) ---------------------------------------
-    QString PasswordKeyFor(const QString& fileName) const;
-    void ShowStoredPassword();
-    void ForgetShownPassword();
-    void CarryPasswords(const QString& source, const QString& target);
-    void DropPasswords(const QStringList& files);
-    static QStringList ServerFilesBelow(const QString& folder);
-
-    // Dialogs, each made when first needed.
-    TFormFolder& FormFolder();
+    // Reads the catalogue again after a change made elsewhere, keeping selection, open folders and
+    // scroll place; also after a move that someone else's change made fail.
+    void ApplyCatalogueChange();
+    // The part of the status bar that tells of the last failed connect; empty once another starts.
+    ElidedLabel* ConnectFailureLabel();
     TFormServerAdd& FormServerAdd();
-    TFormImport& FormImport();
-    TFormExport& FormExport();
     Prompts& prompts() const { return m_prompts; }
     Shell& shell() const { return m_shell; }
 
-    // The panels; each owns its widgets.
+    // The panels, each owning its widgets, and the controllers the window wires to them.
     MainActions* m_actions = nullptr;
     SessionTabs* m_tabs = nullptr;
     ServerTreePanel* m_serverTree = nullptr;
     ServerListPanel* m_mruList = nullptr;
     ServerListPanel* m_favorites = nullptr;
+    ServerSettingsPanel* m_serverSettings = nullptr;
     OverviewPage* m_overview = nullptr;
     OptionsPage* m_options = nullptr;
     EventLogPage* m_eventLog = nullptr;
     TrayController* m_tray = nullptr;
-    // The docks, the "Connections Settings" panel, the status bar and the Info page's version.
+    SessionController* m_sessionCommands = nullptr;
+    ServerCommands* m_commands = nullptr; // the file operations behind the server and folder commands
+    PasswordKeeper* m_passwords = nullptr;
+    CatalogueWatcher* m_catalogueWatcher = nullptr;
+    UpdateFlow* m_updateFlow = nullptr;
     QDockWidget* DockPanelServer = nullptr;
     QDockWidget* DockPanelConnectionSettings = nullptr;
-    QLabel* LabelName = nullptr;
-    TFrameServer* FrameServer = nullptr;
-    QPushButton* BitBtnSaveConnSettings = nullptr;
-    QStatusBar* StatusBar = nullptr;
     QLabel* m_connectTimeLabel = nullptr;    // StatusBarPanel0
     QLabel* m_fileLabel = nullptr;           // StatusBarPanel1
     QLabel* m_versionLabel = nullptr;        // LabelVersion
     QLabel* m_productVersionLabel = nullptr; // LabelV
     QWidget* m_shortcutTable = nullptr;      // Panel4, shown in debug mode
-
-    // ---- a catalogue shared with others (app/FormMainSharing.cpp) --------------------------------
-    void WireSharing();
-    // Reads the catalogue again after a change made elsewhere, keeping selection, open folders and
-    // scroll place; also after a move that someone else's change made fail.
-    void ApplyCatalogueChange();
-    CatalogueWatcher* m_catalogueWatcher = nullptr;
+    // The dialogs, each made when first needed.
+    TFormFolder* m_formFolder = nullptr;
+    TFormServerAdd* m_formServerAdd = nullptr;
+    TFormPing* m_formPing = nullptr;
+    TFormImport* m_formImport = nullptr;
+    TFormExport* m_formExport = nullptr;
 
     Prompts& m_prompts;
     Shell& m_shell;
@@ -271,14 +215,6 @@ private:
     AppSettings m_settings;
     std::unique_ptr<TIniFile> SettingsFile;
     std::unique_ptr<TPropertiesStore> PropertiesStore;
-    PasswordStore* m_passwordStore = nullptr;
-    TFormFolder* m_formFolder = nullptr;
-    TFormServerAdd* m_formServerAdd = nullptr;
-    ServerCommands* m_commands = nullptr; // the file operations behind the server and folder commands
-    TFormPing* m_formPing = nullptr;
-    TFormImport* m_formImport = nullptr;
-    TFormExport* m_formExport = nullptr;
-    UpdateFlow* m_updateFlow = nullptr;
     std::unique_ptr<TFormSplash> m_splash;
     QTimer* TimerAnimation = nullptr;
     // Settings files that are there but could not be read at start; they are never overwritten.

@@ -59,14 +59,14 @@ void Run(QKeychain::Job* job, int timeout, QObject* context, const PasswordStore
 
 } // namespace
 
-void KeyringPasswordStore::read(const QString& key, QObject* context, Done done)
+void KeyringPasswordStore::readSecret(const QString& key, QObject* context, Done done)
 {
     auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(Service));
     job->setKey(key);
     Run(job, m_timeout, context, done);
 }
 
-void KeyringPasswordStore::write(const QString& key, const QString& secret, QObject* context, Done done)
+void KeyringPasswordStore::writeSecret(const QString& key, const QString& secret, QObject* context, Done done)
 {
     auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(Service));
     job->setKey(key);
@@ -74,7 +74,7 @@ void KeyringPasswordStore::write(const QString& key, const QString& secret, QObj
     Run(job, m_timeout, context, done);
 }
 
-void KeyringPasswordStore::remove(const QString& key, QObject* context, Done done)
+void KeyringPasswordStore::removeSecret(const QString& key, QObject* context, Done done)
 {
     auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(Service));
     job->setKey(key);

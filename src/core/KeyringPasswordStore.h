@@ -9,15 +9,18 @@
 // GUI thread only.
 class KeyringPasswordStore : public PasswordStore
 {
+    Q_OBJECT
+
 public:
     static constexpr const char* Service = "DIZovudiDaraved";
 
     explicit KeyringPasswordStore(int timeoutMs = 3000) : m_timeout(timeoutMs) {}
     int timeout() const { return m_timeout; }
 
-    void read(const QString& key, QObject* context, Done done) override;
-    void write(const QString& key, const QString& secret, QObject* context, Done done) override;
-    void remove(const QString& key, QObject* context, Done done) override;
+protected:
+    void readSecret(const QString& key, QObject* context, Done done) override;
+    void writeSecret(const QString& key, const QString& secret, QObject* context, Done done) override;
+    void removeSecret(const QString& key, QObject* context, Done done) override;
 
 private:
     int m_timeout;

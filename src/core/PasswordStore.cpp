@@ -3,6 +3,32 @@
 #include <QDir>
 #include <QPointer>
 
+void PasswordStore::read(const QString& key, QObject* context, Done done)
+{
+    readSecret(key, context, std::move(done));
+}
+
+void PasswordStore::write(const QString& key, const QString& secret, QObject* context, Done done)
+{
+    writeSecret(key, secret, this, announcing(key, context, std::move(done)));
+}
+
+void PasswordStore::remove(const QString& key, QObject* context, Done done)
+{
+    removeSecret(key, this, announcing(key, context, std::move(done)));
+}
+
+PasswordStore::Done PasswordStore::announcing(const QString& key, QObject* context, Done done)
+{
+    return [this, key, guard = QPointer<QObject>(context), hasContext = context != nullptr,
+            done = std::move(done)](const Answer& answer) {
+        if (answer.status == Status::Done)
+            emit changed(key);
+        if (done && (!hasContext || guard))
+            done(answer);
+    };
+}
+
 void PasswordStore::carry(const QString& oldKey, const QString& newKey, QObject* context, Done done)
 {
     if (oldKey == newKey)

@@ -6,9 +6,12 @@
 
 // Where remembered logons live: the desktop's keyring, never a file of ours. Every call answers
 // later, through the event loop, so the window never waits on the keyring; an answer whose
-// context object has gone is dropped. GUI thread only.
-class PasswordStore
+// context object has gone is dropped. changed() tells everyone who shows a key's state that a
+// secret was written or removed, whoever asked for it. GUI thread only.
+class PasswordStore : public QObject
 {
+    Q_OBJECT
+
 public:
     enum class Status
     {
@@ -25,11 +28,11 @@ public:
     };
     using Done = std::function<void(const Answer&)>;
 
-    virtual ~PasswordStore() = default;
+    using QObject::QObject;
 
-    virtual void read(const QString& key, QObject* context, Done done) = 0;
-    virtual void write(const QString& key, const QString& secret, QObject* context, Done done) = 0;
-    virtual void remove(const QString& key, QObject* context, Done done) = 0;
+    void read(const QString& key, QObject* context, Done done);
+    void write(const QString& key, const QString& secret, QObject* context, Done done);
+    void remove(const QString& key, QObject* context, Done done);
 
     // Moves the secret of oldKey to newKey, as a server's file moves; nothing happens when none is
     // stored. done (may be empty) gets the outcome of the last step.
@@ -42,6 +45,22 @@ public:
     // The key of an RD Gateway's logon: one per gateway host and user (in any case), shared by
     // every server behind it. A cleaned file path never holds "//", so it never meets a server's.
     static QString GatewayKeyFor(const QString& gatewayHost, const QString& user);
+
+signals:
+    // A secret was written under key, or removed from it.
+    void changed(const QString& key);
+
+protected:
+    // What a keyring does; each answers once, later, through the event loop, unless context has
+    // gone by then.
+    virtual void readSecret(const QString& key, QObject* context, Done done) = 0;
+    virtual void writeSecret(const QString& key, const QString& secret, QObject* context, Done done) = 0;
+    virtual void removeSecret(const QString& key, QObject* context, Done done) = 0;
+
+private:
+    // done's answer to a write or remove, after changed() when it changed the keyring; the
+    // keyring's answer is heard even when context has gone, so changed() is never missed.
+    Done announcing(const QString& key, QObject* context, Done done);
 };
 
 // The logon a server remembers: user and domain go with the password, as the prompt asks for all

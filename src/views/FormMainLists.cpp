@@ -85,27 +85,6 @@ void TFormMain::showListedServer(const QString& fileName)
         UpdateServerNode(element, true, nullptr, -1, -1);
 }
 
-void TFormMain::connectListedServer(const QString& fileName)
-{
-    SelectAndConnect(m_catalogue->FindByFile(fileName));
-}
-
-void TFormMain::SelectAndConnect(TQVRDElement* element)
-{
-    if (!element)
-        return;
-    if (!UpdateServerNode(element, true, nullptr, -1, -1)) {
-        // A server whose file vanished while its session runs has no node to select: the row shows
-        // its session, and never connects whatever the tree has selected.
-        if (TDockPanel* page = m_tabs->sessionPage(element))
-            m_tabs->showPage(page);
-        return;
-    }
-    if (DockPanelServer->isVisible())
-        m_serverTree->setFocus();
-    connectOrShowSelectedServer();
-}
-
 void TFormMain::ClearOverview()
 {
     m_overview->clear();

@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -120,6 +121,37 @@ private slots:
         QCOMPARE(store.secrets, (QMap<QString, QString>{{"Folder/a.rdp", "secret"}}));
     }
 
+    // Whoever shows a key's state hears of every write and removal, also of those whose asker has
+    // gone, and of both keys of a move; a keyring that cannot be used changes nothing to tell of.
+    void changedTellsWritesAndRemovals()
+    {
+        FakePasswordStore store;
+        QSignalSpy changed(&store, &PasswordStore::changed);
+        {
+            QObject gone;
+            store.write("a.rdp", "secret", &gone, {});
+        }
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(changed.takeFirst().at(0).toString(), QString("a.rdp"));
+
+        QCOMPARE(call([&](auto done) { store.carry("a.rdp", "Folder/a.rdp", this, done); }).status,
+                 PasswordStore::Status::Done);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(0).at(0).toString(), QString("Folder/a.rdp"));
+        QCOMPARE(changed.at(1).at(0).toString(), QString("a.rdp"));
+        changed.clear();
+
+        call([&](auto done) { store.read("Folder/a.rdp", this, done); });
+        store.unavailable = true;
+        call([&](auto done) { store.remove("Folder/a.rdp", this, done); });
+        call([&](auto done) { store.write("b.rdp", "secret", this, done); });
+        QCOMPARE(changed.size(), 0);
+
+        store.unavailable = false;
+        call([&](auto done) { store.remove("Folder/a.rdp", nullptr, done); });
+        QCOMPARE(changed.size(), 1);
+    }
+
     // An answer for an object that has gone is dropped.
     void answerForAGoneContext()
     {
@@ -140,12 +172,14 @@ private slots:
         if (keyringMode() != "unlocked")
             QSKIP("runs under tests/support/keyring-session unlocked");
         KeyringPasswordStore store;
+        QSignalSpy changed(&store, &PasswordStore::changed);
         const QString key = "Customers/dc1.rdp";
         const QString secret = StoredLogon{"alice", "LAB", "Pl4in-Text-N0where"}.pack();
         QCOMPARE(call([&](auto done) { store.read(key, this, done); }).status,
                  PasswordStore::Status::NotFound);
         const auto written = call([&](auto done) { store.write(key, secret, this, done); });
         QVERIFY2(written.status == PasswordStore::Status::Done, qPrintable(written.error));
+        QCOMPARE(changed.size(), 1);
         const auto read = call([&](auto done) { store.read(key, this, done); });
         QCOMPARE(read.status, PasswordStore::Status::Found);
         QCOMPARE(read.secret, secret);

@@ -131,7 +131,8 @@ private slots:
     }
 
     // "Remember password" on and a logon that goes through: the keyring holds it under the
-    // server's path below the root, the settings panel says so, and the next connect asks nothing.
+    // server's path below the root, the settings panel says so at once and after a new selection,
+    // and the next connect asks nothing.
     void rememberedLogonConnectsWithoutPrompt()
     {
         SKIP_UNLESS("unlocked");
@@ -141,6 +142,9 @@ private slots:
         QVERIFY(element->Connected);
         QCOMPARE(credentialPrompts(), QStringList{"alice\\LAB [ ]"});
         QTRY_COMPARE(stored("Lab/nla.rdp"), std::optional<QString>(FirstPassword));
+        // The panel still showing the server learns of it without a new selection.
+        QTRY_COMPARE(child<QLabel>(*m_window, "LabelPasswordStored")->text(),
+                     QString("Stored in the keyring"));
         disconnect(element);
 
         select("Lab");
@@ -249,7 +253,7 @@ private slots:
             static_cast<TFormFolder&>(dialog).EditName->setText("Lab2");
             return int(QDialog::Accepted);
         }};
-        m_window->acGroupRenExecute();
+        child<QAction>(*m_window, "acGroupRen")->trigger();
         QVERIFY(QFile::exists(m_fixture->path("Lab2/nla.rdp")));
         QTRY_COMPARE(stored("Lab2/nla.rdp"), std::optional<QString>(FirstPassword));
         QCOMPARE(stored("Lab/nla.rdp"), std::nullopt);

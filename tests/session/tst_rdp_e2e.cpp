@@ -3,6 +3,7 @@
 #include "RdpTestServer.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
+#include "app/SessionController.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
 #include "core/DisconnectReason.h"
@@ -471,7 +472,7 @@ private slots:
                 window.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&window));
                 TQVRDElement* web = window.catalogue().Elements().Items(0);
-                window.acServerConnectExecute();
+                window.findChild<SessionController*>()->connectSelected();
                 QVERIFY(web->Connecting);
                 if (silent)
                     QTRY_VERIFY_WITH_TIMEOUT(silentServer.hasPendingConnections(), 5000);

@@ -3,6 +3,7 @@
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
 #include "app/TDockPanel.h"
+#include "app/SessionController.h"
 #include "app/TFormMain.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
@@ -155,7 +156,7 @@ private slots:
         const int trayEntries = child<QMenu>(*m_window, "PopupMenuTray")->actions().size();
 
         tabs->setCurrentWidget(child<TDockPanel>(*m_window, "DockPanelOverview"));
-        m_window->LastUsedItemClick(web->FileName);
+        m_window->findChild<SessionController*>()->connectLastUsed(web->FileName);
         QCOMPARE(tabs->currentWidget(), m_window->SessionPanel(web));
         QCOMPARE(control->connectCalls, 1);
         QCOMPARE(child<QMenu>(*m_window, "PopupMenuTray")->actions().size(), trayEntries);

@@ -16,7 +16,8 @@ public:
     bool unavailable = false;
     int calls = 0;
 
-    void read(const QString& key, QObject* context, Done done) override
+protected:
+    void readSecret(const QString& key, QObject* context, Done done) override
     {
         later(context, done, [this, key] {
             if (!secrets.contains(key))
@@ -24,14 +25,14 @@ public:
             return Answer{Status::Found, secrets.value(key), {}};
         });
     }
-    void write(const QString& key, const QString& secret, QObject* context, Done done) override
+    void writeSecret(const QString& key, const QString& secret, QObject* context, Done done) override
     {
         later(context, done, [this, key, secret] {
             secrets.insert(key, secret);
             return Answer{Status::Done, {}, {}};
         });
     }
-    void remove(const QString& key, QObject* context, Done done) override
+    void removeSecret(const QString& key, QObject* context, Done done) override
     {
         later(context, done, [this, key] {
             secrets.remove(key);

@@ -93,5 +93,5 @@ void TFormMain::acReadConnectionsExecute()
         UpdateFolderCaptions();
     if (const TQVRDElement* now = m_serverSettings->shownElement();
         now && now->RDPFile->RawText() != shownText)
-        m_serverSettings->reshow();
+        m_serverSettings->reshowUnlessEdited();
 }

@@ -37,6 +37,7 @@ public:
     void ForgetElement(const TQVRDElement* element);
     // The settings changed since the last ShowElement or ResetControls, by their controls.
     bool IsChanged(const QObject* control) const { return m_changed.contains(control); }
+    bool HasChanges() const { return !m_changed.isEmpty(); }
     void MarkEdit(QLineEdit* edit, bool clear);
     void SetRDPFileTabVisible(bool visible);
 
@@ -141,5 +142,6 @@ private:
     void TrackChanges();
 
     TQVRDElement* m_shownElement = nullptr;
+    QByteArray m_shownBytes; // the shown server's file as it was when shown
     QSet<const QObject*> m_changed;
 };

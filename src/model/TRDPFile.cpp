@@ -537,6 +537,13 @@ void TRDPFile::Parse(const QByteArray& bytes)
         Port = ServerPort;
 }
 
+void TRDPFile::RebaseOn(const QByteArray& bytes)
+{
+    SetDefaults();
+    Parse(bytes);
+    m_onDisk = true;
+}
+
 bool TRDPFile::Save(QString* error)
 {
     LastWriteTime = QDateTime::currentDateTime();

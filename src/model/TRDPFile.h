@@ -138,6 +138,11 @@ public:
     QStringList Lines() const;
     // Lines(), each followed by CR LF.
     QString RawText() const;
+    // The bytes the file held when this object last read or wrote it.
+    QByteArray ReadBytes() const { return m_readText ? *m_readText : m_text; }
+    // Takes bytes the file held earlier as what was read: a save then merges the fields set since
+    // onto the file as it is now, as edits begun from those bytes.
+    void RebaseOn(const QByteArray& bytes);
     // The 46 fields in the writer's order, each an int or a QString: two files hold the same
     // settings when these are equal.
     QVariantList FieldValues() const;

@@ -141,6 +141,12 @@ void ServerSettingsPanel::reshow()
         m_frame->ShowElement(shown);
 }
 
+void ServerSettingsPanel::reshowUnlessEdited()
+{
+    if (!m_frame->HasChanges())
+        reshow();
+}
+
 TQVRDElement* ServerSettingsPanel::shownElement() const
 {
     return m_frame->ShownElement();

@@ -43,6 +43,9 @@ public:
     void showElement(TQVRDElement* element);
     // The shown server again, as its file now holds it; edits not saved are dropped.
     void reshow();
+    // The same after the file changed elsewhere, unless the user has edits not saved yet: those
+    // stay, and their save merges them onto the file as it is then.
+    void reshowUnlessEdited();
     TQVRDElement* shownElement() const;
     // The shown server's file is about to go: nothing keeps a pointer to it.
     void forgetElement(const TQVRDElement* element);

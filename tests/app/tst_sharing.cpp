@@ -169,10 +169,12 @@ private slots:
         QVERIFY(StoreFixture::node(tree, "Many")->isExpanded());
     }
 
-    // A save from the settings panel after a colleague saved the same server meanwhile (a share
-    // polled every 10 s: the window has not seen it yet).
+    // A save from the settings panel after a colleague saved the same server meanwhile: on a share
+    // polled every 10 s the window has not seen it yet; on a watched folder it has, and the panel
+    // keeps the edits not saved yet while the tree and overview follow.
     void saveMergesOntoColleaguesChange_data()
     {
+        QTest::addColumn<bool>("seen");
         QTest::addColumn<QByteArray>("theirs");
         QTest::addColumn<QList<bool>>("answer");
         QTest::addColumn<QString>("asked");
@@ -181,29 +183,45 @@ private slots:
         const QByteArray otherDescription =
             "full address:s:web.lan\r\nusername:s:anna\r\ndescription:s:Theirs\r\n";
         const QByteArray otherUser = "full address:s:web.lan\r\nusername:s:bert\r\ndescription:s:Theirs\r\n";
-        QTest::newRow("different keys") << otherDescription << QList<bool>() << ""
-                                        << "carl"
-                                        << "Theirs";
-        QTest::newRow("same key, keep mine") << otherUser << QList<bool>{true} << "username: carl | bert"
-                                             << "carl"
-                                             << "Theirs";
-        QTest::newRow("same key, take theirs") << otherUser << QList<bool>{false} << "username: carl | bert"
-                                               << "bert"
-                                               << "Theirs";
+        for (const bool seen : {false, true}) {
+            const QByteArray when = seen ? ", seen live" : "";
+            QTest::newRow("different keys" + when) << seen << otherDescription << QList<bool>() << ""
+                                                   << "carl"
+                                                   << "Theirs";
+            QTest::newRow("same key, keep mine" + when)
+                << seen << otherUser << QList<bool>{true} << "username: carl | bert"
+                << "carl"
+                << "Theirs";
+            QTest::newRow("same key, take theirs" + when)
+                << seen << otherUser << QList<bool>{false} << "username: carl | bert"
+                << "bert"
+                << "Theirs";
+        }
     }
     void saveMergesOntoColleaguesChange()
     {
+        QFETCH(bool, seen);
         QFETCH(QByteArray, theirs);
         QFETCH(QList<bool>, answer);
         QFETCH(QString, asked);
         QFETCH(QString, username);
         QFETCH(QString, description);
-        CatalogueWatcher::SetRemoteTest([](const QString&) { return true; });
+        if (!seen)
+            CatalogueWatcher::SetRemoteTest([](const QString&) { return true; });
         start();
+        auto* watcher = child<CatalogueWatcher>(*window, "CatalogueWatcher");
+        QTRY_VERIFY(watcher->Started());
         const QString file = fx->path("Customers/web.rdp");
         tree->setCurrentItem(StoreFixture::node(tree, "Customers/web"));
         frame->EditUsername->setText("carl");
+        QSignalSpy changes(watcher, &CatalogueWatcher::changed);
         colleague([&] { QVERIFY(FileOps::WriteAtomically(file, theirs)); });
+        if (seen) {
+            QTRY_VERIFY(!changes.isEmpty());
+            QTRY_COMPARE(window->catalogue().FindByFile(file)->RDPFile->Description, QString("Theirs"));
+            QCOMPARE(frame->EditUsername->text(), QString("carl"));
+            QCOMPARE(tree->currentItem(), StoreFixture::node(tree, "Customers/web"));
+        }
         if (!answer.isEmpty())
             prompts->conflictAnswers = {answer};
 

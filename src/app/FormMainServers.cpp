@@ -39,11 +39,7 @@ void TFormMain::WireServers()
         if (TQVRDElement* element = m_catalogue->FindByFile(path))
             UpdateServerNode(element, true, nullptr, -1, -1);
     });
-    connect(m_commands, &ServerCommands::elementSaved, this, [this](const QString& path) {
-        if (TQVRDElement* element = m_catalogue->FindByFile(path))
-            m_overview->rowChanged(element);
-        SetServerListCaption();
-    });
+    connect(m_commands, &ServerCommands::elementSaved, this, &TFormMain::ServerFileChanged);
     connect(m_commands, &ServerCommands::elementRenamed, this, &TFormMain::ServerRenamed);
     // The panel shows what the files hold now: its Save must not write the old values back.
     connect(m_commands, &ServerCommands::elementsEdited, m_serverSettings, &ServerSettingsPanel::reshow);
@@ -55,8 +51,9 @@ void TFormMain::WireServers()
     connect(m_commands, &ServerCommands::pathMoved, m_passwords, &PasswordKeeper::carry);
     connect(m_commands, &ServerCommands::filesDeleted, m_passwords, &PasswordKeeper::drop);
     connect(m_commands, &ServerCommands::logged, this, &TFormMain::AddLogEntry);
-    connect(m_commands, &ServerCommands::changeRefused, this, &TFormMain::ApplyCatalogueChange,
-            Qt::QueuedConnection);
+    connect(
+        m_commands, &ServerCommands::changeRefused, this, [this] { ApplyCatalogueChange(); },
+        Qt::QueuedConnection);
 
     connect(m_actions->addServer(), &QAction::triggered, this, [this] {
         QTreeWidgetItem* node = m_serverTree->currentNode();
@@ -136,4 +133,11 @@ void TFormMain::editSelectedServers()
     for (const TQVRDElement* element : elements)
         files.append(element->FileName);
     m_commands->editServers(files);
+}
+
+void TFormMain::ServerFileChanged(const QString& path)
+{
+    if (TQVRDElement* element = m_catalogue->FindByFile(path))
+        m_overview->rowChanged(element);
+    SetServerListCaption();
 }

@@ -75,10 +75,19 @@ void TFormMain::WireSharing()
     followRoot();
 }
 
-void TFormMain::ApplyCatalogueChange()
+void TFormMain::ApplyCatalogueChange(const QStringList& paths)
 {
     if (Closing || m_terminating || !m_catalogue)
         return;
+    // A colleague's edits of a few servers: those are read again, and nothing is rebuilt, which at
+    // tens of thousands of servers would hold the window for a second at every edit.
+    if (const auto reread = paths.isEmpty() ? std::nullopt : m_catalogue->RereadChanged(paths)) {
+        for (const TQVRDElement* element : *reread)
+            ServerFileChanged(element->FileName);
+        if (std::ranges::find(*reread, m_serverSettings->shownElement()) != reread->end())
+            m_serverSettings->reshowUnlessEdited();
+        return;
+    }
     m_serverTree->rebuildKeepingView([this] { acReadConnectionsExecute(); });
     LinkFavorites();
 }

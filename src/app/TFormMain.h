@@ -168,9 +168,13 @@ private:
     void DropVanishedServerLater(const QString& fileName);
     // The rows, menus and settings that name a server by its file follow a rename.
     void ServerRenamed(const QString& oldFileName, const QString& newFileName);
-    // Reads the catalogue again after a change made elsewhere, keeping selection, open folders and
-    // scroll place; also after a move that someone else's change made fail.
-    void ApplyCatalogueChange();
+    // Follows a change made elsewhere (paths as the watcher found them; none: unknown): servers
+    // whose files were only edited are read again in place; otherwise the catalogue is read again,
+    // keeping selection, open folders and scroll place. Also after a move that someone else's
+    // change made fail.
+    void ApplyCatalogueChange(const QStringList& paths = {});
+    // What shows a server follows its file's new values.
+    void ServerFileChanged(const QString& path);
     // The part of the status bar that tells of the last failed connect; empty once another starts.
     ElidedLabel* ConnectFailureLabel();
     TFormServerAdd& FormServerAdd();

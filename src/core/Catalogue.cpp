@@ -200,6 +200,7 @@ bool Catalogue::IsInTree(const TQVRDElement* element) const
 
 bool Catalogue::Scan(const QString& rootFolder)
 {
+    m_scannedRoot = rootFolder;
     CatalogueNode previous = std::exchange(m_tree, CatalogueNode());
     m_linkedFolders.clear();
     m_seenFiles.clear();
@@ -288,6 +289,66 @@ bool Catalogue::Scan(const QString& rootFolder)
         m_cachedRoot = rootFolder;
     }
     return changed;
+}
+
+std::optional<QList<TQVRDElement*>> Catalogue::RereadChanged(const QStringList& paths)
+{
+    // Beyond a few files a scan is as quick, and a lookup by path here is a walk of the list.
+    constexpr qsizetype Most = 64;
+    if (paths.size() > Most || m_scannedRoot.isEmpty())
+        return std::nullopt;
+    // A folder the last scan's tree has: its own times change with every file written into it.
+    const auto inTree = [this](const QString& path) {
+        if (path == m_scannedRoot)
+            return true;
+        if (!path.startsWith(m_scannedRoot + u'/'))
+            return false;
+        const CatalogueNode* node = &m_tree;
+        for (const QString& name : path.mid(m_scannedRoot.size() + 1).split(u'/')) {
+            const auto child = std::ranges::find_if(
+                node->children, [&](const CatalogueNode& c) { return c.isFolder() && c.name == name; });
+            if (child == node->children.end())
+                return false;
+            node = &*child;
+        }
+        return QFileInfo(path).isDir();
+    };
+    std::vector<FileJob> jobs;
+    for (const QString& path : paths) {
+        TQVRDElement* element = FindByFile(path);
+        struct stat info;
+        if (element && IsInTree(element) && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+            S_ISREG(info.st_mode)) {
+            FileJob& job = jobs.emplace_back();
+            job.fileName = path;
+            job.element = element;
+            job.busy = element->Connected || element->Connecting;
+            job.statted = true;
+            job.size = qint64(info.st_size);
+            job.modified = Nanoseconds(info.st_mtim);
+            job.changed = Nanoseconds(info.st_ctim);
+        } else if (!inTree(path)) {
+            return std::nullopt;
+        }
+    }
+    QList<TQVRDElement*> reread;
+    for (FileJob& job : jobs) {
+        LookAndRead(job, {}, m_scannedRoot);
+        if (!job.read)
+            continue;
+        if (!job.error.isEmpty()) {
+            emit fileSkipped(job.fileName, job.error); // shown with what was read before
+            continue;
+        }
+        if (job.file)
+            job.element->RDPFile = std::move(job.file);
+        else
+            job.element->SetSummary(std::move(job.summary));
+        job.element->FileSize = job.size;
+        job.element->FileModified = job.modified;
+        reread.append(job.element);
+    }
+    return reread;
 }
 
 void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask,

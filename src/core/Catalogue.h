@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class TQVRDElement;
@@ -66,6 +67,12 @@ public:
     // file the cache knows unchanged is not read, and an element's file is read in full only when
     // it is used. True when the tree or any server's file changed since the last scan.
     bool Scan(const QString& rootFolder);
+    // Reads again the files of existing servers among paths a watcher found changed, when that is
+    // all they are: servers' files of the last scan and folders its tree has. Anything else (a
+    // file or folder added, removed or renamed, or many paths) gives nothing: the caller scans.
+    // Otherwise the servers whose file was read again; a server with an open session keeps what it
+    // was started with, as in a scan.
+    std::optional<QList<TQVRDElement*>> RereadChanged(const QStringList& paths);
     // Keeps a cache of what the tree, captions and overview show per root folder in this folder,
     // for catalogues of at least minimumServers servers (smaller ones read faster than a cache).
     // None (the default): every file is read at every start.
@@ -116,5 +123,6 @@ private:
     QHash<QString, TQVRDElement*> m_elementsByFile; // during a scan
     QString m_cacheFolder;
     int m_minimumCachedServers = 0;
-    QString m_cachedRoot; // the root folder whose cache was read in this run
+    QString m_cachedRoot;  // the root folder whose cache was read in this run
+    QString m_scannedRoot; // the root folder of the last scan
 };

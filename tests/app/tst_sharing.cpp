@@ -214,6 +214,8 @@ private slots:
         const QString file = fx->path("Customers/web.rdp");
         tree->setCurrentItem(StoreFixture::node(tree, "Customers/web"));
         frame->EditUsername->setText("carl");
+        // An edit elsewhere is read in place: the tree is not built again.
+        tree->currentItem()->setData(0, Qt::UserRole + 77, "kept");
         QSignalSpy changes(watcher, &CatalogueWatcher::changed);
         colleague([&] { QVERIFY(FileOps::WriteAtomically(file, theirs)); });
         if (seen) {
@@ -221,6 +223,7 @@ private slots:
             QTRY_COMPARE(window->catalogue().FindByFile(file)->RDPFile->Description, QString("Theirs"));
             QCOMPARE(frame->EditUsername->text(), QString("carl"));
             QCOMPARE(tree->currentItem(), StoreFixture::node(tree, "Customers/web"));
+            QCOMPARE(tree->currentItem()->data(0, Qt::UserRole + 77).toString(), QString("kept"));
         }
         if (!answer.isEmpty())
             prompts->conflictAnswers = {answer};

@@ -52,7 +52,7 @@ class TestCatalogueScan : public QObject
 private slots:
     void init()
     {
-        m_root = m_dir.filePath(u"root-%1"_s.arg(QTest::currentTestFunction()));
+        m_root = m_dir.filePath(u"root-%1-%2"_s.arg(QTest::currentTestFunction(), QTest::currentDataTag()));
         m_cache = m_dir.filePath(u"cache-%1"_s.arg(QTest::currentTestFunction()));
         QDir().mkpath(m_root);
     }
@@ -135,6 +135,58 @@ private slots:
     }
 
     // The scan on several threads gives the tree and the elements in the order one thread gave.
+    // What a watcher found changed is read again in place when it is only edits of known servers
+    // (folders of the tree may be named too); anything else asks for a scan.
+    void rereadChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("a server edited") << "edit" << true;
+        QTest::newRow("edited, and its folder named") << "edit+folder" << true;
+        QTest::newRow("a server added") << "add" << false;
+        QTest::newRow("a server removed") << "remove" << false;
+        QTest::newRow("a folder added") << "folder" << false;
+        QTest::newRow("too many paths") << "many" << false;
+    }
+    void rereadChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, inPlace);
+        const QString web = writeRdp(u"A/web.rdp"_s, "full address:s:web.lan\r\ndescription:s:old\r\n");
+        writeRdp(u"A/db.rdp"_s, "full address:s:db.lan\r\n");
+        Catalogue catalogue;
+        QVERIFY(catalogue.Scan(m_root));
+        TQVRDElement* element = catalogue.FindByFile(web);
+        QStringList paths;
+        if (change.startsWith(u"edit") || change == u"many") {
+            writeRdp(u"A/web.rdp"_s, "full address:s:web.lan\r\ndescription:s:new one\r\n");
+            paths << web;
+        }
+        if (change == u"edit+folder")
+            paths << m_root + u"/A"_s;
+        if (change == u"add")
+            paths << writeRdp(u"A/new.rdp"_s, "full address:s:new.lan\r\n");
+        if (change == u"remove") {
+            QVERIFY(QFile::remove(web));
+            paths << web;
+        }
+        if (change == u"folder") {
+            QVERIFY(QDir(m_root).mkdir(u"B"_s));
+            paths << m_root + u"/B"_s;
+        }
+        if (change == u"many")
+            while (paths.size() < 100)
+                paths << web;
+        const std::optional<QList<TQVRDElement*>> reread = catalogue.RereadChanged(paths);
+        QCOMPARE(reread.has_value(), inPlace);
+        if (!inPlace)
+            return;
+        QCOMPARE(*reread, QList<TQVRDElement*>{element});
+        QCOMPARE(element->Summary().Description, u"new one"_s);
+        // Nothing is left for the next scan to find.
+        QVERIFY(!catalogue.Scan(m_root));
+    }
+
     void manyFilesInOrder()
     {
         QStringList expected;

@@ -482,6 +482,7 @@ void TFrameServer::ShowElement(TQVRDElement* element)
     ComboBoxKeyboardHook->setCurrentIndex(ListIndexFor(file.KeyboardHook, ComboBoxKeyboardHook->count()));
     m_shownElement = element;
     m_shownBytes = file.ReadBytes();
+    m_editsPredateFile = false;
     m_changed.clear();
 }
 
@@ -544,12 +545,10 @@ void TFrameServer::StoreToElement(TQVRDElement* element, bool skipAddressAndAlia
     if (!element)
         return;
     TRDPFile& file = *element->RDPFile;
-    // A colleague's save was read in while the panel held edits, which stay: they began from the
-    // file as it was shown, so the save merges them onto the file as it is now, and asks about any
-    // setting both changed, rather than taking every shown value as an edit.
-    if (element == m_shownElement && !onlyChanged && file.ReadBytes() != m_shownBytes &&
-        !m_shownBytes.isEmpty())
+    if (element == m_shownElement && !onlyChanged && m_editsPredateFile) {
         file.RebaseOn(m_shownBytes);
+        m_editsPredateFile = false;
+    }
     const auto take = [this, onlyChanged](const QObject* control) {
         return !onlyChanged || m_changed.contains(control);
     };

@@ -38,6 +38,10 @@ public:
     // The settings changed since the last ShowElement or ResetControls, by their controls.
     bool IsChanged(const QObject* control) const { return m_changed.contains(control); }
     bool HasChanges() const { return !m_changed.isEmpty(); }
+    // The shown server's file was read again with edits here not saved yet, which stay: the next
+    // store makes them edits of the file as it was shown, so its save merges them onto the file as
+    // it is now and asks about any setting changed on both sides.
+    void KeepEditsOverNewFile() { m_editsPredateFile = true; }
     void MarkEdit(QLineEdit* edit, bool clear);
     void SetRDPFileTabVisible(bool visible);
 
@@ -143,5 +147,6 @@ private:
 
     TQVRDElement* m_shownElement = nullptr;
     QByteArray m_shownBytes; // the shown server's file as it was when shown
+    bool m_editsPredateFile = false;
     QSet<const QObject*> m_changed;
 };

@@ -143,7 +143,9 @@ void ServerSettingsPanel::reshow()
 
 void ServerSettingsPanel::reshowUnlessEdited()
 {
-    if (!m_frame->HasChanges())
+    if (m_frame->HasChanges())
+        m_frame->KeepEditsOverNewFile();
+    else
         reshow();
 }
 

@@ -76,22 +76,29 @@ void TFormMain::connectOnAllMonitors()
 void TFormMain::StoreOpenSessions()
 {
     m_settings.OpenSessions.clear();
+    m_settings.DetachedSessions.clear();
     if (!m_options->reopenSessions() || !m_catalogue)
         return;
     for (const TQVRDElement* element : m_tabs->sessionsInTabOrder())
-        if (element->Connected || element->Connecting)
+        if (element->Connected || element->Connecting) {
             m_settings.OpenSessions.append(element->FileName);
+            if (m_tabs->isDetached(element))
+                m_settings.DetachedSessions.append(element->FileName);
+        }
 }
 
 void TFormMain::ReopenSessions()
 {
     const QStringList files = std::exchange(m_settings.OpenSessions, {});
+    const QStringList detached = std::exchange(m_settings.DetachedSessions, {});
     if (!m_options->reopenSessions())
         return;
     for (const QString& file : files) {
-        if (TQVRDElement* element = m_catalogue->FindByFile(file))
+        if (TQVRDElement* element = m_catalogue->FindByFile(file)) {
             SelectAndConnect(element);
-        else
+            if (detached.contains(file))
+                m_tabs->detachSession(element);
+        } else
             AddLogEntry(QString(), tr("Not reopened: \"%1\" is gone").arg(file), LogType::Warning, QString());
     }
 }

@@ -1,6 +1,8 @@
 #include "views/ColourStripeDelegate.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 constexpr int Gap = 2; // between the stripe and the picture
@@ -13,8 +15,13 @@ ColourStripeDelegate::ColourStripeDelegate(ColourOf colourOf, QObject* parent)
 void ColourStripeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {
-    // Every row gives up the stripe's room, so the pictures of rows with and without a colour
-    // stand in one line.
+    // The row's background (a selection's highlight) spans the whole cell; its picture and text
+    // move right by the stripe's room in every row, so rows with and without a colour line up.
+    QStyleOptionViewItem whole(option);
+    initStyleOption(&whole, index);
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, view);
     QStyleOptionViewItem rest(option);
     rest.rect.setLeft(option.rect.left() + StripeWidth + Gap);
     QStyledItemDelegate::paint(painter, rest, index);

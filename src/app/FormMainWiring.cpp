@@ -149,6 +149,8 @@ void TFormMain::WireUi()
     connect(m_actions->openInFileManager(), &QAction::triggered, this, &TFormMain::openSelectedFolder);
     connect(m_tabs, &SessionTabs::sessionActivated, this, &TFormMain::selectSessionServer);
     connect(m_tabs, &SessionTabs::currentPageChanged, this, &TFormMain::UpdateStatus);
+    connect(m_tabs, &SessionTabs::sessionDetached, this, &TFormMain::UpdateStatus);
+    connect(m_tabs, &SessionTabs::sessionDocked, this, &TFormMain::UpdateStatus);
     // Everything that shows a server's picture follows it.
     connect(this, &TFormMain::elementPictureChanged, m_tabs, &SessionTabs::setPicture);
     connect(this, &TFormMain::elementPictureChanged, m_tray, &TrayController::setPicture);

@@ -17,8 +17,8 @@
 //   (a session's own window)             m_detached
 //   (the band above the tabs)            m_messageBar
 
-#include <QIcon>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPoint>

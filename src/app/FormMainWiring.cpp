@@ -4,6 +4,7 @@
 #include "app/MainActions.h"
 #include "app/PasswordKeeper.h"
 #include "app/SessionController.h"
+#include "app/ServerCommands.h"
 #include "app/SessionTabs.h"
 #include "app/TrayController.h"
 #include "tools/UpdateFlow.h"
@@ -21,6 +22,7 @@
 #include "views/ServerListPanel.h"
 #include "views/ServerSettingsPanel.h"
 #include "views/ServerTreePanel.h"
+#include "views/TagColours.h"
 
 #include <QAction>
 #include <QDir>
@@ -166,6 +168,8 @@ void TFormMain::WireUi()
     });
     connect(m_tabs, &SessionTabs::sessionActivated, sessions, &SessionController::selectSessionServer);
     connect(m_tabs, &SessionTabs::currentPageChanged, this, &TFormMain::UpdateStatus);
+    connect(m_tabs, &SessionTabs::sessionDetached, this, &TFormMain::UpdateStatus);
+    connect(m_tabs, &SessionTabs::sessionDocked, this, &TFormMain::UpdateStatus);
     // Everything that shows a server's picture follows it.
     connect(this, &TFormMain::elementPictureChanged, m_tabs, &SessionTabs::setPicture);
     connect(this, &TFormMain::elementPictureChanged, m_tray, &TrayController::setPicture);
@@ -179,6 +183,22 @@ void TFormMain::WireUi()
     connect(m_actions->importServers(), &QAction::triggered, this, &TFormMain::importServers);
     connect(m_actions->exportServers(), &QAction::triggered, this, &TFormMain::exportServers);
     WireServers();
+
+    // Colour tags: shown by the tree, the lists, the overview and the sessions; read again when
+    // a save, a refresh or another root folder may have changed them.
+    auto* tagColours = new TagColours([this] { return GetConnectionRootFolder(); }, this);
+    m_serverTree->setTagColours(tagColours);
+    m_overview->setTagColours(tagColours);
+    m_tabs->setTagColours(tagColours);
+    for (ServerListPanel* list : {m_favorites, m_mruList})
+        list->setTagColours(tagColours, [this](const QString& file) {
+            return m_catalogue ? m_catalogue->FindByFile(file) : nullptr;
+        });
+    connect(m_actions->refresh(), &QAction::triggered, tagColours, &TagColours::reload);
+    connect(m_options, &OptionsPage::rootFolderChosen, tagColours, &TagColours::reload);
+    connect(m_commands, &ServerCommands::elementSaved, tagColours, &TagColours::reload);
+    connect(m_commands, &ServerCommands::elementsEdited, tagColours, &TagColours::reload);
+    connect(m_commands, &ServerCommands::catalogueChanged, tagColours, &TagColours::reload);
 
     // Start and stop.
     connect(m_actions->closeWindow(), &QAction::triggered, this, &QWidget::close);

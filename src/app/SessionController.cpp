@@ -289,23 +289,31 @@ void SessionController::storeOpenSessions()
 {
     AppSettings& settings = m_window.settings();
     settings.OpenSessions.clear();
+    settings.DetachedSessions.clear();
     if (!m_panels.options.reopenSessions())
         return;
     for (const TQVRDElement* element : m_panels.tabs.sessionsInTabOrder())
-        if (element->Connected || element->Connecting)
+        if (element->Connected || element->Connecting) {
             settings.OpenSessions.append(element->FileName);
+            if (m_panels.tabs.isDetached(element))
+                settings.DetachedSessions.append(element->FileName);
+        }
 }
 
 void SessionController::reopenSessions()
 {
     const QStringList files = std::exchange(m_window.settings().OpenSessions, {});
+    const QStringList detached = std::exchange(m_window.settings().DetachedSessions, {});
     if (!m_panels.options.reopenSessions())
         return;
     for (const QString& file : files) {
-        if (TQVRDElement* element = m_window.catalogue().FindByFile(file))
+        if (TQVRDElement* element = m_window.catalogue().FindByFile(file)) {
             selectAndConnect(element);
-        else
+            if (detached.contains(file))
+                m_panels.tabs.detachSession(element);
+        } else {
             m_window.AddLogEntry(QString(), tr("Not reopened: \"%1\" is gone").arg(file), LogType::Warning,
                                  QString());
+        }
     }
 }

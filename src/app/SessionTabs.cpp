@@ -1,12 +1,18 @@
 #include "app/SessionTabs.h"
 
+#include "app/DetachedSession.h"
 #include "app/TDockPanel.h"
 #include "app/UiBuilders.h"
 #include "core/Pictures.h"
 #include "model/TQVRDElement.h"
+#include "session/TFrameRDP.h"
 #include "views/MessageBar.h"
+#include "views/TagColours.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTabBar>
 
 using namespace UiBuilders;
@@ -43,16 +49,24 @@ SessionTabs::SessionTabs(QMainWindow* window) : QObject(window)
     m_sessionMenu = makeMenu(window, "PopupMenuDock");
     m_hideSession = makeAction(window, "DockClose", "Close", 50);
     m_sessionMenu->addAction(m_hideSession);
+    m_detachSession = makeAction(window, "DockDetach", "Open in own window", -1);
+    m_sessionMenu->addAction(m_detachSession);
 
     for (TDockPanel* page : std::as_const(m_fixedPages))
         addPage(page);
     m_tabs->setCurrentWidget(page(FixedPage::Overview));
 
     connect(m_hideSession, &QAction::triggered, this, &SessionTabs::hideSessionInFront);
+    connect(m_detachSession, &QAction::triggered, this, &SessionTabs::detachSessionInFront);
     connect(m_tabs, &QTabWidget::currentChanged, this, &SessionTabs::pageChanged);
     connect(m_tabs->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        // The menu is about the session tab clicked, which comes in front for it.
+        if (const int index = m_tabs->tabBar()->tabAt(position);
+            index >= 0 && elementOf(m_tabs->widget(index)))
+            m_tabs->setCurrentIndex(index);
         m_sessionMenu->popup(m_tabs->tabBar()->mapToGlobal(position));
     });
+    m_tabs->tabBar()->installEventFilter(this);
 }
 
 TDockPanel* SessionTabs::page(FixedPage which) const
@@ -68,18 +82,23 @@ void SessionTabs::addPage(TDockPanel* panel)
         return;
     }
     m_pages.append(panel);
-    m_tabs->addTab(panel, ImageLists::icon16(panel->imageIndex()), panel->caption());
+    m_tabs->addTab(panel, tabIcon(panel), panel->caption());
     connect(panel, &TDockPanel::captionChanged, this, [this, panel] {
         const int index = m_tabs->indexOf(panel);
         if (index < 0)
             return; // a removed page takes its caption along when it comes back
         m_tabs->setTabText(index, panel->caption());
-        m_tabs->setTabIcon(index, ImageLists::icon16(panel->imageIndex()));
+        m_tabs->setTabIcon(index, tabIcon(panel));
     });
 }
 
 void SessionTabs::setPageVisible(TDockPanel* panel, bool visible)
 {
+    if (const TQVRDElement* element = elementOf(panel); element && isDetached(element)) {
+        if (!visible)
+            undock(element); // its window goes; the page is parked as a hidden tab
+        return;
+    }
     const int index = m_tabs->indexOf(panel);
     if (!visible) {
         if (index >= 0)
@@ -99,11 +118,18 @@ void SessionTabs::setPageVisible(TDockPanel* panel, bool visible)
         if (earlier && m_tabs->indexOf(earlier) >= 0)
             ++position;
     }
-    m_tabs->insertTab(position, panel, ImageLists::icon16(panel->imageIndex()), panel->caption());
+    m_tabs->insertTab(position, panel, tabIcon(panel), panel->caption());
 }
 
 void SessionTabs::showPage(TDockPanel* panel)
 {
+    if (const TQVRDElement* element = elementOf(panel); element && isDetached(element)) {
+        QWidget* window = m_detached.value(element);
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
     setPageVisible(panel, true);
     m_tabs->setCurrentWidget(panel);
 }
@@ -133,6 +159,7 @@ TDockPanel* SessionTabs::newSessionPage(const TQVRDElement* element)
 void SessionTabs::addSession(const TQVRDElement* element, TDockPanel* page)
 {
     m_sessionPages.insert(element, page);
+    showColour(element, page);
     addPage(page);
     m_tabs->setCurrentWidget(page);
 }
@@ -158,16 +185,21 @@ QList<TQVRDElement*> SessionTabs::sessionsInTabOrder() const
     for (int i = 0; i < m_tabs->count(); ++i)
         if (TQVRDElement* element = elementOf(m_tabs->widget(i)))
             elements.append(element);
+    for (const TQVRDElement* element : m_detachOrder) // after the tabs, in the order they left them
+        elements.append(const_cast<TQVRDElement*>(element));
     return elements;
 }
 
 void SessionTabs::removeSession(const TQVRDElement* element)
 {
+    DetachedSession* window = m_detached.take(element);
+    m_detachOrder.removeAll(element);
     TDockPanel* page = m_sessionPages.take(element);
     // Its neighbour would come up in its place, perhaps the log: the overview does instead.
     if (page && m_tabs->currentWidget() == page && m_tabs->indexOf(this->page(FixedPage::Overview)) >= 0)
         m_tabs->setCurrentWidget(this->page(FixedPage::Overview));
     delete page; // and the session's frame with it
+    delete window;
 }
 
 void SessionTabs::removeAllSessions()
@@ -175,10 +207,17 @@ void SessionTabs::removeAllSessions()
     for (TDockPanel* page : std::as_const(m_sessionPages))
         delete page;
     m_sessionPages.clear();
+    qDeleteAll(m_detached);
+    m_detached.clear();
+    m_detachOrder.clear();
 }
 
 void SessionTabs::hideEndedSession(const TQVRDElement* element, bool failed)
 {
+    if (isDetached(element)) {
+        undock(element); // its window closes; the page hides as a tab's would
+        return;
+    }
     TDockPanel* page = m_sessionPages.value(element);
     TDockPanel* overview = this->page(FixedPage::Overview);
     if (failed && page && m_tabs->currentWidget() == page && m_tabs->indexOf(overview) >= 0) {
@@ -234,4 +273,144 @@ void SessionTabs::hideSessionInFront()
         if (elementOf(panel))
             setPageVisible(panel, false);
     m_tabs->update();
+}
+
+void SessionTabs::detachSessionInFront()
+{
+    if (const TQVRDElement* element = elementInFront())
+        detachSession(element);
+}
+
+void SessionTabs::detachSession(const TQVRDElement* element, std::optional<QPoint> globalPosition)
+{
+    TDockPanel* page = m_sessionPages.value(element);
+    if (!page || isDetached(element) || m_tabs->indexOf(page) < 0)
+        return;
+    // The window starts at the size the session had in its tab, so the remote desktop keeps it.
+    const QSize size = page->size().isValid() && !page->size().isEmpty() ? page->size() : QSize(800, 600);
+    m_tabs->removeTab(m_tabs->indexOf(page));
+    auto* window = new DetachedSession(page, m_tabs->window());
+    m_detached.insert(element, window);
+    m_detachOrder.append(element);
+    connect(window, &DetachedSession::dockRequested, this, [this, element] { dockSession(element); });
+    // Its window coming up selects its server, as its tab coming in front did.
+    connect(window, &DetachedSession::activationChanged, this, [this, window, element] {
+        if (window->isActiveWindow())
+            emit sessionActivated(element->FileName);
+    });
+    const int frame = page->tagColour().isValid() ? 2 * DetachedSession::FrameWidth : 0;
+    window->resize(size + QSize(frame, frame));
+    // Under the pointer that dragged it out, else a little off the tabs it left.
+    window->move(globalPosition ? *globalPosition - QPoint(size.width() / 2, 10)
+                                : m_tabs->mapToGlobal(QPoint(40, 40)));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (auto* session = page->findChild<TFrameRDP*>())
+        session->setFocus(Qt::OtherFocusReason); // the keys go to the session at once
+    emit sessionDetached(element->FileName);
+    emit currentPageChanged();
+}
+
+void SessionTabs::dockSession(const TQVRDElement* element)
+{
+    if (!isDetached(element))
+        return;
+    TDockPanel* page = undock(element);
+    showPage(page); // back at its place, in front
+    if (auto* session = page->findChild<TFrameRDP*>())
+        session->setFocus(Qt::OtherFocusReason);
+    emit sessionDocked(element->FileName);
+}
+
+QWidget* SessionTabs::detachedWindow(const TQVRDElement* element) const
+{
+    return m_detached.value(element);
+}
+
+TDockPanel* SessionTabs::undock(const TQVRDElement* element)
+{
+    DetachedSession* window = m_detached.take(element);
+    m_detachOrder.removeAll(element);
+    TDockPanel* page = window->takePage();
+    page->setParent(m_tabs->window()); // parked, hidden, as a page removed from the tabs
+    window->hide();
+    window->deleteLater(); // this may run inside the window's own close event
+    return page;
+}
+
+void SessionTabs::setTagColours(TagColours* colours)
+{
+    m_colours = colours;
+    connect(colours, &TagColours::changed, this, &SessionTabs::refreshColours);
+    refreshColours();
+}
+
+void SessionTabs::refreshColours()
+{
+    for (auto it = m_sessionPages.cbegin(); it != m_sessionPages.cend(); ++it)
+        showColour(it.key(), it.value());
+}
+
+void SessionTabs::showColour(const TQVRDElement* element, TDockPanel* page)
+{
+    const QColor colour = m_colours ? m_colours->ofServer(element) : QColor();
+    page->setTagColour(colour); // its tab and its own window follow
+    if (auto* session = page->findChild<TFrameRDP*>())
+        session->SetTagColour(colour);
+}
+
+QIcon SessionTabs::tabIcon(const TDockPanel* page) const
+{
+    const QIcon picture = ImageLists::icon16(page->imageIndex());
+    if (!page->tagColour().isValid())
+        return picture;
+    // The server's picture with its colour as a bar at its left, wide enough to tell at a glance.
+    QPixmap icon(22, 16);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.fillRect(0, 0, 4, 16, page->tagColour());
+    picture.paint(&painter, 6, 0, 16, 16);
+    return icon;
+}
+
+bool SessionTabs::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tabs->tabBar() && tabBarMouse(event))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool SessionTabs::tabBarMouse(QEvent* event)
+{
+    QTabBar* bar = m_tabs->tabBar();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int index = mouse->button() == Qt::LeftButton ? bar->tabAt(mouse->position().toPoint()) : -1;
+        auto* page = index >= 0 ? qobject_cast<TDockPanel*>(m_tabs->widget(index)) : nullptr;
+        m_pressedPage = elementOf(page) ? page : nullptr;
+        m_pressedAt = mouse->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_pressedPage || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        // Out of the bar by more than a small slip of the hand: the tab leaves with the pointer.
+        const int slack = 2 * QApplication::startDragDistance();
+        if (bar->rect().adjusted(-slack, -slack, slack, slack).contains(mouse->position().toPoint()))
+            return false;
+        const TQVRDElement* element = elementOf(m_pressedPage);
+        m_pressedPage = nullptr;
+        if (element)
+            detachSession(element, mouse->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressedPage = nullptr;
+        return false;
+    default:
+        return false;
+    }
 }

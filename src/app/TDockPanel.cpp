@@ -19,3 +19,11 @@ void TDockPanel::setImageIndex(int index)
     m_imageIndex = index;
     emit captionChanged();
 }
+
+void TDockPanel::setTagColour(const QColor& colour)
+{
+    if (colour == m_tagColour)
+        return;
+    m_tagColour = colour;
+    emit captionChanged();
+}

@@ -19,6 +19,7 @@ const QString Export_ = QStringLiteral("EXPORT");
 const QString ExportFields = QStringLiteral("ExportFields");
 const QString LogEvents_ = QStringLiteral("LOG EVENTS");
 const QString OpenSessions_ = QStringLiteral("OPEN SESSIONS");
+const QString DetachedSessions_ = QStringLiteral("OPEN SESSIONS DETACHED");
 
 } // namespace
 
@@ -142,6 +143,11 @@ void AppSettings::load(const TIniFile& ini)
     for (int i = 1; i <= openCount; ++i)
         if (const QString file = ini.ReadString(OpenSessions_, QString::number(i), {}); !file.isEmpty())
             OpenSessions.append(file);
+    DetachedSessions.clear();
+    const int detachedCount = int(ini.ReadSection(DetachedSessions_).size());
+    for (int i = 1; i <= detachedCount; ++i)
+        if (const QString file = ini.ReadString(DetachedSessions_, QString::number(i), {}); !file.isEmpty())
+            DetachedSessions.append(file);
 
     SettingsPanelPlace = ini.ReadString(Main, "CSP", "R");
 
@@ -184,6 +190,9 @@ void AppSettings::save(TIniFile& ini) const
     ini.EraseSection(OpenSessions_);
     for (int i = 0; i < OpenSessions.size(); ++i)
         ini.WriteString(OpenSessions_, QString::number(i + 1), OpenSessions[i]);
+    ini.EraseSection(DetachedSessions_);
+    for (int i = 0; i < DetachedSessions.size(); ++i)
+        ini.WriteString(DetachedSessions_, QString::number(i + 1), DetachedSessions[i]);
 
     ini.WriteString(Main, "CSP", SettingsPanelPlace);
 

@@ -54,6 +54,9 @@ struct AppSettings
     // The files of the sessions that were open at the last close, in tab order; stored only while
     // "Reopen the sessions that were open at close" is on (the window fills it at close).
     QStringList OpenSessions;
+    // Those of OpenSessions that were in windows of their own, kept in a section of their own so
+    // that a build without detached windows reads OpenSessions as before.
+    QStringList DetachedSessions;
     ExportOptions Export;
     QList<MruCount> Mru;             // in stored order
     QList<FavoriteEntry> Favorites;  // in stored order

@@ -11,7 +11,7 @@ namespace {
 
 constexpr quint32 Magic = 0x445A4343; // "DZCC"
 // Raised whenever what a summary holds for the same file changes (2: "server port" gives the port).
-constexpr quint32 Version = 2;
+constexpr quint32 Version = 3;
 
 } // namespace
 

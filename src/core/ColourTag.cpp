@@ -134,7 +134,12 @@ QString Resolver::OfFolderCached(const QString& folder)
 
 QString Resolver::Effective(const QString& serverFile, const TRDPFile& file)
 {
-    if (const QString own = OfServer(file); !own.isEmpty())
+    return Effective(serverFile, OfServer(file));
+}
+
+QString Resolver::Effective(const QString& serverFile, const QString& ownTag)
+{
+    if (const QString own = Normalised(ownTag); !own.isEmpty())
         return own;
     // Up from the server's folder; the root folder is the last one asked, and a server outside
     // it asks only its own folder.

@@ -42,6 +42,8 @@ class Resolver
 public:
     explicit Resolver(QString rootFolder);
     QString Effective(const QString& serverFile, const TRDPFile& file);
+    // The same for a server whose own tag is known already (a summary's), reading no server file.
+    QString Effective(const QString& serverFile, const QString& ownTag);
     QString OfFolderCached(const QString& folder);
     // Folder files may have changed: read them again when next asked.
     void Forget() { m_folders.clear(); }

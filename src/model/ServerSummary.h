@@ -23,6 +23,7 @@ struct ServerSummary
     int Port = 3389;
     int ConnectToConsole = 0;
     int SmartSizing = 0;
+    QString ColourTag; // the server's own tag (ColourTag::OfServer); its folder's is not kept here
     qint64 CreationSecs = NoTime;
     qint64 LastWriteSecs = NoTime;
     int CreationOffset = 0;

@@ -257,8 +257,8 @@ void QtPrompts::trustNotStored(const Certificate& certificate, const QString& re
 bool QtPrompts::gatewayMessage(const QString& gateway, const QString& text, bool consent)
 {
     // The gateway's name goes into the box, where a narrow box's title would cut it off.
-    QMessageBox box(QMessageBox::Information, QObject::tr("Gateway Message"), text,
-                    QMessageBox::NoButton, parentWindow());
+    QMessageBox box(QMessageBox::Information, QObject::tr("Gateway Message"), text, QMessageBox::NoButton,
+                    parentWindow());
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(consent ? QObject::tr("From the RD Gateway %1, which lets you through only when "
                                                  "you accept.")

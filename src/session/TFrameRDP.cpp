@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -217,6 +218,21 @@ void TFrameRDP::placeNotice()
     const int width = std::min(m_notice->sizeHint().width(), view.width());
     m_notice->setGeometry(view.x() + (view.width() - width) / 2, view.y(), width,
                           m_notice->sizeHint().height());
+}
+
+void TFrameRDP::SetTagColour(const QColor& colour)
+{
+    if (colour == m_tagColour)
+        return;
+    m_tagColour = colour;
+    update();
+}
+
+void TFrameRDP::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_tagColour.isValid())
+        QPainter(this).fillRect(rect(), m_tagColour); // the view covers all but the border
 }
 
 void TFrameRDP::resizeEvent(QResizeEvent* event)

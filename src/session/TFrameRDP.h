@@ -2,6 +2,7 @@
 
 #include "session/TRdpClientControl.h"
 
+#include <QColor>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -12,10 +13,10 @@ class QScrollArea;
 class TRDPFile;
 
 // The frame of one session tab: fills its parent (the session's tab page) and holds the client
-// control `MsRdpClient`, 2 pixels in from each edge, inside a view that scrolls when the remote
-// desktop is larger than the tab. Over the picture it shows what the session is doing: "Connecting
-// to <name> …" with a Cancel button while it connects, the attempt while it reconnects. Its control
-// reports the session's events. In full screen the view moves to a window of its own that covers
+// control `MsRdpClient`, 2 pixels in from each edge (the border shows the server's colour tag), inside a view
+// that scrolls when the remote desktop is larger than the tab. Over the picture it shows what the session is
+// doing: "Connecting to <name> …" with a Cancel button while it connects, the attempt while it reconnects.
+// Its control reports the session's events. In full screen the view moves to a window of its own that covers
 // the screen, where it scrolls or scales by the same rules, and comes back when full screen ends.
 // Lives on the GUI thread; its signals are emitted there.
 class TFrameRDP : public QWidget
@@ -50,6 +51,9 @@ public:
     void SetSessionName(const QString& name) { m_name = name; }
     // Whether the last attempt ended before it was connected (failed or cancelled).
     bool ConnectFailed() const { return m_connectFailed; }
+    // The server's colour tag, drawn as the border around the view; an invalid colour for none.
+    void SetTagColour(const QColor& colour);
+    QColor TagColour() const { return m_tagColour; }
 
 signals:
     // The user pressed Cancel while the session was connecting.
@@ -58,6 +62,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString sessionName() const;
@@ -82,6 +87,7 @@ private:
     QPushButton* m_cancel;
     QTimer m_fitTimer;
     QString m_name;
+    QColor m_tagColour;
     int m_reconnectAttempt = 0;
     bool m_connecting = false;
     bool m_connectFailed = false;

@@ -3,10 +3,13 @@
 #include "app/TPropertiesStore.h"
 #include "app/UiBuilders.h"
 #include "model/TQVRDElement.h"
+#include "views/ColourStripeDelegate.h"
+#include "views/TagColours.h"
 #include "views/TFrameOverview.h"
 #include "views/TOverviewModel.h"
 
 #include <QDir>
+#include <QTreeView>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -271,4 +274,16 @@ void OverviewPage::setPicture(const QString& fileName, int)
             m_frame->OverviewModel->RowChanged(element);
             return;
         }
+}
+
+void OverviewPage::setTagColours(TagColours* colours)
+{
+    TOverviewModel* model = m_frame->OverviewModel;
+    QTreeView* table = m_frame->ListViewOverviewFilter;
+    auto colourOf = [model, colours](const QModelIndex& index) {
+        return colours->ofServer(model->Element(index.row()));
+    };
+    table->setItemDelegateForColumn(TOverviewModel::ColName,
+                                    new ColourStripeDelegate(std::move(colourOf), table));
+    connect(colours, &TagColours::changed, table->viewport(), qOverload<>(&QWidget::update));
 }

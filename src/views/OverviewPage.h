@@ -25,6 +25,7 @@ class QLineEdit;
 class QMenu;
 class QToolButton;
 class TFrameOverview;
+class TagColours;
 class TPropertiesStore;
 class TQVRDElement;
 class TQVRDElementList;
@@ -57,6 +58,9 @@ public:
     // Repaints the element's row: cells read the element whenever they paint.
     void rowChanged(const TQVRDElement* element);
     void scrollTo(const TQVRDElement* element);
+    // Each row's server shows its colour tag as a stripe at the name's left; the table paints
+    // again when the tags change.
+    void setTagColours(TagColours* colours);
     // The elements of the selected rows, in row order.
     QList<TQVRDElement*> selectedElements() const;
     // Whether each column shows now (not hidden and wider than 0).

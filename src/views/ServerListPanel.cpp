@@ -3,6 +3,8 @@
 #include "app/UiBuilders.h"
 #include "platform/ImageLists.h"
 #include "platform/Prompts.h"
+#include "views/ColourStripeDelegate.h"
+#include "views/TagColours.h"
 #include "views/PaneHeight.h"
 
 #include <QDragMoveEvent>
@@ -399,4 +401,19 @@ bool ServerListPanel::dragEvent(QEvent* event)
     default:
         return false;
     }
+}
+
+void ServerListPanel::setTagColours(TagColours* colours,
+                                    std::function<const TQVRDElement*(const QString& fileName)> serverOf)
+{
+    auto colourOf = [this, colours, serverOf = std::move(serverOf)](const QModelIndex& index) {
+        return colours->ofServer(serverOf(fileNameAt(index.row())));
+    };
+    m_list->setItemDelegateForColumn(0, new ColourStripeDelegate(std::move(colourOf), m_list));
+    connect(colours, &TagColours::changed, this, &ServerListPanel::refreshColours);
+}
+
+void ServerListPanel::refreshColours()
+{
+    m_list->viewport()->update();
 }

@@ -32,6 +32,8 @@ class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
 class QWidget;
+class TagColours;
+class TQVRDElement;
 
 class ServerListPanel : public QObject
 {
@@ -77,11 +79,18 @@ public:
     void renameFile(const QString& oldFileName, const QString& newFileName, const QString& newName);
     void removeFile(const QString& fileName);
 
+    // Each row's server (found by its file) shows its colour tag as a stripe at the caption's
+    // left; the list paints again when the tags change.
+    void setTagColours(TagColours* colours,
+                       std::function<const TQVRDElement*(const QString& fileName)> serverOf);
+
     void setVisible(bool visible);
     // The columns besides the caption and the list's header show in debug mode only.
     void setDetailsShown(bool shown);
 
 public slots:
+    // The tags may have changed: the visible rows are painted again.
+    void refreshColours();
     void setPicture(const QString& fileName, int picture);
     // The first column takes the list's width less room for a scroll bar.
     void fitFirstColumn();

@@ -6,6 +6,8 @@
 #include "core/Pictures.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
+#include "views/ColourStripeDelegate.h"
+#include "views/TagColours.h"
 
 #include <QClipboard>
 #include <QDragMoveEvent>
@@ -183,6 +185,25 @@ void ServerTreePanel::showFolderCounts(bool counts)
         const QString name = TreeNode::Name(node);
         node->setText(0, counts ? QStringLiteral("%1 (%2)").arg(name).arg(node->childCount()) : name);
     }
+}
+
+void ServerTreePanel::setTagColours(TagColours* colours)
+{
+    auto colourOf = [this, colours](const QModelIndex& index) {
+        const QTreeWidgetItem* node = m_tree->itemFromIndex(index);
+        if (!node)
+            return QColor();
+        if (const TQVRDElement* element = TreeNode::Element(node))
+            return colours->ofServer(element);
+        return colours->ofFolder(colours->rootFolder() + pathOf(node));
+    };
+    m_tree->setItemDelegate(new ColourStripeDelegate(std::move(colourOf), m_tree));
+    connect(colours, &TagColours::changed, this, &ServerTreePanel::refreshColours);
+}
+
+void ServerTreePanel::refreshColours()
+{
+    m_tree->viewport()->update();
 }
 
 void ServerTreePanel::setServerCaptions(const std::function<QString(const TQVRDElement&)>& captionOf)

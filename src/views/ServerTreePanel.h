@@ -34,6 +34,7 @@ class QMenu;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TagColours;
 class TQVRDElement;
 struct CatalogueNode;
 
@@ -59,6 +60,9 @@ public:
     void clear();
     // Folder nodes show their count of children after their name, or their name alone.
     void showFolderCounts(bool counts);
+    // The colour tags, as a stripe at each node's left: a server's (its own, else its folder's) and
+    // a folder's own. The tree paints again when they change.
+    void setTagColours(TagColours* colours);
     // Each server node takes the caption the function makes for its element.
     void setServerCaptions(const std::function<QString(const TQVRDElement&)>& captionOf);
 
@@ -100,6 +104,8 @@ public:
     void rebuildKeepingView(const std::function<void()>& rebuild);
 
 public slots:
+    // The tags may have changed: the visible nodes are painted again.
+    void refreshColours();
     void copyAddressToClipboard();
     void copyCaptionToClipboard();
     void copyDescriptionToClipboard();

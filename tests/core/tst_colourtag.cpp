@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 #include "core/Catalogue.h"
+#include "core/CatalogueCache.h"
 #include "core/ColourTag.h"
 #include "core/RdpFileKeys.h"
 #include "model/TQVRDElementList.h"
@@ -133,6 +134,24 @@ private slots:
             serverFile.endsWith(u"own.rdp"_s) ? m_root + u'/' + serverFile : server(serverFile);
         ColourTag::Resolver resolver(m_root + u'/');
         QCOMPARE(resolver.Effective(path, TRDPFile(path)), expected);
+        // The same from what the catalogue keeps of the file, which the views paint from.
+        QCOMPARE(resolver.Effective(path, ServerSummary::Of(TRDPFile(path)).ColourTag), expected);
+    }
+
+    // The views paint from summaries, which a start may take from the cache: the tag is kept there.
+    void summaryKeepsTheOwnTagInTheCache()
+    {
+        const QString path = server(u"own.rdp"_s, "full address:s:a\r\ndizo colour tag:s:Blue\r\n");
+        CatalogueCache::Entries entries;
+        entries[u"own.rdp"_s].summary = ServerSummary::Of(TRDPFile(path));
+        QCOMPARE(entries[u"own.rdp"_s].summary.ColourTag, u"blue"_s);
+        const QString cacheFile = m_dir.filePath(u"cache"_s);
+        QVERIFY(CatalogueCache::Write(cacheFile, m_root, entries));
+        QCOMPARE(CatalogueCache::Read(cacheFile, m_root).value(u"own.rdp"_s).summary.ColourTag, u"blue"_s);
+        // A summary put back into a file that could not be read again keeps the tag too.
+        TRDPFile empty(m_dir.filePath(u"not there.rdp"_s));
+        entries[u"own.rdp"_s].summary.ApplyTo(empty);
+        QCOMPARE(ColourTag::OfServer(empty), u"blue"_s);
     }
 
     void outsideTheRootOnlyItsOwnFolder()

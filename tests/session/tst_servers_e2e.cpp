@@ -10,6 +10,8 @@
 #include "editing/TFormServerAdd.h"
 #include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
+#include "app/TDockPanel.h"
+#include "session/TRdpClientControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTest>
+
+#include <cstdlib>
 #include <QTreeWidget>
 
 namespace {
@@ -92,6 +96,60 @@ private slots:
         QCOMPARE(window.catalogue().Favorites().first().path, renamed);
         QCOMPARE(window.settings().LastUsed.first(), renamed);
         QCOMPARE(StoreFixture::node(tree, "Lab/loop2")->text(0), QString("loop2"));
+
+        child<QAction>(window, "acServerDisconnect")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!element->Connected, 10000);
+    }
+
+    // A real session taken out into its own window and back: one connection all along, and the
+    // remote picture keeps coming in both places.
+    void detachedSessionStaysConnected()
+    {
+        StoreFixture fx;
+        fx.write("Lab/loop.rdp", "full address:s:127.0.0.1:" + QByteArray::number(m_server.port()) + "\r\n");
+        ScriptedPrompts prompts;
+        prompts.certificateAnswers << Prompts::CertificateAnswer::AcceptOnce;
+        RecordingShell shell;
+        TFormMain window(prompts, shell);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tree = child<QTreeWidget>(window, "TreeViewRDP");
+        tree->setCurrentItem(StoreFixture::node(tree, "Lab/loop"));
+        TQVRDElement* element = window.GetSelectedElement();
+        QVERIFY(element);
+        child<QAction>(window, "acServerConnect")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(element->Connected, ConnectTimeout);
+        auto* control = window.SessionPanel(element)->findChild<TRdpClientControl*>("MsRdpClient");
+        QVERIFY(control);
+        int connects = 0, disconnects = 0;
+        connect(control, &TRdpClientControl::OnConnecting, this, [&] { ++connects; });
+        connect(control, &TRdpClientControl::OnDisconnected, this, [&] { ++disconnects; });
+        const auto showsPicture = [control] {
+            // The server's codec may shift a channel a little.
+            const QImage shot = control->grab().toImage();
+            const QColor seen = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+            const QColor cyan(Qt::darkCyan);
+            return std::abs(seen.red() - cyan.red()) + std::abs(seen.green() - cyan.green()) +
+                       std::abs(seen.blue() - cyan.blue()) <=
+                   12;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(), 10000);
+
+        child<QAction>(window, "DockDetach")->trigger();
+        QWidget* own = control->window();
+        QVERIFY(own != &window);
+        QCOMPARE(own->objectName(), QString("DetachedSession"));
+        QVERIFY(QTest::qWaitForWindowExposed(own));
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(), 10000);
+        QTest::qWait(500); // time for a dropped connection to show
+        QVERIFY(element->Connected);
+
+        own->close();
+        QTRY_COMPARE(control->window(), &window);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(), 10000);
+        QVERIFY(element->Connected);
+        QCOMPARE(connects, 0);
+        QCOMPARE(disconnects, 0);
 
         child<QAction>(window, "acServerDisconnect")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!element->Connected, 10000);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -162,6 +163,14 @@ inline double readFloorMs(const std::vector<QString>& files)
     timer.start();
     pass();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The middle of the values (the mean of the two middle ones for an even count).
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace BenchCatalogue

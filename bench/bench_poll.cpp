@@ -62,13 +62,6 @@ PassTime timePass(CatalogueWatcher& watcher)
     return result;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,9 +110,10 @@ int main(int argc, char** argv)
     std::printf("\n%zu servers, %d rounds, medians\n\n", files.size(), rounds);
     std::printf("| measure | ms | × read floor |\n|---|---|---|\n");
     std::printf("| read floor | %.0f | 1.00 |\n", floor);
-    std::printf("| poll pass, nothing changed | %.0f | %.2f |\n", median(unchanged),
-                median(unchanged) / floor);
-    std::printf("| poll pass, one server edited | %.0f | %.2f |\n", median(edited), median(edited) / floor);
+    std::printf("| poll pass, nothing changed | %.0f | %.2f |\n", BenchCatalogue::median(unchanged),
+                BenchCatalogue::median(unchanged) / floor);
+    std::printf("| poll pass, one server edited | %.0f | %.2f |\n", BenchCatalogue::median(edited),
+                BenchCatalogue::median(edited) / floor);
     std::printf("| longest GUI-thread wait during a pass (worst) | %.1f | |\n",
                 *std::max_element(gaps.begin(), gaps.end()));
     if (missed)

@@ -57,13 +57,6 @@ qint64 loadWithFreeRDP(const std::vector<QByteArray>& files)
     return sum;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -111,10 +104,11 @@ int main(int argc, char** argv)
     std::printf("\n%d rounds, medians\n", rounds);
     std::printf("%-34s %12s %12s\n", "method", "total ms", "us per file");
     for (const Method& method : methods) {
-        const double ms = median(method.ms);
+        const double ms = BenchCatalogue::median(method.ms);
         std::printf("%-34s %12.1f %12.2f\n", method.name, ms, ms * 1000 / files.size());
     }
-    const double a = median(methods[0].ms), b = median(methods[1].ms), c = median(methods[2].ms);
+    const double a = BenchCatalogue::median(methods[0].ms), b = BenchCatalogue::median(methods[1].ms),
+                 c = BenchCatalogue::median(methods[2].ms);
     std::printf("\na/b %.2f (target <= 1.50)   a/c %.2f (target <= 0.60)\n", a / b, a / c);
     return 0;
 }

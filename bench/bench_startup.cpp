@@ -74,13 +74,6 @@ std::unique_ptr<TFormMain> startWindow(const QString& startDir, double* ms)
     return window;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The server tree's nodes for a catalogue tree, built as the window builds them.
 void addNodes(const CatalogueNode& folder, QList<QTreeWidgetItem*>& nodes)
 {
@@ -177,7 +170,7 @@ int main(int argc, char** argv)
         elementBytes = heapBytes() - elementBytes;
     }
 
-    const double refresh = median(refreshMs), overview = median(overviewMs);
+    const double refresh = BenchCatalogue::median(refreshMs), overview = BenchCatalogue::median(overviewMs);
     const double perServer = double(after - before) / servers;
     const auto row = [](const char* measure, double value, const char* unit, const char* target) {
         std::printf("%-48s %10.1f %-3s %s\n", measure, value, unit, target);

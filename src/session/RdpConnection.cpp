@@ -586,14 +586,19 @@ std::optional<StoredLogon> RdpConnection::takeStoredLogon()
 {
     if (!m_config.remembersLogons)
         return std::nullopt;
+    return awaitStoredLogon(m_storedReady, m_storedLogon);
+}
+
+std::optional<StoredLogon> RdpConnection::awaitStoredLogon(HANDLE ready, std::optional<StoredLogon>& slot)
+{
     // The keyring answers within its own time limit; this one only guards against an owner that
     // never passes the answer on.
     constexpr DWORD Limit = 10000;
-    HANDLE handles[] = {m_storedReady, m_context->abortEvent};
+    HANDLE handles[] = {ready, m_context->abortEvent};
     WaitForMultipleObjects(2, handles, FALSE, Limit);
     std::lock_guard lock(m_storedMutex);
-    std::optional<StoredLogon> logon = std::move(m_storedLogon);
-    m_storedLogon.reset();
+    std::optional<StoredLogon> logon = std::move(slot);
+    slot.reset();
     return logon;
 }
 

@@ -167,6 +167,9 @@ private:
     std::optional<StoredLogon> takeStoredGatewayLogon(const QString& gateway, const QString& user);
     // The remembered logon once the keyring answered (or gave up); taken once.
     std::optional<StoredLogon> takeStoredLogon();
+    // Waits until ready is set (the owner passed the keyring's answer on) and takes the logon the
+    // owner left in slot.
+    std::optional<StoredLogon> awaitStoredLogon(HANDLE ready, std::optional<StoredLogon>& slot);
     unsigned onVerifyCertificate(const SessionPrompts::Certificate& certificate);
     // Adds a certificate the user trusts to known_hosts2, one writer at a time in the program;
     // false with the reason when it cannot.

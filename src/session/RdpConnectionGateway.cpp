@@ -106,15 +106,7 @@ std::optional<StoredLogon> RdpConnection::takeStoredGatewayLogon(const QString& 
     }
     if (!post([gateway, user](RdpConnectionListener& l) { l.connectionGatewayLogonWanted(gateway, user); }))
         return std::nullopt;
-    // The keyring answers within its own time limit; this one only guards against an owner that
-    // never passes the answer on.
-    constexpr DWORD Limit = 10000;
-    HANDLE handles[] = {m_storedGatewayReady, m_context->abortEvent};
-    WaitForMultipleObjects(2, handles, FALSE, Limit);
-    std::lock_guard lock(m_storedMutex);
-    std::optional<StoredLogon> logon = std::move(m_storedGatewayLogon);
-    m_storedGatewayLogon.reset();
-    return logon;
+    return awaitStoredLogon(m_storedGatewayReady, m_storedGatewayLogon);
 }
 
 void RdpConnection::setStoredGatewayLogon(std::optional<StoredLogon> logon)

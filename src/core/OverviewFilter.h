@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <string>
@@ -18,8 +19,10 @@ bool ContainsUpperAscii(QStringView haystack, QStringView text);
 bool MatchesFilter(const TQVRDElement& element, QStringView text);
 
 // The filter test over a whole list at once: per element the searched texts, a–z folded and
-// kept in one block, so that a keystroke over 100,000 servers is one pass over memory. Gives the
-// same answers as MatchesFilter. GUI thread only.
+// kept as UTF-8 in one block, so that a keystroke over 100,000 servers is one fast search through
+// memory. Gives the same answers as MatchesFilter. Remembers its last few answers: a text typed
+// again (a character taken back) is answered from memory, and a text that holds a remembered one
+// is tested only on that one's matches. GUI thread only.
 class OverviewFilterIndex
 {
 public:
@@ -29,15 +32,29 @@ public:
     bool Update(const TQVRDElement* element);
     bool IsBuiltFor(const std::vector<TQVRDElement*>& elements) const { return elements == m_elements; }
     const std::vector<TQVRDElement*>& Elements() const { return m_elements; }
-    // The positions (in Elements()) of the elements the text matches, ascending: of all elements,
-    // or only of those among candidates (ascending positions).
-    std::vector<int> Matching(QStringView text, const std::vector<int>* candidates = nullptr) const;
+    // The positions (in Elements()) of the elements the text matches, ascending.
+    std::vector<int> Matching(QStringView text);
 
 private:
-    static void AppendRun(std::u16string& to, const TQVRDElement& element);
+    struct Answer
+    {
+        QString text;
+        std::vector<int> positions;
+    };
+
+    static void AppendRun(std::string& to, const TQVRDElement& element);
+    void Forget();
+    // The elements among candidates (all when null) whose runs hold the folded text.
+    std::vector<int> Search(const std::string& folded, const std::vector<int>* candidates) const;
 
     std::vector<TQVRDElement*> m_elements;
-    std::u16string m_text;                          // the folded texts, one run per element
+    std::string m_text;                             // the folded texts, one run per element
     std::vector<std::pair<size_t, size_t>> m_spans; // where each element's run is: start, length
-    size_t m_unused = 0;                            // characters of runs replaced by Update
+    // Every run in the block in block order, replaced ones included: where it starts and whose it
+    // is (-1 once replaced). Runs are in element order until Update appends one.
+    std::vector<size_t> m_runStarts;
+    std::vector<int> m_runOwners;
+    bool m_runsInOrder = true;
+    size_t m_unused = 0;           // characters of runs replaced by Update
+    std::vector<Answer> m_answers; // the last few, most recent last
 };

@@ -87,9 +87,7 @@ void TOverviewModel::Rebuild(const TQVRDElementList& elements, const QString& fi
     const bool sameList = m_index.IsBuiltFor(listed);
     if (!sameList)
         m_index.Build(std::move(listed));
-    // A text that holds the last one matches only rows that the last one matched.
-    const bool narrowing = sameList && m_rowsFollowIndex && !m_textsChanged && filter.contains(m_filter);
-    std::vector<int> matched = m_index.Matching(filter, narrowing ? &m_matched : nullptr);
+    std::vector<int> matched = m_index.Matching(filter);
 
     const QString root = rootFolder.endsWith(u'/') ? rootFolder.chopped(1) : rootFolder;
     const bool sameRoot = root == m_rootFolder;
@@ -108,9 +106,7 @@ void TOverviewModel::Rebuild(const TQVRDElementList& elements, const QString& fi
         endResetModel();
     }
     m_matched = std::move(matched);
-    m_filter = filter;
     m_rowsFollowIndex = true;
-    m_textsChanged = false;
     m_nameCaption = QStringLiteral("Name (%1)").arg(m_rows.size());
     emit headerDataChanged(Qt::Horizontal, ColName, ColName);
 }
@@ -263,8 +259,7 @@ QString TOverviewModel::DateTimeText(const QDateTime& time) const
 
 void TOverviewModel::RowChanged(const TQVRDElement* element)
 {
-    if (m_index.Update(element))
-        m_textsChanged = true; // the next filter looks at every row
+    m_index.Update(element);
     const int row = Row(element);
     if (row >= 0)
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));

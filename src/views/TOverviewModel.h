@@ -14,8 +14,8 @@ class TQVRDElementList;
 
 // The overview table over the element list: one row per listed element, fourteen columns whose
 // texts are read from the element and its summary whenever the view asks, so a rebuild only collects
-// element pointers. The filter runs over an index of the searched texts; a text that extends the
-// last one looks only at the rows shown, and the views are told of the rows that went or came
+// element pointers. The filter runs over an index of the searched texts (which remembers its last
+// answers), and the views are told of the rows that went or came
 // rather than of a new table, where that is a few runs of rows. The rows point at elements: clear
 // or rebuild the model before an element of the list is deleted. GUI thread only.
 class TOverviewModel : public QAbstractTableModel
@@ -96,9 +96,7 @@ private:
     std::vector<TQVRDElement*> m_rows;
     OverviewFilterIndex m_index;
     std::vector<int> m_matched; // the rows' positions in the index, while m_rows follow it
-    QString m_filter;           // the text m_matched was found with
     bool m_rowsFollowIndex = false;
-    bool m_textsChanged = false; // a row's texts changed since m_matched was found
     QString m_rootFolder;
     QString m_nameCaption;
     QString m_dateFormat;     // the locale's short date

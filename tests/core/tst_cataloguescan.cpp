@@ -303,17 +303,29 @@ private slots:
         std::vector<TQVRDElement*> elements;
         for (int i = 0; i < catalogue.Elements().Count(); ++i)
             elements.push_back(catalogue.Elements().Items(i));
+        // A lone surrogate in a text matches only itself, never half of a pair.
+        TQVRDElement* mail = catalogue.FindByFile(m_root + u"/Köln/mail.rdp"_s);
+        mail->RDPFile->Description = u"Büro "_s + QChar(0xD83D) + u" Köln \U0001F600"_s;
         OverviewFilterIndex index;
         index.Build(elements);
-        for (const QString& text : {u""_s, u"WEB"_s, u"büro"_s, u"BÜRO"_s, u"adminCORP"_s, u"corp"_s,
-                                    u"/berlin/"_s, u"sa"_s, QString(QChar(0)), u"db"_s, u"x"_s}) {
+        const auto expect = [&](const QString& text) {
             std::vector<int> expected;
             for (int i = 0; i < int(elements.size()); ++i)
                 if (MatchesFilter(*elements[size_t(i)], text))
                     expected.push_back(i);
-            QCOMPARE(index.Matching(text), expected);
-            const std::vector<int> all = index.Matching(QString());
-            QCOMPARE(index.Matching(text, &all), expected);
+            return expected;
+        };
+        for (const QString& text :
+             {u""_s, u"WEB"_s, u"büro"_s, u"BÜRO"_s, u"adminCORP"_s, u"corp"_s, u"/berlin/"_s, u"sa"_s,
+              QString(QChar(0)), u"db"_s, u"x"_s, QString(QChar(0xD83D)), u"\U0001F600"_s, u"ö"_s})
+            QCOMPARE(index.Matching(text), expect(text));
+        // Typed a character at a time and taken back: the kept answers and the narrowing give
+        // the same rows as a fresh test.
+        for (const QString& word : {u"büro k"_s, u"/köln/m"_s, u"corp\\admin"_s}) {
+            for (qsizetype n = 1; n <= word.size(); ++n)
+                QCOMPARE(index.Matching(word.left(n)), expect(word.left(n)));
+            for (qsizetype n = word.size() - 1; n >= 0; --n)
+                QCOMPARE(index.Matching(word.left(n)), expect(word.left(n)));
         }
         // A changed text is found once the index has taken it.
         TQVRDElement* db = catalogue.FindByFile(m_root + u"/db.rdp"_s);
@@ -322,6 +334,8 @@ private slots:
         QVERIFY(index.Update(db));
         QVERIFY(!index.Update(db));
         QCOMPARE(index.Matching(u"oracle"_s).size(), size_t(1));
+        // The replaced run sits at the end of the block now; answers stay in list order.
+        QCOMPARE(index.Matching(u"d"_s), expect(u"d"_s));
     }
 };
 

@@ -31,6 +31,12 @@ int RunCatalogue(Prompts& prompts, PasswordStore& passwords)
     // Made before the window and so gone only after it: a second signal while the window saves its
     // settings finds the handler still there and changes nothing.
     std::optional<TerminationSignals> termination;
+    // The window ends the program when it closes, and a termination signal does; nothing else may.
+    // Qt's own rules would also end it when a dialog without a parent closes, or a queued job lets
+    // go of the event loop, while the window is in the tray and only sessions in windows of their
+    // own show (they do not count as windows that keep a program alive).
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setQuitLockEnabled(false);
     DesktopShell desktop;
     TFormMain mainWindow(prompts, desktop);
     mainWindow.SetPasswordStore(&passwords);

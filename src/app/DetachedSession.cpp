@@ -3,9 +3,55 @@
 #include "app/TDockPanel.h"
 #include "platform/ImageLists.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <functional>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define DIZO_WATCH_XCB 1
+#endif
+
+namespace {
+
+// Tells when another program destroys the window's native window (xdotool windowclose, a window
+// manager's "destroy"): Qt keeps the widget as if shown, and with it the session's view, on a
+// window nobody can see. Only X11 can do this behind the program's back.
+class NativeWindowWatch : public QAbstractNativeEventFilter
+{
+public:
+    NativeWindowWatch(const QWidget& window, std::function<void()> destroyed)
+        : m_window(window), m_destroyed(std::move(destroyed))
+    {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+#ifdef DIZO_WATCH_XCB
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY)
+            return false;
+        const auto* destroy = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (m_window.internalWinId() && destroy->window == m_window.internalWinId())
+            m_destroyed();
+#else
+        Q_UNUSED(eventType);
+        Q_UNUSED(message);
+#endif
+        return false;
+    }
+
+private:
+    const QWidget& m_window;
+    std::function<void()> m_destroyed;
+};
+
+} // namespace
 
 DetachedSession::DetachedSession(TDockPanel* page, QWidget* owner) : QWidget(owner, Qt::Window), m_page(page)
 {
@@ -18,6 +64,25 @@ DetachedSession::DetachedSession(TDockPanel* page, QWidget* owner) : QWidget(own
     page->show();
     connect(page, &TDockPanel::captionChanged, this, &DetachedSession::followPage);
     followPage();
+    m_nativeWatch = std::make_unique<NativeWindowWatch>(*this, [this] {
+        // Not from inside the event dispatch: the page moves, and widgets are made and hidden.
+        QMetaObject::invokeMethod(this, &DetachedSession::nativeWindowDestroyed, Qt::QueuedConnection);
+    });
+    QCoreApplication::instance()->installNativeEventFilter(m_nativeWatch.get());
+}
+
+DetachedSession::~DetachedSession()
+{
+    m_nativeWatch.reset();
+    m_going = true;
+    if (m_page)
+        emit lost(); // before QWidget's destructor takes the page along
+}
+
+void DetachedSession::nativeWindowDestroyed()
+{
+    if (m_page)
+        emit lost();
 }
 
 TDockPanel* DetachedSession::takePage()

@@ -3,6 +3,7 @@
 #include "app/TFormFolder.h"
 #include "core/AppSettings.h"
 #include "core/Catalogue.h"
+#include "core/ColourTag.h"
 #include "core/FileOps.h"
 #include "core/ServerFiles.h"
 #include "core/ServerTaskCommand.h"
@@ -46,7 +47,7 @@ ServerCommands::ServerCommands(Catalogue& catalogue, const SessionManager& sessi
 
 TQVRDElement* ServerCommands::find(const QString& path) const
 {
-    if (m_window.terminating && m_window.terminating())
+    if (terminating())
         return nullptr;
     return m_catalogue.FindByFile(path);
 }
@@ -221,44 +222,64 @@ void ServerCommands::deleteServer(QString path)
 
 // ---- folders ----------------------------------------------------------------------------------------
 
-void ServerCommands::changeFolder(const QString& name, const QString& folder, const QString& failure,
+bool ServerCommands::terminating() const
+{
+    return m_window.terminating && m_window.terminating();
+}
+
+void ServerCommands::changeFolder(const QString& name, const QString& colourTag, const QString& folder,
+                                  const QString& result, const QString& failure,
                                   const std::function<bool(QString* error)>& change)
 {
     if (!FileOps::IsPlainName(name)) {
         error(tr("\"%1\" is not a valid folder name.").arg(name));
         return;
     }
-    if (!change)
-        return;
-    QString reason;
-    if (!change(&reason)) {
-        error(failure.arg(QDir::toNativeSeparators(folder), reason));
-        return;
+    bool changed = false;
+    if (change) {
+        QString reason;
+        if (!change(&reason)) {
+            error(failure.arg(QDir::toNativeSeparators(folder), reason));
+            return;
+        }
+        changed = true;
     }
-    emit catalogueChanged();
+    // Read again: the file may have changed while the dialog was open, and an unchanged tag
+    // leaves the file as it is.
+    if (ColourTag::OfFolder(result) != colourTag) {
+        QString reason;
+        if (ColourTag::SetForFolder(result, colourTag, &reason))
+            changed = true;
+        else
+            error(tr("The colour of the folder \"%1\" cannot be saved: %2")
+                      .arg(QDir::toNativeSeparators(result), reason));
+    }
+    if (changed)
+        emit catalogueChanged();
 }
 
 void ServerCommands::addFolder(QString rootFolder, QString parentFolder)
 {
     const auto answer = m_window.folderDialog().Ask(m_prompts, TFormFolder::Mode::Add, QString());
-    if (!answer)
+    if (!answer || terminating())
         return;
     const QString path = (!parentFolder.isEmpty() && !answer->rootFolder)
                              ? parentFolder + '/' + answer->name
                              : JoinPath(rootFolder, answer->name);
-    changeFolder(answer->name, path, tr("The folder \"%1\" cannot be created: %2"),
+    changeFolder(answer->name, answer->colourTag, path, path, tr("The folder \"%1\" cannot be created: %2"),
                  [&](QString* reason) { return FileOps::CreateFolder(path, reason); });
 }
 
 void ServerCommands::renameFolder(QString folder, QString parentFolder)
 {
-    const auto answer =
-        m_window.folderDialog().Ask(m_prompts, TFormFolder::Mode::Rename, QFileInfo(folder).fileName());
-    if (!answer)
+    const auto answer = m_window.folderDialog().Ask(
+        m_prompts, TFormFolder::Mode::Rename, QFileInfo(folder).fileName(), ColourTag::OfFolder(folder));
+    if (!answer || terminating())
         return;
     const QString newPath = JoinPath(parentFolder, answer->name);
     const auto rename = [&](QString* reason) { return moveFileOrFolder(folder, newPath, reason); };
-    changeFolder(answer->name, folder, tr("The folder \"%1\" cannot be renamed: %2"),
+    changeFolder(answer->name, answer->colourTag, folder, newPath,
+                 tr("The folder \"%1\" cannot be renamed: %2"),
                  folder == newPath ? nullptr : std::function<bool(QString*)>(rename));
 }
 

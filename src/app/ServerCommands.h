@@ -97,10 +97,14 @@ private:
     TQVRDElement* find(const QString& path) const;
     void renameServer(QString path, QString newName, const Store& store);
     void error(const QString& text) const;
-    // What folder add and rename share once the user has named the folder: the name must be plain,
-    // then change runs (false with the reason) and a failure is told with failure naming the folder.
-    // A change made means the catalogue changed.
-    void changeFolder(const QString& name, const QString& folder, const QString& failure,
+    // True once the window is closing for a termination: a command stops after its prompt.
+    bool terminating() const;
+    // What folder add and rename share once the user has answered: the name must be plain, then
+    // change runs (false with the reason; none when nothing is to be made or moved) and a failure is
+    // told with failure naming folder. Then result, the folder as it is now, gets colourTag when it
+    // has another. A change made means the catalogue changed.
+    void changeFolder(const QString& name, const QString& colourTag, const QString& folder,
+                      const QString& result, const QString& failure,
                       const std::function<bool(QString* error)>& change);
     bool moveFileOrFolder(const QString& source, const QString& target, QString* error);
 

@@ -10,6 +10,7 @@
 #include "views/TagColours.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,11 +60,9 @@ SessionTabs::SessionTabs(QMainWindow* window) : QObject(window)
     connect(m_hideSession, &QAction::triggered, this, &SessionTabs::hideSessionInFront);
     connect(m_detachSession, &QAction::triggered, this, &SessionTabs::detachSessionInFront);
     connect(m_tabs, &QTabWidget::currentChanged, this, &SessionTabs::pageChanged);
+    // Elsewhere on the bar the menu is about the session in front (a session tab's own is taken
+    // in tabBarMouse).
     connect(m_tabs->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        // The menu is about the session tab clicked, which comes in front for it.
-        if (const int index = m_tabs->tabBar()->tabAt(position);
-            index >= 0 && elementOf(m_tabs->widget(index)))
-            m_tabs->setCurrentIndex(index);
         m_sessionMenu->popup(m_tabs->tabBar()->mapToGlobal(position));
     });
     m_tabs->tabBar()->installEventFilter(this);
@@ -257,6 +256,8 @@ void SessionTabs::pageChanged()
     if (auto* left = qobject_cast<TDockPanel*>(m_activeTab.data()); left && left != panel)
         if (const TQVRDElement* element = elementOf(left))
             emit sessionActivated(element->FileName);
+    if (m_activeTab != panel)
+        m_previousTab = m_activeTab;
     m_activeTab = panel;
     const TQVRDElement* session = elementOf(panel);
     // The session menu opens from the tab bar only: a right-click in the session is the server's.
@@ -288,11 +289,22 @@ void SessionTabs::detachSession(const TQVRDElement* element, std::optional<QPoin
         return;
     // The window starts at the size the session had in its tab, so the remote desktop keeps it.
     const QSize size = page->size().isValid() && !page->size().isEmpty() ? page->size() : QSize(800, 600);
+    if (m_tabs->currentWidget() == page) {
+        // Its neighbour would come up in its place: the page shown before it does, else the
+        // overview, chosen before the tab goes so that the neighbour is never activated.
+        QWidget* before = m_previousTab;
+        if (!before || before == page || m_tabs->indexOf(before) < 0)
+            before = this->page(FixedPage::Overview);
+        if (m_tabs->indexOf(before) >= 0)
+            m_tabs->setCurrentWidget(before);
+    }
     m_tabs->removeTab(m_tabs->indexOf(page));
     auto* window = new DetachedSession(page, m_tabs->window());
     m_detached.insert(element, window);
     m_detachOrder.append(element);
     connect(window, &DetachedSession::dockRequested, this, [this, element] { dockSession(element); });
+    // Gone without being closed: the session's view comes back into the tabs all the same.
+    connect(window, &DetachedSession::lost, this, [this, element] { dockSession(element); });
     // Its window coming up selects its server, as its tab coming in front did.
     connect(window, &DetachedSession::activationChanged, this, [this, window, element] {
         if (window->isActiveWindow())
@@ -334,8 +346,10 @@ TDockPanel* SessionTabs::undock(const TQVRDElement* element)
     m_detachOrder.removeAll(element);
     TDockPanel* page = window->takePage();
     page->setParent(m_tabs->window()); // parked, hidden, as a page removed from the tabs
-    window->hide();
-    window->deleteLater(); // this may run inside the window's own close event
+    if (!window->isGoing()) {
+        window->hide();
+        window->deleteLater(); // this may run inside the window's own close event
+    }
     return page;
 }
 
@@ -410,6 +424,17 @@ bool SessionTabs::tabBarMouse(QEvent* event)
     case QEvent::MouseButtonRelease:
         m_pressedPage = nullptr;
         return false;
+    case QEvent::ContextMenu: {
+        // The menu is about the session tab clicked, which comes in front for it, whatever page
+        // was in front before.
+        const auto* click = static_cast<QContextMenuEvent*>(event);
+        const int index = bar->tabAt(click->pos());
+        if (index < 0 || !elementOf(m_tabs->widget(index)))
+            return false;
+        m_tabs->setCurrentIndex(index);
+        m_sessionMenu->popup(click->globalPos());
+        return true;
+    }
     default:
         return false;
     }

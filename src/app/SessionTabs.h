@@ -133,6 +133,7 @@ private:
     QList<TDockPanel*> m_fixedPages;
     QList<QPointer<TDockPanel>> m_pages;                     // every page of addPage, in the order added
     QPointer<QWidget> m_activeTab;                           // the current page, to know the one left
+    QPointer<QWidget> m_previousTab;                         // the page in front before it
     QHash<const TQVRDElement*, TDockPanel*> m_sessionPages;  // pages are children of the window
     QHash<const TQVRDElement*, DetachedSession*> m_detached; // windows are children of the window too
     QList<const TQVRDElement*> m_detachOrder;                // in the order they left the tabs

@@ -1,5 +1,6 @@
 #include "app/TFormFolder.h"
 
+#include "editing/ColourTagBox.h"
 #include "platform/Prompts.h"
 
 #include <QCheckBox>
@@ -23,16 +24,25 @@ TFormFolder::TFormFolder(QWidget* parent)
     Label1->setBuddy(EditName);
     CheckBoxRootFolder = new QCheckBox(QStringLiteral("Create root folder"), this);
     CheckBoxRootFolder->setObjectName("CheckBoxRootFolder");
+    LabelColourTag = new QLabel(QStringLiteral("&Colour"), this);
+    LabelColourTag->setObjectName("LabelColourTag");
+    ComboBoxColourTag = new ColourTagBox(this);
+    ComboBoxColourTag->setObjectName("ComboBoxColourTag");
+    ComboBoxColourTag->setToolTip(
+        QStringLiteral("Shown with the folder and its servers that have none of their own"));
+    LabelColourTag->setBuddy(ComboBoxColourTag);
     body()->addWidget(Label1);
     body()->addWidget(EditName);
     body()->addWidget(CheckBoxRootFolder);
+    body()->addWidget(LabelColourTag);
+    body()->addWidget(ComboBoxColourTag);
     addButtons(QStringLiteral("OK"), QStringLiteral("Cancel"));
     setMinimumWidth(320);
 
     connect(EditName, &QLineEdit::textChanged, this, &TFormFolder::EditNameChange);
 }
 
-void TFormFolder::SetMode(Mode mode, const QString& name)
+void TFormFolder::SetMode(Mode mode, const QString& name, const QString& colourTag)
 {
     m_mode = mode;
     ImageAdd->setVisible(mode == Mode::Add);
@@ -41,6 +51,9 @@ void TFormFolder::SetMode(Mode mode, const QString& name)
     EditName->setText(name);
     EditName->setReadOnly(mode == Mode::Delete);
     CheckBoxRootFolder->setVisible(mode == Mode::Add);
+    LabelColourTag->setVisible(mode != Mode::Delete);
+    ComboBoxColourTag->setVisible(mode != Mode::Delete);
+    ComboBoxColourTag->setTag(colourTag);
     switch (mode) {
     case Mode::Add:
         LabelInfo->setText(QStringLiteral("Enter new Folder name"));
@@ -73,10 +86,11 @@ void TFormFolder::showEvent(QShowEvent* event)
     FormShow();
 }
 
-std::optional<TFormFolder::Answer> TFormFolder::Ask(Prompts& prompts, Mode mode, const QString& name)
+std::optional<TFormFolder::Answer> TFormFolder::Ask(Prompts& prompts, Mode mode, const QString& name,
+                                                    const QString& colourTag)
 {
-    SetMode(mode, name);
+    SetMode(mode, name, colourTag);
     if (prompts.execDialog(*this) != QDialog::Accepted)
         return std::nullopt;
-    return Answer{EditName->text(), CheckBoxRootFolder->isChecked()};
+    return Answer{EditName->text(), CheckBoxRootFolder->isChecked(), ComboBoxColourTag->tag()};
 }

@@ -4,12 +4,14 @@
 
 #include <optional>
 
+class ColourTagBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class Prompts;
 
-// The name dialog of the folder commands: add, rename and delete.
+// The name dialog of the folder commands: add, rename and delete. Adding and renaming also choose
+// the folder's colour tag.
 class TFormFolder : public DialogFrame
 {
     Q_OBJECT
@@ -30,16 +32,21 @@ public:
     QLabel* Label1 = nullptr;
     QLineEdit* EditName = nullptr;
     QCheckBox* CheckBoxRootFolder = nullptr;
+    QLabel* LabelColourTag = nullptr;
+    ColourTagBox* ComboBoxColourTag = nullptr;
 
     struct Answer
     {
         QString name;
         bool rootFolder = false; // "add below the root folder" was ticked
+        QString colourTag;       // the stored name; empty for none
     };
-    // Shows the dialog in a mode through prompts; none when it was cancelled.
-    std::optional<Answer> Ask(Prompts& prompts, Mode mode, const QString& name);
+    // Shows the dialog in a mode through prompts, offering name and colourTag; none when it was
+    // cancelled.
+    std::optional<Answer> Ask(Prompts& prompts, Mode mode, const QString& name,
+                              const QString& colourTag = QString());
 
-    void SetMode(Mode mode, const QString& name);
+    void SetMode(Mode mode, const QString& name, const QString& colourTag = QString());
     Mode CurrentMode() const { return m_mode; }
     void EditNameChange();
     void FormShow();

@@ -1,4 +1,5 @@
 #include "editing/TFrameServer.h"
+#include "editing/ColourTagBox.h"
 #include "editing/ServerSettingsMapping.h"
 #include "core/ColourTag.h"
 #include "core/WakeOnLan.h"
@@ -12,8 +13,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,14 +173,7 @@ QWidget* TFrameServer::BuildCommonPage()
     connection->addRow(QStringLiteral("Name"), EditName);
     connection->addRow(QStringLiteral("Address"), EditAddress);
     connection->addRow(QStringLiteral("Port"), UpDownPort);
-    ComboBoxColourTag = NewList("ComboBoxColourTag", {}, -1);
-    ComboBoxColourTag->addItem(QStringLiteral("None"), QString());
-    for (const QString& name : ColourTag::Names()) {
-        QPixmap swatch(12, 12);
-        swatch.fill(QColor::fromRgb(ColourTag::Rgb(name)));
-        ComboBoxColourTag->addItem(QIcon(swatch), name.at(0).toUpper() + name.mid(1), name);
-    }
-    ComboBoxColourTag->setCurrentIndex(0);
+    ComboBoxColourTag = Named(new ColourTagBox, "ComboBoxColourTag");
     ComboBoxColourTag->setToolTip(QStringLiteral("Shown with the server; without one it takes its folder's"));
     connection->addRow(QStringLiteral("Colour"), ComboBoxColourTag);
 
@@ -448,7 +440,7 @@ void TFrameServer::ShowElement(TQVRDElement* element)
     EditGatewayHost->setText(file.GatewayHostName);
     ComboBoxGatewayUsage->setCurrentIndex(GatewayUsageIndex(file.GatewayUsageMethod));
     CheckBoxGatewayCredentials->setChecked(PromptCredentialOnce(file));
-    ComboBoxColourTag->setCurrentIndex(std::max(0, ComboBoxColourTag->findData(ColourTag::OfServer(file))));
+    ComboBoxColourTag->setTag(ColourTag::OfServer(file));
     const WakeOnLan::Target wake = WakeOnLan::TargetOf(file);
     EditWakeMac->setText(wake.mac);
     EditWakeAddress->setText(wake.address);
@@ -514,7 +506,7 @@ void TFrameServer::ResetControls(bool multiEdit)
         MarkEdit(edit, true);
     ComboBoxGatewayUsage->setCurrentIndex(0);
     CheckBoxGatewayCredentials->setChecked(false);
-    ComboBoxColourTag->setCurrentIndex(0);
+    ComboBoxColourTag->setTag(QString());
     MarkEdit(EditWakeMac, true);
     MarkEdit(EditWakeAddress, true);
     SpinEditWakePort->setValue(WakeOnLan::DefaultPort);
@@ -588,7 +580,7 @@ void TFrameServer::StoreToElement(TQVRDElement* element, bool skipAddressAndAlia
                           CheckBoxGatewayCredentials->isChecked() ? QStringLiteral("1")
                                                                   : QStringLiteral("0"));
     if (take(ComboBoxColourTag))
-        ColourTag::SetForServer(file, ComboBoxColourTag->currentData().toString());
+        ColourTag::SetForServer(file, ComboBoxColourTag->tag());
     if (take(EditWakeMac) || take(EditWakeAddress) || take(SpinEditWakePort)) {
         WakeOnLan::Target wake = WakeOnLan::TargetOf(file);
         if (take(EditWakeMac))

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QWidget>
 
+class ColourTagBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -72,7 +73,7 @@ public:
     QCheckBox* CheckBoxGatewayCredentials = nullptr;
     // "Common": the server's colour tag ("None" and the named colours; item data: the stored name),
     // and group "Wake-on-LAN": MAC address, broadcast address and UDP port, all program keys.
-    QComboBox* ComboBoxColourTag = nullptr;
+    ColourTagBox* ComboBoxColourTag = nullptr;
     QLineEdit* EditWakeMac = nullptr;
     QLineEdit* EditWakeAddress = nullptr;
     QSpinBox* SpinEditWakePort = nullptr;

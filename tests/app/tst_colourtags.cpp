@@ -6,9 +6,12 @@
 #include "app/DetachedSession.h"
 #include "app/SessionTabs.h"
 #include "app/TDockPanel.h"
+#include "app/TFormFolder.h"
 #include "app/TFormMain.h"
 #include "core/ColourTag.h"
+#include "core/TIniFile.h"
 #include "core/TQVAppInfo.h"
+#include "editing/ColourTagBox.h"
 #include "model/TQVRDElement.h"
 #include "session/TFrameRDP.h"
 #include "views/TFrameOverview.h"
@@ -17,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -165,6 +169,93 @@ private slots:
         colours->setCurrentIndex(0);
         child<QPushButton>(window, "BitBtnSaveConnSettings")->click();
         QTRY_COMPARE(page->tagColour(), tag("red"));
+    }
+
+    // The folder dialog offers the folder's tag and writes the one chosen into the folder's file,
+    // keeping whatever else the file holds; the stripes follow at once, and a refused write is told.
+    void folderDialog_data()
+    {
+        QTest::addColumn<QString>("folder"); // the folder renamed; empty: a new one in the root
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("node"); // a node whose stripe follows
+        QTest::addColumn<QColor>("stripe");
+        QTest::addColumn<QStringList>("keys"); // "section/key=value" the folder's file holds then
+        QTest::addColumn<bool>("refused");
+        const QByteArray shared = "[Folder]\nColourTag=Red\nOwner=ops\n[Notes]\ntext=keep\n";
+        QTest::newRow("new folder with a colour")
+            << QString() << QByteArray() << u"Staging"_s << QString() << u"green"_s << u"Staging"_s
+            << tag("green") << QStringList{u"Folder/ColourTag=green"_s} << false;
+        QTest::newRow("renamed, another colour, other keys kept")
+            << u"Production"_s << shared << u"Prod"_s << u"red"_s << u"blue"_s << u"db"_s << tag("blue")
+            << QStringList{u"Folder/ColourTag=blue"_s, u"Folder/Owner=ops"_s, u"Notes/text=keep"_s} << false;
+        QTest::newRow("same name, colour taken off")
+            << u"Production"_s << shared << u"Production"_s << u"red"_s << QString() << u"db"_s << QColor()
+            << QStringList{u"Folder/Owner=ops"_s, u"Notes/text=keep"_s} << false;
+        QTest::newRow("unchanged tag leaves the file alone")
+            << u"Production"_s << shared << u"Production"_s << u"red"_s << u"red"_s << u"db"_s << tag("red")
+            << QStringList{u"Folder/ColourTag=Red"_s, u"Folder/Owner=ops"_s, u"Notes/text=keep"_s} << false;
+        QTest::newRow("write refused") << u"Lab"_s << QByteArray() << u"Lab"_s << QString() << u"red"_s
+                                       << u"mail"_s << QColor() << QStringList() << true;
+    }
+    void folderDialog()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, before);
+        QFETCH(QString, name);
+        QFETCH(QString, offered);
+        QFETCH(QString, chosen);
+        QFETCH(QString, node);
+        QFETCH(QColor, stripe);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, refused);
+        const QString connections = m_dir->filePath(u"Connections"_s);
+        if (!before.isEmpty())
+            writeFile(*m_dir, before, u"Connections/"_s + folder + u"/.dizo-folder.ini"_s);
+        if (refused) // a folder in the file's place: nothing can be read or written there
+            QVERIFY(QDir(connections).mkpath(folder + u"/.dizo-folder.ini"_s));
+
+        TFormMain window(m_prompts, m_shell);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tree = child<QTreeWidget>(window, "TreeViewRDP");
+        tree->setCurrentItem(folder.isEmpty() ? nullptr : tree->findItems(folder, Qt::MatchExactly).value(0));
+        QString shown;
+        m_prompts.dialogAnswers = {[&](QDialog& dialog) {
+            auto& form = static_cast<TFormFolder&>(dialog);
+            shown = form.ComboBoxColourTag->tag();
+            form.EditName->setText(name);
+            form.ComboBoxColourTag->setTag(chosen);
+            return int(QDialog::Accepted);
+        }};
+        const int messagesBefore = int(m_prompts.messages().size());
+        child<QAction>(window, folder.isEmpty() ? "acGroupAdd" : "acGroupRen")->trigger();
+
+        QCOMPARE(shown, offered);
+        const QList<ScriptedPrompts::Record> messages = m_prompts.messages().mid(messagesBefore);
+        if (refused) {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().text.contains(QDir::toNativeSeparators(connections + u'/' + folder)),
+                     qPrintable(messages.first().text));
+        } else {
+            QVERIFY(messages.isEmpty());
+            const TIniFile ini(connections + u'/' + name + u"/.dizo-folder.ini"_s);
+            QStringList held;
+            for (const QString& section : ini.ReadSections())
+                for (const QString& key : ini.ReadSection(section))
+                    held << section + u'/' + key + u'=' + ini.ReadString(section, key, {});
+            held.sort();
+            QCOMPARE(held, keys);
+        }
+        tree->expandAll();
+        tree->setCurrentItem(nullptr);
+        const QColor shownStripe = treeStripe(window, node);
+        if (stripe.isValid())
+            QCOMPARE(shownStripe, stripe);
+        else
+            QVERIFY2(!isTagColour(shownStripe), qPrintable(shownStripe.name()));
     }
 };
 

@@ -15,9 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -94,6 +97,11 @@ class TestDetachedSessions : public QObject
     static void bringToFront(Fixture& f, const QString& name)
     {
         f.tabWidget->setCurrentWidget(f.tabs->sessionPage(f.elements.value(name)));
+    }
+    static void detach(Fixture& f, const QString& name)
+    {
+        bringToFront(f, name);
+        child<QAction>(*f.window, "DockDetach")->trigger();
     }
 
 private slots:
@@ -187,6 +195,95 @@ private slots:
         QCOMPARE(web->connectCalls, 1);
         QCOMPARE(web->disconnectCalls, 0);
         QTRY_COMPARE(f.window->findChildren<DetachedSession*>().size(), 0);
+    }
+
+    // A window that goes without being closed (deleted, as when its native window is destroyed
+    // by another program) gives its session back to the tabs, still connected.
+    void windowGoneFromOutside()
+    {
+        Fixture f;
+        open(f);
+        detach(f, u"web"_s);
+        FakeRdpClientControl* web = f.control(u"web"_s);
+        delete f.detached(u"web"_s);
+
+        QVERIFY(!f.tabs->isDetached(f.elements.value(u"web"_s)));
+        QCOMPARE(f.tabCaptions(), (QStringList{u"db"_s, u"web"_s, u"mail"_s}));
+        QCOMPARE(f.tabWidget->currentWidget(), f.tabs->sessionPage(f.elements.value(u"web"_s)));
+        QCOMPARE(f.control(u"web"_s), web);
+        QCOMPARE(web->window(), f.window.get());
+        QVERIFY(web->isVisible());
+        QCOMPARE(web->state(), TRdpClientControl::State::Connected);
+        QCOMPARE(web->connectCalls, 1);
+        QCOMPARE(web->disconnectCalls, 0);
+        // And it can leave again.
+        child<QAction>(*f.window, "DockDetach")->trigger();
+        QVERIFY(f.detached(u"web"_s));
+    }
+
+    // The session that leaves the tabs takes the page shown before it along to the front, else
+    // the overview; its neighbour in the bar never comes up on the way.
+    void detachShowsThePageBefore_data()
+    {
+        QTest::addColumn<QString>("before");  // a session's name or a fixed page's caption
+        QTest::addColumn<bool>("beforeEnds"); // its session ends before the detach
+        QTest::addColumn<QString>("front");
+        QTest::newRow("the overview") << u"Overview"_s << false << u"Overview"_s;
+        QTest::newRow("another session") << u"db"_s << false << u"db"_s;
+        QTest::newRow("the log") << u"Log"_s << false << u"Log"_s;
+        QTest::newRow("a page gone since: the overview") << u"mail"_s << true << u"Overview"_s;
+    }
+    void detachShowsThePageBefore()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, beforeEnds);
+        QFETCH(QString, front);
+        Fixture f;
+        open(f);
+        const auto pageNamed = [&](const QString& name) -> QWidget* {
+            if (f.elements.contains(name))
+                return f.tabs->sessionPage(f.elements.value(name));
+            for (int i = 0; i < f.tabWidget->count(); ++i)
+                if (f.tabWidget->tabText(i) == name)
+                    return f.tabWidget->widget(i);
+            return nullptr;
+        };
+        QVERIFY(pageNamed(before));
+        f.tabWidget->setCurrentWidget(pageNamed(before));
+        bringToFront(f, u"web"_s);
+        if (beforeEnds)
+            f.control(before)->reportDisconnected(3);
+        QSignalSpy activated(f.tabs, &SessionTabs::sessionActivated);
+
+        child<QAction>(*f.window, "DockDetach")->trigger();
+
+        QVERIFY(f.detached(u"web"_s));
+        QCOMPARE(f.tabWidget->currentWidget(), pageNamed(front));
+        for (const QList<QVariant>& signal : std::as_const(activated)) {
+            const QString file = signal.value(0).toString();
+            QVERIFY2(file == f.elements.value(u"web"_s)->FileName ||
+                         (f.elements.contains(front) && file == f.elements.value(front)->FileName),
+                     qPrintable(file));
+        }
+    }
+
+    // A session tab's menu opens on it, also while a fixed page is in front, and is about it.
+    void sessionMenuOnATabBehindTheOverview()
+    {
+        Fixture f;
+        open(f);
+        f.tabWidget->setCurrentWidget(f.tabs->page(SessionTabs::FixedPage::Overview));
+        QTabBar* bar = f.tabWidget->tabBar();
+        const QPoint at =
+            bar->tabRect(f.tabWidget->indexOf(f.tabs->sessionPage(f.elements.value(u"db"_s)))).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &click);
+        auto* menu = child<QMenu>(*f.window, "PopupMenuDock");
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QCOMPARE(f.tabWidget->currentWidget(), f.tabs->sessionPage(f.elements.value(u"db"_s)));
+        child<QAction>(*f.window, "DockDetach")->trigger();
+        QVERIFY(f.detached(u"db"_s));
     }
 
     // The tray's entry and "connect or show" raise the session's own window; they do not pull it

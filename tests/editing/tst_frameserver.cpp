@@ -1,4 +1,5 @@
 #include "editing/TFrameServer.h"
+#include "editing/ColourTagBox.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 

@@ -1,6 +1,7 @@
 // A keystroke in a caption template over the benchmark catalogue: every tree node, favourite and
 // MRU row is labelled again. Prints a table; see README.md.
 #include "BenchCatalogue.h"
+#include "app/ServerLists.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
 #include "core/TQVAppInfo.h"
@@ -79,8 +80,8 @@ int main(int argc, char** argv)
         element->ConnectCount = i + 1;
     }
     window.catalogue().SetFavorites(favorites);
-    window.LinkFavorites();
-    window.FillMRUList();
+    window.lists().showFavorites();
+    window.lists().showMostRecentlyUsed();
 
     const QString text = QStringLiteral("%HOSTNAME% (%IP%) %ALIAS%");
     auto* listTemplate = window.findChild<QLineEdit*>("EditServerListCaption");

@@ -1,9 +1,12 @@
 #include "app/TFormMain.h"
 
+#include "app/CatalogueFollower.h"
 #include "app/MainActions.h"
 #include "app/PasswordKeeper.h"
 #include "app/SessionController.h"
+#include "app/ServerLists.h"
 #include "app/SessionTabs.h"
+#include "app/SettingsFiles.h"
 #include "app/TDockPanel.h"
 #include "app/TFormFolder.h"
 #include "app/TFormSplash.h"
@@ -19,7 +22,6 @@
 #include "core/FileOps.h"
 #include "core/Pictures.h"
 #include "core/RootFolder.h"
-#include "core/TIniFile.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
@@ -43,8 +45,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cstdio>
-
 TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFactory controls)
     : m_prompts(prompts), m_shell(shell), QVAppInfo(std::make_unique<TQVAppInfo>()),
       m_sessions(std::make_unique<SessionManager>(prompts, std::move(controls)))
@@ -60,32 +60,41 @@ TFormMain::TFormMain(Prompts& prompts, Shell& shell, SessionManager::ControlFact
                             LogType::Error, reason);
             });
     CreateUi();
+    // The controllers beside the panels, which WireUi wires to them.
+    m_passwords = new PasswordKeeper([this] { return GetConnectionRootFolder(); }, this);
+    m_lists = new ServerLists(*m_catalogue, m_settings, {*m_favorites, *m_mruList, *m_serverTree, *m_options},
+                              {[this] { return Initialized; }, [this] { return Closing; }}, this);
+    PropertiesStore = std::make_unique<TPropertiesStore>(TQVAppInfo::StartDir() + "qvrdps.ini");
+    m_settingsFiles = new SettingsFiles(
+        m_settings, *PropertiesStore,
+        {*this, *DockPanelServer, *DockPanelConnectionSettings, *m_actions, *m_options, *m_overview,
+         *m_eventLog, *m_lists, *m_favorites, *m_mruList},
+        prompts, [this] { return m_terminating; }, this);
+    m_follower = new CatalogueFollower(
+        *this, m_catalogue,
+        {*m_serverTree, *m_serverSettings, *m_overview, *m_options, *m_lists, *m_settingsFiles, *m_passwords},
+        prompts);
     WireUi();
     // The stored control properties are in place before the creation steps read them.
-    PropertiesStore = std::make_unique<TPropertiesStore>(TQVAppInfo::StartDir() + "qvrdps.ini");
-    RegisterStoredProperties();
-    const QString unreadable = PropertiesStore->RestoreFrom();
-    m_propertiesUnreadable = !unreadable.isEmpty();
-    if (m_propertiesUnreadable)
-        m_unreadableSettings.append(unreadable);
+    m_settingsFiles->restoreProperties(m_updateFlow->Check());
     FormCreate();
-    WireSharing();
+    m_follower->startFollowing();
 }
 
 TFormMain::~TFormMain()
 {
     if (!Closing)
         FormClose();
-    QString error;
-    if (PropertiesStore && !PropertiesStore->StoreTo(&error) && !m_propertiesUnreadable)
-        ReportCloseError(error);
+    m_settingsFiles->storeProperties();
     // The widgets go after this object: what they signal while they are torn down is not ours.
     QObject::disconnect(DockPanelServer, nullptr, this, nullptr);
+    QObject::disconnect(DockPanelServer, nullptr, m_lists, nullptr);
     for (const QObject* panel :
          std::initializer_list<const QObject*>{m_tabs, m_tray, m_actions, m_serverTree, m_overview, m_options,
                                                m_eventLog, m_favorites, m_mruList, m_serverSettings}) {
         QObject::disconnect(panel, nullptr, this, nullptr);
         QObject::disconnect(panel, nullptr, m_sessionCommands, nullptr);
+        QObject::disconnect(panel, nullptr, m_lists, nullptr);
     }
 }
 
@@ -103,15 +112,12 @@ void TFormMain::FormCreate()
 
     Initialized = false;
     m_tabs->showFixedPage(SessionTabs::FixedPage::Overview);
-    SettingsFile = std::make_unique<TIniFile>(TQVAppInfo::StartDir() + "qvrd.ini");
-    if (!SettingsFile->ReadError().isEmpty())
-        m_unreadableSettings.append(SettingsFile->ReadError());
     if (m_options->rootFolderOption().isEmpty())
         m_options->setRootFolderOption("\\Connections");
     // Servers in the settings are named relative to the root folder.
     if (!RootFolder::IsWindowsForm(m_options->rootFolderOption()))
         m_settings.CatalogueRoot = GetConnectionRootFolder();
-    m_settings.load(*SettingsFile);
+    m_settingsFiles->read();
     setWindowTitle(QVAppInfo->ProductName());
     m_tray->showConnectedCount(QVAppInfo->ProductName(), 0);
     PropertiesStore->StorageName = TQVAppInfo::StartDir() + "qvrdps.ini";
@@ -136,25 +142,21 @@ void TFormMain::FormCreate()
     showServerTasks();
     acReadConnectionsExecute();
     toggleDebugMode();
-    LoadFavorites();
+    m_lists->loadFavorites();
 
     m_versionLabel->setText("Version " + QVAppInfo->VersionAsString());
     m_productVersionLabel->setText(QVAppInfo->ProductVersion());
 
-    LinkFavorites();
+    m_lists->showFavorites();
     m_serverTree->selectFirst();
     AddLogEntry(QString(), "Application Start", LogType::Application, QString());
     m_overview->applyColumnEntryWidths();
-    LoadMRU();
+    m_lists->loadMostRecentlyUsed();
     Initialized = true;
     m_eventLog->finishStartup();
     if (m_options->autoUpdateCheck())
         m_updateFlow->Start(true);
-    if (!m_unreadableSettings.isEmpty())
-        prompts().error(QVAppInfo->ProductName(),
-                        m_unreadableSettings.join('\n') +
-                            tr("\n\nThe settings in it are not used in this run, and it is left as it is: "
-                               "nothing is written into it when the program closes."));
+    m_settingsFiles->reportUnreadable();
 }
 
 void TFormMain::FormShow()
@@ -162,7 +164,7 @@ void TFormMain::FormShow()
     // The splash stays above the main window until it has faded, also without a window manager.
     if (m_splash && m_splash->isVisible())
         QTimer::singleShot(0, m_splash.get(), &QWidget::raise);
-    SetServerListCaption();
+    m_lists->relabel();
     UpdateStatus();
 }
 
@@ -171,7 +173,7 @@ void TFormMain::FormActivate()
     if (Activated)
         return;
     Activated = true;
-    LoadSettings();
+    m_settingsFiles->apply();
     m_sessionCommands->reopenSessions();
 }
 
@@ -193,9 +195,8 @@ void TFormMain::FormClose()
 {
     Closing = true;
     m_sessionCommands->storeOpenSessions();
-    SaveSettings(); // reports a refused write itself; closing goes on
-    SettingsFile.reset();
-    ClearOverview(); // its rows point at the elements
+    m_settingsFiles->save(); // reports a refused write itself; closing goes on
+    ClearOverview();         // its rows point at the elements
     // The session pages go before the elements their frames report on.
     m_tabs->removeAllSessions();
     m_tray->removeAllSessions();
@@ -220,17 +221,6 @@ void TFormMain::CloseForTermination()
         else if (auto* menu = qobject_cast<QMenu*>(*it); menu && menu->isVisible())
             menu->close();
     }
-}
-
-void TFormMain::ReportCloseError(const QString& error)
-{
-    // Nobody may be there to answer a message box while the session ends: log it instead.
-    if (m_terminating) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        AddLogEntry(QString(), tr("Error saving settings"), LogType::Error, error);
-        return;
-    }
-    prompts().error(QVAppInfo->ProductName(), error);
 }
 
 void TFormMain::SetPasswordStore(PasswordStore* store)

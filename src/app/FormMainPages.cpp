@@ -3,6 +3,7 @@
 
 #include "app/MainActions.h"
 #include "app/SessionTabs.h"
+#include "app/SettingsFiles.h"
 #include "platform/Shell.h"
 
 #include "app/UiBuilders.h"
@@ -135,7 +136,7 @@ void TFormMain::CreateDebugPage()
     // Diagnostics only.
     connect(showPlace, &QPushButton::clicked, this,
             [this, memo] { memo->setPlainText(QStringLiteral("Top:%1\nLeft:%2").arg(y()).arg(x())); });
-    connect(reloadSettings, &QPushButton::clicked, this, &TFormMain::LoadSettings);
+    connect(reloadSettings, &QPushButton::clicked, this, [this] { m_settingsFiles->apply(); });
     connect(moveSheet, &QPushButton::clicked, this, [sheets] {
         if (sheets->count() >= 5)
             sheets->tabBar()->moveTab(4, 3);

@@ -2,9 +2,12 @@
 // edit several at once, duplicate and delete; the file operations are ServerCommands'.
 #include "app/TFormMain.h"
 
+#include "app/CatalogueFollower.h"
 #include "app/MainActions.h"
 #include "app/PasswordKeeper.h"
 #include "app/ServerCommands.h"
+#include "app/ServerLists.h"
+#include "app/SettingsFiles.h"
 #include "app/TFormFolder.h"
 #include "app/TreeNode.h"
 #include "core/Catalogue.h"
@@ -39,20 +42,16 @@ void TFormMain::WireServers()
         if (TQVRDElement* element = m_catalogue->FindByFile(path))
             UpdateServerNode(element, true, nullptr, -1, -1);
     });
-    connect(m_commands, &ServerCommands::elementSaved, this, &TFormMain::ServerFileChanged);
-    connect(m_commands, &ServerCommands::elementRenamed, this, &TFormMain::ServerRenamed);
+    connect(m_commands, &ServerCommands::elementSaved, m_follower, &CatalogueFollower::fileChanged);
+    connect(m_commands, &ServerCommands::elementRenamed, m_follower, &CatalogueFollower::followRename);
     // The panel shows what the files hold now: its Save must not write the old values back.
     connect(m_commands, &ServerCommands::elementsEdited, m_serverSettings, &ServerSettingsPanel::reshow);
-    connect(m_commands, &ServerCommands::elementDeleted, this, [this] {
-        LinkFavorites();
-        FillMRUList();
-        SetMRUCaptions();
-    });
+    connect(m_commands, &ServerCommands::elementDeleted, m_lists, &ServerLists::showAll);
     connect(m_commands, &ServerCommands::pathMoved, m_passwords, &PasswordKeeper::carry);
     connect(m_commands, &ServerCommands::filesDeleted, m_passwords, &PasswordKeeper::drop);
     connect(m_commands, &ServerCommands::logged, this, &TFormMain::AddLogEntry);
     connect(
-        m_commands, &ServerCommands::changeRefused, this, [this] { ApplyCatalogueChange(); },
+        m_commands, &ServerCommands::changeRefused, m_follower, [this] { m_follower->applyChange(); },
         Qt::QueuedConnection);
 
     connect(m_actions->addServer(), &QAction::triggered, this, [this] {
@@ -103,22 +102,6 @@ void TFormMain::saveShownServer(const QString& fileName, const QString& oldName,
                            [this](TQVRDElement* shown) { m_serverSettings->storeTo(shown); });
 }
 
-void TFormMain::ServerRenamed(const QString& oldFileName, const QString& newFileName)
-{
-    const TQVRDElement* element = m_catalogue->FindByFile(newFileName);
-    if (!element)
-        return;
-    for (ServerListPanel* list : {m_favorites, m_mruList})
-        list->renameFile(oldFileName, element->FileName, element->Name);
-    for (QString& path : m_settings.LastUsed)
-        if (path == oldFileName)
-            path = element->FileName;
-    m_passwords->carry(oldFileName, element->FileName);
-    FillLastUsedMenu();
-    SetServerListCaption();
-    m_serverSettings->showRenamed(element);
-}
-
 void TFormMain::editSelectedServers()
 {
     // Each row's own file, taken now: the dialog may outlive a rebuild of the table.
@@ -133,11 +116,4 @@ void TFormMain::editSelectedServers()
     for (const TQVRDElement* element : elements)
         files.append(element->FileName);
     m_commands->editServers(files);
-}
-
-void TFormMain::ServerFileChanged(const QString& path)
-{
-    if (TQVRDElement* element = m_catalogue->FindByFile(path))
-        m_overview->rowChanged(element);
-    SetServerListCaption();
 }

@@ -9,6 +9,7 @@
 #include "views/OptionsPage.h"
 
 #include "app/TDockPanel.h"
+#include "core/CaptionTemplate.h"
 #include "core/DisconnectReason.h"
 #include "model/TQVRDElement.h"
 #include "session/SessionManager.h"
@@ -17,6 +18,7 @@
 #include "views/MessageBar.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -79,4 +81,16 @@ void TFormMain::AddMainTab(TDockPanel* panel)
 void TFormMain::SetMainTabVisible(TDockPanel* panel, bool visible)
 {
     m_tabs->setPageVisible(panel, visible);
+}
+
+QString TFormMain::GetPanelCaption(TQVRDElement* element) const
+{
+    if (!Initialized || !element)
+        return QString();
+    const QString folder = CaptionTemplate::FolderBelowRoot(element->FileName, GetConnectionRootFolder());
+    const ServerSummary summary = element->Summary();
+    return CaptionTemplate::Resolve(
+        m_options->panelTemplate(),
+        {summary.Alias, QDir::toNativeSeparators(folder), element->Name, summary.FullAddress},
+        CaptionTemplate::Kind::Panel);
 }

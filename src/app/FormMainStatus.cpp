@@ -6,8 +6,11 @@
 
 #include "views/ServerTreePanel.h"
 
+#include "app/CatalogueFollower.h"
 #include "app/MainActions.h"
+#include "app/ServerLists.h"
 #include "app/SessionController.h"
+#include "app/SettingsFiles.h"
 
 #include "views/OptionsPage.h"
 
@@ -66,7 +69,7 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
         m_tray->removeSession(element);
         SessionEnded(element, value, log);
         if (!UpdateServerNode(element, false, nullptr, -1, -1))
-            DropVanishedServerLater(element->FileName);
+            m_follower->dropVanishedLater(element->FileName);
         message += " (" + DisconnectReasonText(value) + ")";
         type = DisconnectReasonLogType(value);
         if (m_tabs->isInFront(SessionTabs::FixedPage::Log))
@@ -79,11 +82,10 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
             ++element->ConnectCount;
         UpdateServerNode(element, false, nullptr, Picture::Connected, Picture::Connected);
         SetElementPicture(element, Picture::Connected);
-        FillMRUList();
-        SetMRUCaptions();
+        m_lists->showMostRecentlyUsed();
         if (!m_settings.LastUsed.contains(element->FileName, Qt::CaseInsensitive)) {
             m_settings.LastUsed.prepend(element->FileName);
-            FillLastUsedMenu();
+            m_settingsFiles->showLastUsed();
         }
         break;
     default:
@@ -97,22 +99,6 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
     if (log)
         AddLogEntry(element->Name, message, type, value == -1 ? QString() : QString::number(value));
     UpdateStatus();
-}
-
-void TFormMain::DropVanishedServerLater(const QString& fileName)
-{
-    // Not inside the session's own event: the element's frame is still on the stack.
-    QTimer::singleShot(0, this, [this, fileName] {
-        TQVRDElement* element = m_catalogue ? m_catalogue->FindByFile(fileName) : nullptr;
-        if (!element || element->Connected || element->Connecting ||
-            UpdateServerNode(element, false, nullptr, -1, -1))
-            return;
-        m_catalogue->Remove(element);
-        LinkFavorites();
-        FillMRUList();
-        SetMRUCaptions();
-        UpdateStatus();
-    });
 }
 
 void TFormMain::TimerAnimationTimer()

@@ -8,6 +8,9 @@
 #include "views/OptionsPage.h"
 
 #include "views/ServerSettingsPanel.h"
+#include "app/ServerLists.h"
+#include "app/SessionTabs.h"
+#include "views/OverviewPage.h"
 
 #include "core/RootFolder.h"
 #include "core/TQVAppInfo.h"
@@ -88,10 +91,26 @@ void TFormMain::acReadConnectionsExecute()
 
     m_serverTree->selectAt(selected);
     if (isVisible())
-        SetServerListCaption();
+        m_lists->relabel();
     if (m_options->folderCounts())
         UpdateFolderCaptions();
     if (const TQVRDElement* now = m_serverSettings->shownElement();
         now && now->RDPFile->RawText() != shownText)
         m_serverSettings->reshowUnlessEdited();
+}
+
+void TFormMain::ClearOverview()
+{
+    m_overview->clear();
+}
+
+void TFormMain::RebuildOverview()
+{
+    m_overview->rebuild(m_catalogue->Elements(), GetConnectionRootFolder());
+}
+
+void TFormMain::lookForServer()
+{
+    m_tabs->showPage(m_tabs->page(SessionTabs::FixedPage::Overview));
+    m_overview->focusFilter();
 }

@@ -5,6 +5,7 @@
 #include "app/PasswordKeeper.h"
 #include "app/SessionController.h"
 #include "app/ServerCommands.h"
+#include "app/ServerLists.h"
 #include "app/SessionTabs.h"
 #include "app/TrayController.h"
 #include "tools/UpdateFlow.h"
@@ -49,7 +50,6 @@ void TFormMain::WireUi()
     TimerAnimation->setObjectName("TimerAnimation");
     TimerAnimation->setInterval(500);
     connect(TimerAnimation, &QTimer::timeout, this, &TFormMain::TimerAnimationTimer);
-    m_passwords = new PasswordKeeper([this] { return GetConnectionRootFolder(); }, this);
     m_sessionCommands = new SessionController(
         *this, {*m_tabs, *m_tray, *m_serverTree, *m_options, *m_serverSettings, *DockPanelServer}, prompts(),
         shell());
@@ -69,7 +69,7 @@ void TFormMain::WireUi()
 
     // Overview.
     connect(m_overview, &OverviewPage::filterChanged, this, &TFormMain::RebuildOverview);
-    connect(m_overview, &OverviewPage::serverSelected, this, &TFormMain::showListedServer);
+    connect(m_overview, &OverviewPage::serverSelected, m_lists, &ServerLists::selectInTree);
     const auto connectListedServer = [this](const QString& fileName) {
         m_sessionCommands->selectAndConnect(m_catalogue->FindByFile(fileName));
     };
@@ -81,11 +81,7 @@ void TFormMain::WireUi()
 
     // Options.
     connect(m_options, &OptionsPage::folderCountsToggled, this, &TFormMain::UpdateFolderCaptions);
-    connect(m_options, &OptionsPage::rootFolderReplaced, this, [this] {
-        m_catalogue->ClearFavoritesAndMRU();
-        m_mruList->clear();
-        m_favorites->clear();
-    });
+    connect(m_options, &OptionsPage::rootFolderReplaced, m_lists, &ServerLists::clear);
     connect(m_options, &OptionsPage::rootFolderChosen, this, &TFormMain::acReadConnectionsExecute);
     connect(m_options, &OptionsPage::openRootFolderRequested, this, [this] {
         const QString root = GetConnectionRootFolder();
@@ -94,7 +90,7 @@ void TFormMain::WireUi()
     m_sessions->SetSharedFolder(m_options->sharedFolder());
     connect(m_options, &OptionsPage::sharedFolderChanged, m_sessions.get(), &SessionManager::SetSharedFolder);
     connect(m_options, &OptionsPage::colourSchemeChosen, this, &TFormMain::ApplyColourScheme);
-    connect(m_options, &OptionsPage::captionTemplatesChanged, this, &TFormMain::SetServerListCaption);
+    connect(m_options, &OptionsPage::captionTemplatesChanged, m_lists, &ServerLists::relabel);
     connect(m_options, &OptionsPage::statusBarOptionToggled, this, [this] {
         if (isVisible())
             UpdateStatus();
@@ -109,37 +105,16 @@ void TFormMain::WireUi()
                     m_tray->showLogBalloon(server, message, type);
             });
 
-    // Favourites and most recently used: rows found by their server's file.
+    // Favourites and most recently used: rows found by their server's file; ServerLists wires
+    // what the user does with the rows.
     for (ServerListPanel* list : {m_favorites, m_mruList}) {
-        // Queued: choosing a row may select a tree node, whose auto filter rebuilds other views; the
-        // list's own selection signal has ended by then.
-        connect(list, &ServerListPanel::serverSelected, this, &TFormMain::showListedServer,
-                Qt::QueuedConnection);
         connect(list, &ServerListPanel::serverActivated, this, connectListedServer);
         connect(this, &TFormMain::elementPictureChanged, list, &ServerListPanel::setPicture);
     }
-    connect(m_actions->addFavorite(), &QAction::triggered, this, &TFormMain::addSelectedServerToFavorites);
+    connect(m_actions->addFavorite(), &QAction::triggered, m_lists, &ServerLists::addSelectedToFavorites);
     connect(m_actions->foldFavorites(), &QAction::triggered, m_favorites, &ServerListPanel::toggleFolded);
-    // Servers dragged from the tree become favourites.
-    m_favorites->acceptDropsFrom(m_serverTree->dragSource(),
-                                 [this] { return m_serverTree->currentServer() != nullptr; });
-    connect(m_favorites, &ServerListPanel::serverDropped, this, &TFormMain::addSelectedServerToFavorites);
-    connect(m_favorites, &ServerListPanel::rowsReordered, this, &TFormMain::storeFavoriteOrder);
-    connect(m_favorites, &ServerListPanel::rowRemoved, this, [this] {
-        storeFavoriteOrder();
-        UpdateStatus();
-    });
-    connect(m_mruList, &ServerListPanel::rowRemoved, this, [this](const QString& fileName) {
-        // Back to 0, so the server stays off the list until it is connected again.
-        if (TQVRDElement* element = m_catalogue->FindByFile(fileName))
-            element->ConnectCount = 0;
-    });
-    connect(DockPanelServer, &QDockWidget::visibilityChanged, this, [this] {
-        if (!Initialized)
-            return;
-        m_favorites->fitFirstColumn();
-        m_mruList->fitFirstColumn();
-    });
+    connect(m_lists, &ServerLists::favoritesChanged, this, &TFormMain::UpdateStatus);
+    connect(DockPanelServer, &QDockWidget::visibilityChanged, m_lists, &ServerLists::fitFirstColumns);
 
     // Sessions.
     connect(m_actions->connectServer(), &QAction::triggered, sessions, &SessionController::connectSelected);
@@ -223,6 +198,5 @@ void TFormMain::applyDebugMode(bool on)
     m_shortcutTable->setVisible(on);
     m_tabs->setPageVisible(m_tabs->page(SessionTabs::FixedPage::Debug), on);
     m_options->setDebugMode(on);
-    m_favorites->setDetailsShown(on);
-    m_mruList->setDetailsShown(on);
+    m_lists->setDetailsShown(on);
 }

@@ -6,11 +6,10 @@
 #include "session/SessionManager.h"
 
 #include <QMainWindow>
-#include <QStringList>
 #include <memory>
 
 class Catalogue;
-class CatalogueWatcher;
+class CatalogueFollower;
 class ElidedLabel;
 class EventLogPage;
 class MainActions;
@@ -24,10 +23,12 @@ class QLabel;
 class QTreeWidgetItem;
 class ServerCommands;
 class ServerListPanel;
+class ServerLists;
 class ServerSettingsPanel;
 class ServerTreePanel;
 class SessionController;
 class SessionTabs;
+class SettingsFiles;
 class Shell;
 class TDockPanel;
 class TFormExport;
@@ -36,7 +37,6 @@ class TFormImport;
 class TFormPing;
 class TFormServerAdd;
 class TFormSplash;
-class TIniFile;
 class TPropertiesStore;
 class TQVAppInfo;
 class TQVRDElement;
@@ -64,6 +64,8 @@ public:
     const TQVAppInfo& appInfo() const { return *QVAppInfo; }
     TPropertiesStore& propertiesStore() { return *PropertiesStore; }
     UpdateFlow& updateFlow() { return *m_updateFlow; }
+    ServerLists& lists() { return *m_lists; }
+    SettingsFiles& settingsFiles() { return *m_settingsFiles; }
     // Where sessions remember their logons; without one every logon is asked for. It outlives us.
     void SetPasswordStore(PasswordStore* store);
     bool Initialized = false;
@@ -71,7 +73,7 @@ public:
     bool Closing = false;
     TQVRDElement* AnimatedElement = nullptr; // the server whose picture blinks while it connects
 
-    // ---- start-up and close (app/FormMain.cpp, app/FormMainSettings.cpp) -------------------------
+    // ---- start-up and close (app/FormMain.cpp) -----------------------------------------------------
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -83,22 +85,14 @@ public:
     void CloseForTermination();
     bool Terminating() const { return m_terminating; }
     void toggleDebugMode();
-    // A settings file that could not be written at close: a message box, or during a termination
-    // the log and standard error. SaveSettings reports a refused write and the close goes on.
-    void ReportCloseError(const QString& error);
-    bool SaveSettings();
 
-    // ---- catalogue, tree and lists (app/FormMainStore.cpp, views/FormMainLists.cpp) --------------
+    // ---- catalogue and tree (app/FormMainStore.cpp) -----------------------------------------------
     QString GetConnectionRootFolder() const;
     QString GetNodePath(QTreeWidgetItem* node) const;
     QString GetNodeFolder(QTreeWidgetItem* node) const;
     // The selected server; nullptr for a folder, nothing, or a hidden window.
     TQVRDElement* GetSelectedElement() const;
     void acReadConnectionsExecute();
-    void LinkFavorites();
-    void FillMRUList();
-    void SetServerListCaption();
-    void SetMRUCaptions();
     void ClearOverview();
     void RebuildOverview();
     bool UpdateServerNode(TQVRDElement* element, bool select, const QString* caption, int image,
@@ -141,22 +135,13 @@ private:
     void WireUi();
     void WireServers();
     void WireFolders();
-    void WireSharing();
-    void RegisterStoredProperties();
     void applyDebugMode(bool on);
     void ApplyColourScheme(ColourScheme scheme);
-    void LoadFavorites();
-    void LoadMRU();
-    void LoadSettings();
-    void FillLastUsedMenu();
 
     // Handlers of the panels' signals.
     void showSelectedNode();
     void UpdateFolderCaptions();
     void lookForServer();
-    void addSelectedServerToFavorites();
-    void storeFavoriteOrder();
-    void showListedServer(const QString& fileName);
     void acServerEditExecute();
     void saveShownServer(const QString& fileName, const QString& oldName, const QString& newName);
     void editSelectedServers();
@@ -165,16 +150,6 @@ private:
     void exportServers();
     void SessionEnded(TQVRDElement* element, int reason, bool logged);
     void ElementRemoving(TQVRDElement* element);
-    void DropVanishedServerLater(const QString& fileName);
-    // The rows, menus and settings that name a server by its file follow a rename.
-    void ServerRenamed(const QString& oldFileName, const QString& newFileName);
-    // Follows a change made elsewhere (paths as the watcher found them; none: unknown): servers
-    // whose files were only edited are read again in place; otherwise the catalogue is read again,
-    // keeping selection, open folders and scroll place. Also after a move that someone else's
-    // change made fail.
-    void ApplyCatalogueChange(const QStringList& paths = {});
-    // What shows a server follows its file's new values.
-    void ServerFileChanged(const QString& path);
     // The part of the status bar that tells of the last failed connect; empty once another starts.
     ElidedLabel* ConnectFailureLabel();
     TFormServerAdd& FormServerAdd();
@@ -187,6 +162,7 @@ private:
     ServerTreePanel* m_serverTree = nullptr;
     ServerListPanel* m_mruList = nullptr;
     ServerListPanel* m_favorites = nullptr;
+    ServerLists* m_lists = nullptr; // what the two lists show, from the catalogue
     ServerSettingsPanel* m_serverSettings = nullptr;
     OverviewPage* m_overview = nullptr;
     OptionsPage* m_options = nullptr;
@@ -195,8 +171,9 @@ private:
     SessionController* m_sessionCommands = nullptr;
     ServerCommands* m_commands = nullptr; // the file operations behind the server and folder commands
     PasswordKeeper* m_passwords = nullptr;
-    CatalogueWatcher* m_catalogueWatcher = nullptr;
+    CatalogueFollower* m_follower = nullptr; // changes made elsewhere, renames, vanished files
     UpdateFlow* m_updateFlow = nullptr;
+    SettingsFiles* m_settingsFiles = nullptr; // qvrd.ini and qvrdps.ini
     QDockWidget* DockPanelServer = nullptr;
     QDockWidget* DockPanelConnectionSettings = nullptr;
     QLabel* m_connectTimeLabel = nullptr;    // StatusBarPanel0
@@ -217,13 +194,9 @@ private:
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<SessionManager> m_sessions;
     AppSettings m_settings;
-    std::unique_ptr<TIniFile> SettingsFile;
     std::unique_ptr<TPropertiesStore> PropertiesStore;
     std::unique_ptr<TFormSplash> m_splash;
     QTimer* TimerAnimation = nullptr;
-    // Settings files that are there but could not be read at start; they are never overwritten.
-    QStringList m_unreadableSettings;
-    bool m_propertiesUnreadable = false;
     bool m_debugMode = true; // the design shows the debug items; start-up toggles them off once
     bool m_shown = false;
     bool m_terminating = false;

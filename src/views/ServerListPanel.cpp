@@ -4,6 +4,7 @@
 #include "platform/ImageLists.h"
 #include "platform/Prompts.h"
 #include "views/ColourStripeDelegate.h"
+#include "views/DragAnswer.h"
 #include "views/TagColours.h"
 #include "views/PaneHeight.h"
 
@@ -384,11 +385,7 @@ bool ServerListPanel::dragEvent(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->source() == m_dropSource && m_carriesServer())
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
+        return answerDrag(drag, drag->source() == m_dropSource && m_carriesServer());
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);

@@ -7,6 +7,7 @@
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 #include "views/ColourStripeDelegate.h"
+#include "views/DragAnswer.h"
 #include "views/TagColours.h"
 
 #include <QClipboard>
@@ -410,11 +411,7 @@ bool ServerTreePanel::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (acceptsDrag(drag))
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
+        return answerDrag(drag, acceptsDrag(drag));
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);

@@ -3,6 +3,7 @@
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
 #include "StoreFixture.h"
+#include "app/ServerLists.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
 #include "editing/TFrameServer.h"
@@ -25,9 +26,9 @@ namespace {
 void Remember(TFormMain& window, TQVRDElement* element)
 {
     window.catalogue().SetFavorites({{element->Name, element->FileName}});
-    window.LinkFavorites();
+    window.lists().showFavorites();
     element->ConnectCount = 3;
-    window.FillMRUList();
+    window.lists().showMostRecentlyUsed();
 }
 
 // "cleared" when both lists are empty and the element is no favourite and has no count, "kept"

@@ -2,6 +2,7 @@
 #include "Children.h"
 #include "FileSizeLimit.h"
 #include "app/TDockPanel.h"
+#include "app/SettingsFiles.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
 #include "core/TIniFile.h"
@@ -517,7 +518,7 @@ private slots:
         {
             FileSizeLimit full(0); // every write fails, as on a full disk
             QVERIFY(full.active());
-            QVERIFY(!form.SaveSettings());
+            QVERIFY(!form.settingsFiles().save());
             QCOMPARE(m_prompts->messages().size(), 1);
             const ScriptedPrompts::Record message = m_prompts->messages().first();
             QCOMPARE(message.icon, Prompts::Icon::Error);

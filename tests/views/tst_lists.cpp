@@ -5,6 +5,7 @@
 #include "FakeRdpClientControl.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
+#include "app/ServerLists.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
 #include "model/TQVRDElement.h"
@@ -108,7 +109,7 @@ private slots:
             QList<FavoriteEntry> favorites = window->catalogue().Favorites();
             std::reverse(favorites.begin(), favorites.end());
             window->catalogue().SetFavorites(favorites);
-            window->LinkFavorites();
+            window->lists().showFavorites();
         };
         prompts->buttonAnswers = {Prompts::Yes};
         child<QAction>(*window, "acFavRemove")->trigger();
@@ -129,7 +130,7 @@ private slots:
         }
         customers->ConnectCount = 2;
         berlin->ConnectCount = 5;
-        window->FillMRUList();
+        window->lists().showMostRecentlyUsed();
         QTreeView* mru = child<QTreeView>(*window, "ListViewMRU");
         tree->setCurrentItem(StoreFixture::node(tree, "db"));
         SelectRow(mru, 0); // Berlin's, the higher count
@@ -252,8 +253,7 @@ private slots:
         tree->setCurrentItem(StoreFixture::node(tree, "db"));
         child<QAction>(*window, "acFavAdd")->trigger();
         window->catalogue().FindByFile(fx->path("db.rdp"))->ConnectCount = 1;
-        window->FillMRUList();
-        window->SetMRUCaptions();
+        window->lists().showMostRecentlyUsed();
         auto* listTemplate = child<QLineEdit>(*window, "EditServerListCaption");
         listTemplate->setText("%HOSTNAME% (%IP%)");
         QCOMPARE(StoreFixture::node(tree, "db")->text(0), QString("db (db.lan)"));

@@ -11,6 +11,7 @@
 
 #include "BenchCatalogue.h"
 #include "app/TFormMain.h"
+#include "views/OverviewPage.h"
 #include "platform/DesktopShell.h"
 #include "platform/QtPrompts.h"
 #include "core/TQVAppInfo.h"
@@ -145,7 +146,7 @@ int main(int argc, char** argv)
 
     // The server tree's nodes: built again here as the window builds them, timed and weighed.
     auto* tree = window->findChild<QTreeWidget*>("TreeViewRDP");
-    window->ClearOverview();
+    window->findChild<OverviewPage*>()->clear();
     const qint64 withoutOverview = heapBytes();
     window->RebuildOverview();
     const qint64 overviewBytes = heapBytes() - withoutOverview;

@@ -196,7 +196,7 @@ void TFormMain::FormClose()
     Closing = true;
     m_sessionCommands->storeOpenSessions();
     m_settingsFiles->save(); // reports a refused write itself; closing goes on
-    ClearOverview();         // its rows point at the elements
+    m_overview->clear();     // its rows point at the elements
     // The session pages go before the elements their frames report on.
     m_tabs->removeAllSessions();
     m_tray->removeAllSessions();

@@ -18,7 +18,7 @@ void TFormMain::WireFolders()
         if (node && !TreeNode::IsFolder(node))
             node = node->parent();
         m_commands->addFolder(GetConnectionRootFolder(),
-                              node ? GetConnectionRootFolder() + GetNodePath(node) : QString());
+                              node ? GetConnectionRootFolder() + TreeNode::Path(node) : QString());
     });
     connect(m_actions->renameFolder(), &QAction::triggered, this, [this] {
         QTreeWidgetItem* node = m_serverTree->currentNode();
@@ -28,7 +28,7 @@ void TFormMain::WireFolders()
     connect(m_actions->deleteFolder(), &QAction::triggered, this, [this] {
         QTreeWidgetItem* node = m_serverTree->currentNode();
         if (node && TreeNode::IsFolder(node))
-            m_commands->deleteFolder(GetConnectionRootFolder() + GetNodePath(node));
+            m_commands->deleteFolder(GetConnectionRootFolder() + TreeNode::Path(node));
     });
     connect(m_serverTree, &ServerTreePanel::droppedOnFolder, this, [this](const QString& folderPath) {
         if (QTreeWidgetItem* target = m_serverTree->nodeAt(folderPath))
@@ -42,7 +42,7 @@ void TFormMain::TreeViewRDPDragDrop(QTreeWidgetItem* target)
     if (!node || !TreeNode::IsFolder(target) || node == target)
         return;
     const TQVRDElement* element = TreeNode::Element(node);
-    const QString source = element ? element->FileName : GetConnectionRootFolder() + GetNodePath(node);
-    m_commands->move(source, GetNodePath(node), GetConnectionRootFolder() + GetNodePath(target),
-                     GetNodePath(target));
+    const QString source = element ? element->FileName : GetConnectionRootFolder() + TreeNode::Path(node);
+    m_commands->move(source, TreeNode::Path(node), GetConnectionRootFolder() + TreeNode::Path(target),
+                     TreeNode::Path(target));
 }

@@ -43,11 +43,11 @@ void TFormMain::showSelectedNode()
     if (m_options->autoFilter()) {
         QString filter;
         if (!element)
-            filter = GetConnectionRootFolder() + GetNodePath(node);
+            filter = GetConnectionRootFolder() + TreeNode::Path(node);
         else if (!m_options->autoFilterFolderOnly())
             filter = element->FileName;
         else
-            filter = GetConnectionRootFolder() + GetNodePath(node->parent());
+            filter = GetConnectionRootFolder() + TreeNode::Path(node->parent());
         m_overview->setFilterPath(filter);
     }
 

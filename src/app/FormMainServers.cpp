@@ -58,7 +58,7 @@ void TFormMain::WireServers()
         QTreeWidgetItem* node = m_serverTree->currentNode();
         // A selected server puts the new one beside it: the folder named is the server's own folder.
         QTreeWidgetItem* folderNode = TreeNode::Element(node) ? node->parent() : node;
-        m_commands->addServer(GetNodeFolder(node), GetNodePath(folderNode));
+        m_commands->addServer(GetNodeFolder(node), TreeNode::Path(folderNode));
     });
     connect(m_actions->editServer(), &QAction::triggered, this, &TFormMain::acServerEditExecute);
     connect(m_actions->deleteServer(), &QAction::triggered, this, [this] {

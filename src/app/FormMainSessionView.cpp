@@ -63,26 +63,6 @@ void TFormMain::ElementRemoving(TQVRDElement* element)
     m_tray->removeSession(element);
 }
 
-TDockPanel* TFormMain::SessionPanel(const TQVRDElement* element) const
-{
-    return m_tabs->sessionPage(element);
-}
-
-QAction* TFormMain::TrayEntry(const TQVRDElement* element) const
-{
-    return m_tray->sessionEntry(element);
-}
-
-void TFormMain::AddMainTab(TDockPanel* panel)
-{
-    m_tabs->addPage(panel);
-}
-
-void TFormMain::SetMainTabVisible(TDockPanel* panel, bool visible)
-{
-    m_tabs->setPageVisible(panel, visible);
-}
-
 QString TFormMain::GetPanelCaption(TQVRDElement* element) const
 {
     if (!Initialized || !element)

@@ -181,8 +181,3 @@ void TFormMain::AddLogEntry(const QString& server, const QString& message, LogTy
 {
     m_eventLog->addEntry(server, message, type, details);
 }
-
-void TFormMain::SetActionImage(QAction* action, int index)
-{
-    UiBuilders::setPicture(action, index);
-}

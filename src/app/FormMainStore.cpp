@@ -34,20 +34,13 @@ QString TFormMain::GetConnectionRootFolder() const
     return m_options->rootFolder();
 }
 
-QString TFormMain::GetNodePath(QTreeWidgetItem* node) const
-{
-    if (!node)
-        return QString();
-    return GetNodePath(node->parent()) + '/' + TreeNode::Name(node);
-}
-
 QString TFormMain::GetNodeFolder(QTreeWidgetItem* node) const
 {
     if (!node)
         return GetConnectionRootFolder();
     if (TreeNode::IsFolder(node))
-        return GetConnectionRootFolder() + GetNodePath(node);
-    return GetConnectionRootFolder() + GetNodePath(node->parent());
+        return GetConnectionRootFolder() + TreeNode::Path(node);
+    return GetConnectionRootFolder() + TreeNode::Path(node->parent());
 }
 
 void TFormMain::UpdateFolderCaptions()
@@ -84,7 +77,7 @@ void TFormMain::acReadConnectionsExecute()
         m_serverTree->returnTo(place);
         return;
     }
-    ClearOverview();
+    m_overview->clear();
     m_serverTree->clear();
     m_serverTree->fill(m_catalogue->Tree());
     RebuildOverview();
@@ -97,11 +90,6 @@ void TFormMain::acReadConnectionsExecute()
     if (const TQVRDElement* now = m_serverSettings->shownElement();
         now && now->RDPFile->RawText() != shownText)
         m_serverSettings->reshowUnlessEdited();
-}
-
-void TFormMain::ClearOverview()
-{
-    m_overview->clear();
 }
 
 void TFormMain::RebuildOverview()

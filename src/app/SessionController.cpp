@@ -3,6 +3,7 @@
 #include "app/SessionTabs.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
+#include "app/TreeNode.h"
 #include "app/TrayController.h"
 #include "core/Catalogue.h"
 #include "core/RdpFileKeys.h"
@@ -71,7 +72,7 @@ void SessionController::connectSelected()
     QString caption = m_window.GetPanelCaption(element);
     QTreeWidgetItem* node = m_panels.tree.currentNode();
     if (m_panels.options.folderInPanelCaption() && node && node->parent())
-        caption = m_window.GetNodePath(node->parent()) + '/' + caption;
+        caption = TreeNode::Path(node->parent()) + '/' + caption;
     if (element->RDPFile->ConnectToConsole != 0)
         caption += QStringLiteral(" (Console)");
     panel->setCaption(caption);

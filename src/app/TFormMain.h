@@ -30,7 +30,6 @@ class SessionController;
 class SessionTabs;
 class SettingsFiles;
 class Shell;
-class TDockPanel;
 class TFormExport;
 class TFormFolder;
 class TFormImport;
@@ -66,6 +65,8 @@ public:
     UpdateFlow& updateFlow() { return *m_updateFlow; }
     ServerLists& lists() { return *m_lists; }
     SettingsFiles& settingsFiles() { return *m_settingsFiles; }
+    SessionTabs& tabs() { return *m_tabs; }
+    TrayController& tray() { return *m_tray; }
     // Where sessions remember their logons; without one every logon is asked for. It outlives us.
     void SetPasswordStore(PasswordStore* store);
     bool Initialized = false;
@@ -88,12 +89,10 @@ public:
 
     // ---- catalogue and tree (app/FormMainStore.cpp) -----------------------------------------------
     QString GetConnectionRootFolder() const;
-    QString GetNodePath(QTreeWidgetItem* node) const;
     QString GetNodeFolder(QTreeWidgetItem* node) const;
     // The selected server; nullptr for a folder, nothing, or a hidden window.
     TQVRDElement* GetSelectedElement() const;
     void acReadConnectionsExecute();
-    void ClearOverview();
     void RebuildOverview();
     bool UpdateServerNode(TQVRDElement* element, bool select, const QString* caption, int image,
                           int selectedImage);
@@ -105,17 +104,12 @@ public:
     void RunServerTask(const QString& name);
 
     // ---- sessions, their events, status and log (app/FormMainSessionView.cpp, FormMainStatus.cpp) --
-    TDockPanel* SessionPanel(const TQVRDElement* element) const;
-    QAction* TrayEntry(const TQVRDElement* element) const;
-    void AddMainTab(TDockPanel* panel);
-    void SetMainTabVisible(TDockPanel* panel, bool visible);
     void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);
     void UpdateStatus();
     void TimerAnimationTimer();
     // A server's picture: every panel that shows it follows elementPictureChanged.
     void SetElementPicture(TQVRDElement* element, int index);
     void AddLogEntry(const QString& server, const QString& message, LogType type, const QString& details);
-    static void SetActionImage(QAction* action, int index);
 
 signals:
     void elementPictureChanged(const QString& fileName, int picture);

@@ -106,4 +106,9 @@ int AbsoluteIndex(const QTreeWidgetItem* node)
     return -1;
 }
 
+QString Path(const QTreeWidgetItem* node)
+{
+    return node ? Path(node->parent()) + u'/' + Name(node) : QString();
+}
+
 } // namespace TreeNode

@@ -20,6 +20,8 @@ bool IsFolder(const QTreeWidgetItem* node);
 void SetImages(QTreeWidgetItem* node, int image, int selectedImage);
 int Image(const QTreeWidgetItem* node);
 int SelectedImage(const QTreeWidgetItem* node);
+// The node's path below the root folder, "/Folder/Sub/name"; empty for none.
+QString Path(const QTreeWidgetItem* node);
 // Position of the node in a walk of all nodes, each before its children; -1 for none.
 int AbsoluteIndex(const QTreeWidgetItem* node);
 

@@ -6,6 +6,8 @@
 #include "app/ColourScheme.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
+#include "app/TrayController.h"
+#include "app/SessionTabs.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 
@@ -201,9 +203,9 @@ private slots:
         for (int i : {0, 1, 0}) {
             tabs->setCurrentWidget(child<QTabWidget>(window, "TabContainerDockSiteMain")->widget(0));
             window.showMinimized();
-            window.TrayEntry(servers[i])->trigger();
-            QCOMPARE(window.TrayEntry(servers[i])->text(), QString("web"));
-            QCOMPARE(tabs->currentWidget(), window.SessionPanel(servers[i]));
+            window.tray().sessionEntry(servers[i])->trigger();
+            QCOMPARE(window.tray().sessionEntry(servers[i])->text(), QString("web"));
+            QCOMPARE(tabs->currentWidget(), window.tabs().sessionPage(servers[i]));
             QVERIFY(!window.isMinimized());
         }
     }
@@ -277,7 +279,7 @@ private slots:
         auto* tabs = child<QTabWidget>(window, "TabContainerDockSiteMain");
         tabs->setCurrentWidget(tabs->widget(0));
         QCOMPARE(offered(), off);
-        tabs->setCurrentWidget(window.SessionPanel(server));
+        tabs->setCurrentWidget(window.tabs().sessionPage(server));
         QCOMPARE(offered(), on);
 
         // The tree may have moved on: the session in front goes full screen and comes back.
@@ -337,7 +339,7 @@ private slots:
         QCOMPARE(log->topLevelItem(0)->text(1), QString("nowhere"));
         QCOMPARE(log->topLevelItem(0)->text(2), QString("nowhere has no server address."));
         QVERIFY(controls.created.isEmpty());
-        QVERIFY(!window.SessionPanel(server));
+        QVERIFY(!window.tabs().sessionPage(server));
         QCOMPARE(child<QTabWidget>(window, "TabContainerDockSiteMain")->count(), tabs);
         QVERIFY(!server->Connecting && !server->Connected);
     }

@@ -7,6 +7,7 @@
 #include "app/SessionTabs.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
+#include "app/TrayController.h"
 #include "core/TIniFile.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
@@ -297,7 +298,7 @@ private slots:
         DetachedSession* own = f.detached(u"db"_s);
         QVERIFY(own);
         own->showMinimized();
-        QAction* entry = f.window->TrayEntry(f.elements.value(u"db"_s));
+        QAction* entry = f.window->tray().sessionEntry(f.elements.value(u"db"_s));
         QVERIFY(entry);
         entry->trigger();
         QVERIFY(f.detached(u"db"_s));

@@ -1,6 +1,7 @@
 #include "Children.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
+#include "app/SessionTabs.h"
 #include "platform/ImageLists.h"
 
 #include "RecordingShell.h"
@@ -266,28 +267,28 @@ private slots:
 
         auto* first = new TDockPanel("srv01", 0, m_window.get());
         auto* second = new TDockPanel("srv02", 0, m_window.get());
-        m_window->AddMainTab(first);
-        m_window->AddMainTab(second);
+        m_window->tabs().addPage(first);
+        m_window->tabs().addPage(second);
         first->setCaption("\\Prod\\srv01 (Console)");
         first->setImageIndex(12);
         QCOMPARE(tabs->tabText(5), QString("\\Prod\\srv01 (Console)"));
         QCOMPARE(tabs->tabIcon(5).cacheKey(), ImageLists::icon16(12).cacheKey());
 
-        m_window->SetMainTabVisible(child<TDockPanel>(*m_window, "dxDockPanelDebug"), false);
-        m_window->SetMainTabVisible(first, false);
-        m_window->SetMainTabVisible(first, false);
+        m_window->tabs().setPageVisible(child<TDockPanel>(*m_window, "dxDockPanelDebug"), false);
+        m_window->tabs().setPageVisible(first, false);
+        m_window->tabs().setPageVisible(first, false);
         first->setCaption("srv01");
         QCOMPARE(tabTexts(tabs), (QStringList{"Overview", "Options", "Info", "Log", "srv02"}));
 
-        m_window->SetMainTabVisible(first, true);
-        m_window->SetMainTabVisible(first, true);
-        m_window->SetMainTabVisible(child<TDockPanel>(*m_window, "dxDockPanelDebug"), true);
+        m_window->tabs().setPageVisible(first, true);
+        m_window->tabs().setPageVisible(first, true);
+        m_window->tabs().setPageVisible(child<TDockPanel>(*m_window, "dxDockPanelDebug"), true);
         QCOMPARE(tabTexts(tabs),
                  (QStringList{"Overview", "Options", "Info", "Log", "Debug", "srv01", "srv02"}));
 
         delete second; // an element releases its page; the tab goes with it
-        m_window->SetMainTabVisible(first, false);
-        m_window->SetMainTabVisible(first, true);
+        m_window->tabs().setPageVisible(first, false);
+        m_window->tabs().setPageVisible(first, true);
         QCOMPARE(tabTexts(tabs), (QStringList{"Overview", "Options", "Info", "Log", "Debug", "srv01"}));
     }
 

@@ -8,6 +8,7 @@
 #include "StoreFixture.h"
 #include "TestFiles.h"
 #include "app/TFormMain.h"
+#include "app/SessionTabs.h"
 #include "core/Catalogue.h"
 #include "core/CatalogueWatcher.h"
 #include "core/FileOps.h"
@@ -146,7 +147,7 @@ private slots:
         QCOMPARE(TreeNode::Element(tree->currentItem()), web);
         QVERIFY(StoreFixture::node(tree, "Customers")->isExpanded());
         QVERIFY(web->Connected);
-        QVERIFY(window->SessionPanel(web));
+        QVERIFY(window->tabs().sessionPage(web));
         QCOMPARE(controls->created.size(), 1);
     }
 

@@ -6,6 +6,7 @@
 #include "StoreFixture.h"
 #include "Unprivileged.h"
 #include "app/TFormMain.h"
+#include "app/TreeNode.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
@@ -161,13 +162,13 @@ private slots:
 
         QTreeWidgetItem* web = StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Web (old)/w");
         QVERIFY(web);
-        QCOMPARE(window.GetNodePath(web), QString("/Web (old)/w"));
+        QCOMPARE(TreeNode::Path(web), QString("/Web (old)/w"));
         QCOMPARE(window.GetNodeFolder(web), fx->path("Web (old)"));
         QCOMPARE(window.GetNodeFolder(web->parent()), fx->path("Web (old)"));
         QCOMPARE(window.GetNodeFolder(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "top")),
                  fx->root());
         QCOMPARE(window.GetNodeFolder(nullptr), fx->root());
-        QCOMPARE(window.GetNodePath(nullptr), QString());
+        QCOMPARE(TreeNode::Path(nullptr), QString());
 
         child<QCheckBox>(window, "CheckBoxFolderCount")->setChecked(false);
         QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), plain);

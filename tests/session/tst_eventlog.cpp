@@ -3,6 +3,7 @@
 #include "ScriptedPrompts.h"
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
+#include "app/UiBuilders.h"
 #include "core/TimeText.h"
 #include "core/TQVAppInfo.h"
 
@@ -102,7 +103,7 @@ private slots:
 
     void foldingReturnsTo140()
     {
-        m_window->SetActionImage(child<QAction>(*m_window, "acLogEvent"), 53);
+        UiBuilders::setPicture(child<QAction>(*m_window, "acLogEvent"), 53);
         child<QAction>(*m_window, "acLogEvent")->trigger();
         QCOMPARE(child<QWidget>(*m_window, "PanelLog")->height(), 25);
         QCOMPARE(child<QAction>(*m_window, "acLogEvent")->property("ImageIndex").toInt(), 52);

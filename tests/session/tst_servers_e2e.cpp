@@ -5,6 +5,7 @@
 #include "RdpTestServer.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompts.h"
+#include "app/SessionTabs.h"
 #include "app/TFormMain.h"
 #include "core/Catalogue.h"
 #include "editing/TFormServerAdd.h"
@@ -119,7 +120,7 @@ private slots:
         QVERIFY(element);
         child<QAction>(window, "acServerConnect")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(element->Connected, ConnectTimeout);
-        auto* control = window.SessionPanel(element)->findChild<TRdpClientControl*>("MsRdpClient");
+        auto* control = window.tabs().sessionPage(element)->findChild<TRdpClientControl*>("MsRdpClient");
         QVERIFY(control);
         int connects = 0, disconnects = 0;
         connect(control, &TRdpClientControl::OnConnecting, this, [&] { ++connects; });

@@ -5,6 +5,8 @@
 #include "app/TDockPanel.h"
 #include "app/SessionController.h"
 #include "app/TFormMain.h"
+#include "app/TrayController.h"
+#include "app/SessionTabs.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
@@ -100,12 +102,14 @@ private slots:
         QVERIFY(!child<QAction>(*m_window, "acServerConnect")->isEnabled());
         QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count(), tabs + 1);
         QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->currentWidget(),
-                 m_window->SessionPanel(web));
-        QCOMPARE(m_window->SessionPanel(web)->caption(), QString("web"));
-        QVERIFY(m_window->TrayEntry(web));
-        QVERIFY(child<QMenu>(*m_window, "PopupMenuTray")->actions().contains(m_window->TrayEntry(web)));
+                 m_window->tabs().sessionPage(web));
+        QCOMPARE(m_window->tabs().sessionPage(web)->caption(), QString("web"));
+        QVERIFY(m_window->tray().sessionEntry(web));
+        QVERIFY(
+            child<QMenu>(*m_window, "PopupMenuTray")->actions().contains(m_window->tray().sessionEntry(web)));
         // "Auto Expand" hands the space inside the tab to the control, and lets it follow the tab.
-        QCOMPARE(control->settingsAtConnect.first().DesktopWidth, m_window->SessionPanel(web)->width() - 4);
+        QCOMPARE(control->settingsAtConnect.first().DesktopWidth,
+                 m_window->tabs().sessionPage(web)->width() - 4);
         QVERIFY(control->settingsAtConnect.first().DynamicResolution);
 
         control->reportConnected();
@@ -125,17 +129,17 @@ private slots:
         child<QAction>(*m_window, "acServerDisconnect")->trigger();
         QTRY_VERIFY(!web->Connected);
         QCOMPARE(LogMessage(0), QString("Disconnected (Local disconnection. (Not an error code.))"));
-        QVERIFY(!m_window->TrayEntry(web));
-        QCOMPARE(
-            child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->indexOf(m_window->SessionPanel(web)),
-            -1);
+        QVERIFY(!m_window->tray().sessionEntry(web));
+        QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")
+                     ->indexOf(m_window->tabs().sessionPage(web)),
+                 -1);
         QCOMPARE(child<QSystemTrayIcon>(*m_window, "CoolTrayIcon")->toolTip(), QString("DIZovudiDaraved"));
 
         // A second connect reuses the panel at its old place and counts up.
-        TDockPanel* panel = m_window->SessionPanel(web);
+        TDockPanel* panel = m_window->tabs().sessionPage(web);
         child<QAction>(*m_window, "acServerConnect")->trigger();
         QCOMPARE(m_controls->created.size(), 1);
-        QCOMPARE(m_window->SessionPanel(web), panel);
+        QCOMPARE(m_window->tabs().sessionPage(web), panel);
         QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count(), tabs + 1);
         control->reportConnected();
         QCOMPARE(web->ConnectCount, 2);
@@ -157,7 +161,7 @@ private slots:
 
         tabs->setCurrentWidget(child<TDockPanel>(*m_window, "DockPanelOverview"));
         m_window->findChild<SessionController*>()->connectLastUsed(web->FileName);
-        QCOMPARE(tabs->currentWidget(), m_window->SessionPanel(web));
+        QCOMPARE(tabs->currentWidget(), m_window->tabs().sessionPage(web));
         QCOMPARE(control->connectCalls, 1);
         QCOMPARE(child<QMenu>(*m_window, "PopupMenuTray")->actions().size(), trayEntries);
         QVERIFY(m_prompts->messages().isEmpty()); // no "Error connect!"
@@ -167,7 +171,7 @@ private slots:
         QVERIFY(!web->Connecting && !web->Connected);
         QCOMPARE(control->abandonReasons, QList<int>{1});
         QCOMPARE(LogMessage(0), QString("Disconnected (Local disconnection. (Not an error code.))"));
-        QVERIFY(!m_window->TrayEntry(web));
+        QVERIFY(!m_window->tray().sessionEntry(web));
         QCOMPARE(child<QMenu>(*m_window, "PopupMenuTray")->actions().size(), trayEntries - 1);
     }
 
@@ -185,14 +189,15 @@ private slots:
         child<QAction>(*m_window, "acServerConnect")->trigger();
         FakeRdpClientControl* webControl = m_controls->created.at(1);
         // The session tabs sit side by side: removing web's would bring up db's.
-        QCOMPARE(tabs->indexOf(m_window->SessionPanel(web)), tabs->indexOf(m_window->SessionPanel(db)) + 1);
-        tabs->tabBar()->moveTab(tabs->indexOf(m_window->SessionPanel(web)),
-                                tabs->indexOf(m_window->SessionPanel(db)));
-        QCOMPARE(tabs->currentWidget(), m_window->SessionPanel(web));
+        QCOMPARE(tabs->indexOf(m_window->tabs().sessionPage(web)),
+                 tabs->indexOf(m_window->tabs().sessionPage(db)) + 1);
+        tabs->tabBar()->moveTab(tabs->indexOf(m_window->tabs().sessionPage(web)),
+                                tabs->indexOf(m_window->tabs().sessionPage(db)));
+        QCOMPARE(tabs->currentWidget(), m_window->tabs().sessionPage(web));
 
         webControl->reportDisconnected(516);
-        QCOMPARE(tabs->indexOf(m_window->SessionPanel(web)), -1);
-        QVERIFY(tabs->currentWidget() != m_window->SessionPanel(db));
+        QCOMPARE(tabs->indexOf(m_window->tabs().sessionPage(web)), -1);
+        QVERIFY(tabs->currentWidget() != m_window->tabs().sessionPage(db));
         QCOMPARE(tabs->currentWidget(), child<TDockPanel>(*m_window, "DockPanelOverview"));
         QCOMPARE(tree->currentItem(), FindNode(tree, "web"));
         QCOMPARE(m_window->GetSelectedElement(), web);
@@ -276,7 +281,7 @@ private slots:
         QTest::keyClick(mru, Qt::Key_Return);
         QCOMPARE(m_controls->created.size(), 1); // db was not connected
         auto* tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain");
-        QCOMPARE(tabs->currentWidget(), m_window->SessionPanel(web));
+        QCOMPARE(tabs->currentWidget(), m_window->tabs().sessionPage(web));
 
         auto* disconnect = child<QAction>(*m_window, "acServerDisconnect");
         m_window->UpdateStatus();
@@ -357,7 +362,7 @@ private slots:
         TQVRDElement* db = Select("db");
         child<QAction>(*m_window, "acServerConnect")->trigger();
         QCOMPARE(m_window->AnimatedElement, db);
-        QCOMPARE(m_window->SessionPanel(db)->caption(), QString("db (Console)"));
+        QCOMPARE(m_window->tabs().sessionPage(db)->caption(), QString("db (Console)"));
         m_window->TimerAnimationTimer();
         QCOMPARE(db->StatusImageIndex, 2);
         QCOMPARE(web->StatusImageIndex, 0);
@@ -399,7 +404,7 @@ private slots:
         TQVRDElement* web = Select("web");
         const int tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count();
         child<QAction>(*m_window, "acServerConnect")->trigger();
-        QVERIFY(!m_window->SessionPanel(web));
+        QVERIFY(!m_window->tabs().sessionPage(web));
         QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->count(), tabs);
         QVERIFY(m_prompts->messages().last().text.startsWith(
             "Remote Desktop Connection (Terminal Services Client 6.0) not found!\n\nFor more informations "
@@ -412,16 +417,16 @@ private slots:
         child<QAction>(*m_window, "acServerConnect")->trigger();
         m_controls->created.first()->reportConnected();
         child<QAction>(*m_window, "DockClose")->trigger();
-        QCOMPARE(
-            child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->indexOf(m_window->SessionPanel(web)),
-            -1);
+        QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")
+                     ->indexOf(m_window->tabs().sessionPage(web)),
+                 -1);
         QVERIFY(web->Connected);
-        QVERIFY(m_window->TrayEntry(web));
+        QVERIFY(m_window->tray().sessionEntry(web));
         QVERIFY(child<QAction>(*m_window, "acServerDisconnect")->isEnabled());
         // The tray entry brings it back.
-        m_window->TrayEntry(web)->trigger();
+        m_window->tray().sessionEntry(web)->trigger();
         QCOMPARE(child<QTabWidget>(*m_window, "TabContainerDockSiteMain")->currentWidget(),
-                 m_window->SessionPanel(web));
+                 m_window->tabs().sessionPage(web));
     }
 
     void workSizeGivesEveryTabThatSize()

@@ -1,16 +1,18 @@
-// CPU of a session client: our FreeRDP control in a window against xfreerdp, watching the same
-// 30 seconds of a full-screen animated 1024x768 desktop served by freerdp-shadow-cli; then the CPU
-// of an idle connected session and the memory each further open session costs.
+// What a session client costs: our FreeRDP control in a window against xfreerdp on the same
+// freerdp-shadow-cli server. The CPU of watching the same 30 seconds of a full-screen animated
+// 1024x768 desktop; the CPU of an idle connected session; resident memory with one session at
+// 1920x1080 and what each further session adds at 1024x768 and 1920x1080; the threads a session
+// adds; and the time from asking for a session to its first picture on the screen.
 //
 // Every X display is an Xvfb of its own: one for the server's desktop (an animated window of this
 // program, or a still picture), one for each client. The server is the tests' RdpTestServer. CPU
 // is user+system time of the client process from /proc/<pid>/stat over the measured window, after
-// a warm-up.
+// a warm-up; memory is VmRSS, threads the entries of /proc/<pid>/task.
 //
 //   bench_session_cpu [seconds]        (30 by default)
 //
-// The program also runs as its own helpers: --animate (the server's desktop) and --client (our
-// control in a window, N sessions).
+// The program also runs as its own helpers: --animate (the server's desktop), --client (our
+// control in a window, N sessions) and --watch (waits for a picture on a display).
 
 #include "RdpTestServer.h"
 #include "platform/Prompts.h"
@@ -22,24 +24,48 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
-#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr QSize Desktop(1024, 768);
+constexpr QSize Small(1024, 768);
+constexpr QSize Large(1920, 1080);
 constexpr int WarmUpMs = 4000;
+// After the first picture: the rest of the desktop, the pointer and the channels settle.
+constexpr int SettleMs = 3000;
+
+// The still desktop: the top left quarter light, the rest dark blue. The first picture of a
+// session is on the screen when both show at two points of the client's display.
+constexpr QRgb StillLight = 0xD0D0C8;
+constexpr QRgb StillDark = 0x2E4A6B;
+
+// Milliseconds on the monotonic clock, which every process of the machine shares.
+qint64 monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+QSize parseSize(const char* text)
+{
+    const QList<QByteArray> parts = QByteArray(text).split('x');
+    return {parts.value(0).toInt(), parts.value(1).toInt()};
+}
 
 // ---- helpers run as child processes ----
 
@@ -51,7 +77,7 @@ public:
     Animation()
     {
         setWindowFlags(Qt::FramelessWindowHint);
-        setGeometry(QRect(QPoint(0, 0), Desktop));
+        setGeometry(QRect(QPoint(0, 0), Small));
         setAttribute(Qt::WA_OpaquePaintEvent);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             ++m_frame;
@@ -124,8 +150,16 @@ protected:
     }
 };
 
-// Our client: `--client port sessions configFolder`; prints "connected" once every session is
-// up, "failed <reason>" if one ends, and "paints <n>" every second.
+void say(const char* text)
+{
+    std::puts(text);
+    std::fflush(stdout);
+}
+
+// Our client: `--client port sessions configFolder WxH [wait]`. Each session is a window of its
+// own at (0, 0). Prints "ready" once its windows are shown, then connects at once or, with
+// "wait", when a line arrives on its input (the benchmark's double-click); "connected" once every
+// session is up, "failed <reason>" if one ends, and "paints <n>" every second.
 int runClient(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -140,25 +174,25 @@ int runClient(int argc, char** argv)
     const quint16 port = quint16(QString::fromLocal8Bit(argv[2]).toUInt());
     const int sessions = QString::fromLocal8Bit(argv[3]).toInt();
     const QString config = QString::fromLocal8Bit(argv[4]);
+    const QSize desktop = parseSize(argv[5]);
+    const bool waits = argc > 6 && qstrcmp(argv[6], "wait") == 0;
     std::vector<std::unique_ptr<FreeRdpClientControl>> controls;
     int connected = 0;
     for (int i = 0; i < sessions; ++i) {
         auto control = std::make_unique<FreeRdpClientControl>(prompts);
-        control->resize(Desktop);
-        control->move(0, 0);
+        control->setWindowFlags(Qt::FramelessWindowHint);
+        control->setGeometry(QRect(QPoint(0, 0), desktop));
         TRdpClientSettings& s = control->Settings();
         s.Server = QStringLiteral("127.0.0.1");
         s.RDPPort = port;
         s.ConfigPath = config;
-        s.DesktopWidth = Desktop.width();
-        s.DesktopHeight = Desktop.height();
+        s.DesktopWidth = desktop.width();
+        s.DesktopHeight = desktop.height();
         s.AudioRedirectionMode = 2;
         s.RedirectDrives = false;
         QObject::connect(control.get(), &TRdpClientControl::OnConnected, [&connected, sessions] {
-            if (++connected == sessions) {
-                std::puts("connected");
-                std::fflush(stdout);
-            }
+            if (++connected == sessions)
+                say("connected");
         });
         QObject::connect(control.get(), &TRdpClientControl::OnDisconnected, [](int reason) {
             std::printf("failed %d\n", reason);
@@ -166,9 +200,53 @@ int runClient(int argc, char** argv)
         });
         control->installEventFilter(&counter);
         control->show();
-        control->Connect();
         controls.push_back(std::move(control));
     }
+    const auto connectAll = [&controls] {
+        for (const auto& control : controls)
+            control->Connect();
+    };
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    if (waits)
+        QObject::connect(&input, &QSocketNotifier::activated, [&input, connectAll] {
+            input.setEnabled(false);
+            connectAll();
+        });
+    else
+        input.setEnabled(false);
+    QTimer::singleShot(300, [waits, connectAll] {
+        say("ready");
+        if (!waits)
+            connectAll();
+    });
+    return app.exec();
+}
+
+// `--watch`: waits until the still desktop's first picture shows on this display, light at
+// (100, 100) and dark at the bottom right, and prints "seen <ms>" on the monotonic clock that
+// every process shares.
+int runWatch(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint dark = screen->geometry().bottomRight() - QPoint(100, 100);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 16 && std::abs(qGreen(a) - qGreen(b)) < 16 &&
+               std::abs(qBlue(a) - qBlue(b)) < 16;
+    };
+    const auto pixel = [screen](QPoint at) {
+        return screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (near(pixel({100, 100}), StillLight) && near(pixel(dark), StillDark)) {
+            std::printf("seen %lld\n", monotonicMs());
+            std::fflush(stdout);
+            app.quit();
+        }
+    });
+    poll.start(5);
+    say("watching");
     return app.exec();
 }
 
@@ -197,28 +275,54 @@ double residentMiB(qint64 pid)
     return -1;
 }
 
-// The still desktop: a picture that never changes.
-QImage stillPicture()
+int threadCount(qint64 pid)
 {
-    QImage picture(Desktop, QImage::Format_RGB32);
-    picture.fill(QColor(0x2E, 0x4A, 0x6B));
+    return int(
+        QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+double frameBufferMiB(QSize size)
+{
+    return size.width() * size.height() * 4 / (1024.0 * 1024.0);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::ranges::sort(values);
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The still desktop: a picture that never changes.
+QImage stillPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(StillDark));
     QPainter painter(&picture);
-    painter.fillRect(QRect(QPoint(0, 0), Desktop / 2), QColor(0xD0, 0xD0, 0xC8));
+    painter.fillRect(QRect(QPoint(0, 0), size / 2), QColor(StillLight));
     return picture;
 }
+
+// A client process on an Xvfb of its own; both end with it.
+struct Client
+{
+    QProcess x;
+    QProcess process;
+    QString display;
+    ~Client()
+    {
+        HelperProcess::stop(process);
+        HelperProcess::stop(x);
+    }
+    qint64 pid() const { return process.processId(); }
+    bool running() const { return process.state() == QProcess::Running; }
+};
 
 class Bench
 {
 public:
-    static bool startDisplay(QProcess& xvfb, QString* display)
-    {
-        QString error;
-        if (RdpTestServer::startDisplay(xvfb, Desktop, display, &error))
-            return true;
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-
     QProcessEnvironment environment(const QString& display) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -230,12 +334,13 @@ public:
     }
 
     // The animated desktop is a window of this program (--animate); the still one a picture.
-    bool startServer(bool animated)
+    bool startServer(bool animated, QSize desktop = Small)
     {
         m_server.emplace();
+        m_desktop = desktop;
         QString error;
-        const bool started = animated ? m_server->start(Desktop, {QStringLiteral("--animate")}, &error)
-                                      : m_server->start(stillPicture(), &error);
+        const bool started = animated ? m_server->start(desktop, {QStringLiteral("--animate")}, &error)
+                                      : m_server->start(stillPicture(desktop), &error);
         if (!started)
             std::fprintf(stderr, "%s\n%s\n", qPrintable(error), qPrintable(m_server->log()));
         return started;
@@ -243,9 +348,126 @@ public:
 
     void stopServer() { m_server.reset(); }
 
-    quint16 port() const { return m_server->port(); }
+    // Our client with the given sessions, connected (or only shown, with none); null when it failed.
+    std::unique_ptr<Client> startOurs(int sessions, bool waits = false)
+    {
+        auto client = std::make_unique<Client>();
+        if (!startDisplay(*client))
+            return nullptr;
+        HelperProcess::endWithParent(client->process);
+        client->process.setProcessEnvironment(environment(client->display));
+        client->process.setStandardErrorFile(QProcess::nullDevice());
+        client->process.start(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("--client"), QString::number(m_server->port()),
+                               QString::number(sessions), m_home.path(),
+                               QStringLiteral("%1x%2").arg(m_desktop.width()).arg(m_desktop.height()),
+                               waits ? QStringLiteral("wait") : QStringLiteral("now")});
+        const QByteArray marker = sessions > 0 && !waits ? "connected" : "ready";
+        if (QByteArray said; !HelperProcess::waitForOutput(client->process, marker, 30000, &said))
+            return nullptr;
+        return client;
+    }
 
-    // Starts a client on a display of its own and returns its CPU seconds over the window.
+    // xfreerdp with its defaults but sound; it does not say when it is connected.
+    std::unique_ptr<Client> startXfreerdp()
+    {
+        auto client = std::make_unique<Client>();
+        if (!startDisplay(*client))
+            return nullptr;
+        launchXfreerdp(*client);
+        if (!client->process.waitForStarted(5000))
+            return nullptr;
+        return client;
+    }
+
+    // Starts the picture watcher on the client's display; null when it does not start.
+    std::unique_ptr<QProcess> watch(const Client& client)
+    {
+        auto watcher = std::make_unique<QProcess>();
+        HelperProcess::endWithParent(*watcher);
+        watcher->setProcessEnvironment(environment(client.display));
+        watcher->setStandardErrorFile(QProcess::nullDevice());
+        watcher->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--watch")});
+        if (QByteArray said; !HelperProcess::waitForOutput(*watcher, "watching", 10000, &said))
+            return nullptr;
+        return watcher;
+    }
+
+    // The monotonic time the watcher saw the first picture; -1 when it did not within 20 s.
+    static qint64 seen(QProcess& watcher)
+    {
+        QByteArray said;
+        if (!HelperProcess::waitForOutput(watcher, "\n", 20000, &said))
+            return -1;
+        said += watcher.readAllStandardOutput();
+        const qsizetype at = said.indexOf("seen ");
+        return at < 0 ? -1 : said.mid(at + 5).split('\n').value(0).toLongLong();
+    }
+
+    // Milliseconds from the request to the first picture: ours from "connect" in a window already
+    // shown, as a double-click in the program; xfreerdp from its start.
+    double firstPictureOurs()
+    {
+        std::unique_ptr<Client> client = startOurs(1, true);
+        if (!client)
+            return -1;
+        std::unique_ptr<QProcess> watcher = watch(*client);
+        if (!watcher)
+            return -1;
+        const qint64 asked = monotonicMs();
+        client->process.write("go\n");
+        client->process.waitForBytesWritten(1000);
+        const qint64 shown = seen(*watcher);
+        return shown < 0 ? -1 : double(shown - asked);
+    }
+
+    double firstPictureXfreerdp()
+    {
+        auto client = std::make_unique<Client>();
+        if (!startDisplay(*client))
+            return -1;
+        std::unique_ptr<QProcess> watcher = watch(*client);
+        if (!watcher)
+            return -1;
+        const qint64 asked = monotonicMs();
+        launchXfreerdp(*client);
+        const qint64 shown = seen(*watcher);
+        return shown < 0 ? -1 : double(shown - asked);
+    }
+
+    // xfreerdp's resident memory and threads once its first picture is on the screen and settled.
+    struct Footprint
+    {
+        double residentMiB = -1;
+        int threads = -1;
+    };
+    Footprint xfreerdpFootprint()
+    {
+        auto client = std::make_unique<Client>();
+        if (!startDisplay(*client))
+            return {};
+        std::unique_ptr<QProcess> watcher = watch(*client);
+        if (!watcher)
+            return {};
+        launchXfreerdp(*client);
+        if (seen(*watcher) < 0)
+            return {};
+        QThread::msleep(SettleMs);
+        return {residentMiB(client->pid()), threadCount(client->pid())};
+    }
+
+    Footprint ourFootprint(int sessions)
+    {
+        std::unique_ptr<Client> client = startOurs(sessions);
+        if (!client)
+            return {};
+        QThread::msleep(SettleMs);
+        if (!client->running())
+            return {};
+        return {residentMiB(client->pid()), threadCount(client->pid())};
+    }
+
+    // CPU seconds of a client over the window, after a warm-up.
     struct Measurement
     {
         double cpu = -1;
@@ -255,48 +477,43 @@ public:
 
     Measurement measureOurs(int sessions, int seconds)
     {
-        QProcess x;
-        QString display;
-        if (!startDisplay(x, &display))
-            return {};
-        QProcess client;
-        HelperProcess::endWithParent(client);
-        client.setProcessEnvironment(environment(display));
-        client.setStandardErrorFile(QProcess::nullDevice());
-        client.start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--client"), QString::number(port()), QString::number(sessions), m_home.path()});
-        if (QByteArray said; !HelperProcess::waitForOutput(client, "connected", 30000, &said)) {
-            HelperProcess::stop(client);
-            HelperProcess::stop(x);
-            return {};
-        }
-        return measure(client, x, seconds, true);
+        std::unique_ptr<Client> client = startOurs(sessions);
+        return client ? measure(*client, seconds, true) : Measurement{};
     }
 
     Measurement measureXfreerdp(int seconds)
     {
-        QProcess x;
-        QString display;
-        if (!startDisplay(x, &display))
+        std::unique_ptr<Client> client = startXfreerdp();
+        if (!client)
             return {};
-        QProcess client;
-        HelperProcess::endWithParent(client);
-        client.setProcessEnvironment(environment(display));
-        client.setStandardOutputFile(QProcess::nullDevice());
-        client.setStandardErrorFile(QProcess::nullDevice());
-        // The reference client with its defaults; it does not say when it is connected, so the
-        // warm-up covers the connection too.
-        client.start(QStringLiteral("xfreerdp"),
-                     {QStringLiteral("/v:127.0.0.1:%1").arg(port()), QStringLiteral("/cert:ignore"),
-                      QStringLiteral("/w:1024"), QStringLiteral("/h:768"), QStringLiteral("-sound")});
-        if (!client.waitForStarted(5000))
-            return {};
+        // The warm-up covers the connection too.
         QThread::msleep(2000);
-        return measure(client, x, seconds, false);
+        return measure(*client, seconds, false);
     }
 
 private:
+    // xfreerdp with its defaults but sound, on the client's display.
+    void launchXfreerdp(Client& client) const
+    {
+        HelperProcess::endWithParent(client.process);
+        client.process.setProcessEnvironment(environment(client.display));
+        client.process.setStandardOutputFile(QProcess::nullDevice());
+        client.process.setStandardErrorFile(QProcess::nullDevice());
+        client.process.start(QStringLiteral("xfreerdp"),
+                             {QStringLiteral("/v:127.0.0.1:%1").arg(m_server->port()),
+                              QStringLiteral("/cert:ignore"), QStringLiteral("/w:%1").arg(m_desktop.width()),
+                              QStringLiteral("/h:%1").arg(m_desktop.height()), QStringLiteral("-sound")});
+    }
+
+    bool startDisplay(Client& client)
+    {
+        QString error;
+        if (RdpTestServer::startDisplay(client.x, m_desktop, &client.display, &error))
+            return true;
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+
     // The last "paints <n>" our client printed.
     static int lastPaints(QProcess& client)
     {
@@ -310,29 +527,33 @@ private:
         return -1;
     }
 
-    Measurement measure(QProcess& client, QProcess& x, int seconds, bool countsPaints)
+    Measurement measure(Client& client, int seconds, bool countsPaints)
     {
         QThread::msleep(WarmUpMs);
-        const qint64 pid = client.processId();
+        const qint64 pid = client.pid();
         const double before = cpuSeconds(pid);
-        const int paintsBefore = countsPaints ? lastPaints(client) : -1;
+        const int paintsBefore = countsPaints ? lastPaints(client.process) : -1;
         QThread::msleep(seconds * 1000);
         Measurement result;
         result.cpu = cpuSeconds(pid) - before;
-        const int paintsAfter = countsPaints ? lastPaints(client) : -1;
+        const int paintsAfter = countsPaints ? lastPaints(client.process) : -1;
         if (paintsBefore >= 0 && paintsAfter >= 0)
             result.paints = paintsAfter - paintsBefore;
         result.residentMiB = residentMiB(pid);
-        if (client.state() != QProcess::Running)
+        if (!client.running())
             result.cpu = -1; // it died during the window
-        HelperProcess::stop(client);
-        HelperProcess::stop(x);
         return result;
     }
 
     QTemporaryDir m_home;
     std::optional<RdpTestServer> m_server;
+    QSize m_desktop = Small;
 };
+
+double ratio(double ours, double reference)
+{
+    return ours >= 0 && reference > 0 ? ours / reference : -1.0;
+}
 
 int runBench(int argc, char** argv)
 {
@@ -364,21 +585,68 @@ int runBench(int argc, char** argv)
     }
     constexpr int IdleSeconds = 20;
     const Bench::Measurement idle = still.measureOurs(1, IdleSeconds);
-    const Bench::Measurement four = still.measureOurs(4, 5);
+    // Threads and memory as sessions are added, at the small size.
+    const Bench::Footprint none = still.ourFootprint(0);
+    const Bench::Footprint oneSmall = still.ourFootprint(1);
+    const Bench::Footprint threeSmall = still.ourFootprint(3);
+    const Bench::Footprint xfreerdpSmall = still.xfreerdpFootprint();
+    // Double-click to first picture, alternating the clients; medians.
+    constexpr int Rounds = 5;
+    std::vector<double> firstOurs, firstXfreerdp;
+    for (int round = 0; round < Rounds; ++round) {
+        if (const double ms = still.firstPictureOurs(); ms >= 0)
+            firstOurs.push_back(ms);
+        if (const double ms = still.firstPictureXfreerdp(); ms >= 0)
+            firstXfreerdp.push_back(ms);
+    }
     still.stopServer();
 
+    Bench large;
+    if (!large.startServer(false, Large)) {
+        std::fprintf(stderr, "the 1920x1080 server did not start\n");
+        return 1;
+    }
+    const Bench::Footprint oneLarge = large.ourFootprint(1);
+    const Bench::Footprint threeLarge = large.ourFootprint(3);
+    const Bench::Footprint xfreerdpLarge = large.xfreerdpFootprint();
+    large.stopServer();
+
+    const double furtherSmall = (threeSmall.residentMiB - oneSmall.residentMiB) / 2;
+    const double furtherLarge = (threeLarge.residentMiB - oneLarge.residentMiB) / 2;
+    const double threadsPerSession = (threeSmall.threads - oneSmall.threads) / 2.0;
+    const double firstOursMs = median(firstOurs);
+    const double firstXfreerdpMs = median(firstXfreerdp);
+
     std::printf("| measurement | ours | xfreerdp | ratio | target |\n|---|---|---|---|---|\n");
-    std::printf("| CPU s over %d s of animated 1024x768 desktop | %.2f | %.2f | %.2f | <= 1.0 |\n", seconds,
-                ours.cpu, reference.cpu, reference.cpu > 0 ? ours.cpu / reference.cpu : -1.0);
+    std::printf("| CPU s over %d s of animated 1024x768 desktop | %.2f | %.2f | %.2f | <= 0.5 |\n", seconds,
+                ours.cpu, reference.cpu, ratio(ours.cpu, reference.cpu));
     std::printf("| CPU of one idle connected session, %% of a core | %.2f | | | < 1 |\n",
                 idle.cpu / IdleSeconds * 100.0);
-    std::printf("| resident MiB, 1 session / 4 sessions | %.1f / %.1f | %.1f (1 session) | | |\n",
-                idle.residentMiB, four.residentMiB, reference.residentMiB);
-    std::printf("| MiB per further open session | %.1f | | | |\n",
-                (four.residentMiB - idle.residentMiB) / 3.0);
+    std::printf(
+        "| resident MiB with one session, 1920x1080 (ours before connecting: %.1f) | %.1f | %.1f | %.2f | "
+        "<= 1.0 |\n",
+        none.residentMiB, oneLarge.residentMiB, xfreerdpLarge.residentMiB,
+        ratio(oneLarge.residentMiB, xfreerdpLarge.residentMiB));
+    std::printf("| resident MiB with one session, 1024x768 | %.1f | %.1f | %.2f | |\n", oneSmall.residentMiB,
+                xfreerdpSmall.residentMiB, ratio(oneSmall.residentMiB, xfreerdpSmall.residentMiB));
+    std::printf(
+        "| MiB per further session, 1024x768 (frame buffer %.1f) | %.1f (%.2f x frame buffer) | | | <= 12 "
+        "and <= 1.2 x |\n",
+        frameBufferMiB(Small), furtherSmall, furtherSmall / frameBufferMiB(Small));
+    std::printf("| MiB per further session, 1920x1080 (frame buffer %.1f) | %.1f (%.2f x frame buffer) | | | "
+                "<= 1.2 x |\n",
+                frameBufferMiB(Large), furtherLarge, furtherLarge / frameBufferMiB(Large));
+    std::printf("| threads with 0 / 1 / 3 sessions | %d / %d / %d | %d (1 session) | | |\n", none.threads,
+                oneSmall.threads, threeSmall.threads, xfreerdpSmall.threads);
+    std::printf("| threads per further session | %.1f | | | <= 4 |\n", threadsPerSession);
+    std::printf("| ms from asking to first picture, median of %d | %.0f | %.0f | %.2f | <= 1.0 |\n", Rounds,
+                firstOursMs, firstXfreerdpMs, ratio(firstOursMs, firstXfreerdpMs));
     std::printf("\nour session window repainted %d times in the %d s (%.1f a second)\n", ours.paints, seconds,
                 ours.paints / double(seconds));
-    return ours.cpu < 0 || reference.cpu < 0 || idle.cpu < 0 || four.cpu < 0 ? 1 : 0;
+    const bool failed = ours.cpu < 0 || reference.cpu < 0 || idle.cpu < 0 || oneLarge.residentMiB < 0 ||
+                        threeLarge.residentMiB < 0 || xfreerdpLarge.residentMiB < 0 ||
+                        threeSmall.threads < 0 || firstOursMs < 0 || firstXfreerdpMs < 0;
+    return failed ? 1 : 0;
 }
 
 } // namespace
@@ -389,7 +657,9 @@ int main(int argc, char** argv)
         return code;
     if (argc > 1 && qstrcmp(argv[1], "--animate") == 0)
         return runAnimation(argc, argv);
-    if (argc > 4 && qstrcmp(argv[1], "--client") == 0)
+    if (argc > 1 && qstrcmp(argv[1], "--watch") == 0)
+        return runWatch(argc, argv);
+    if (argc > 5 && qstrcmp(argv[1], "--client") == 0)
         return runClient(argc, argv);
     return runBench(argc, argv);
 }

@@ -113,6 +113,45 @@ QList<MonitorLayout::Monitor> screenMonitors(const QString& selected)
     return MonitorLayout::Layout(rects, int(screens.indexOf(QGuiApplication::primaryScreen())), selected);
 }
 
+// Hands the keyring's answer about a remembered logon (of a server or a gateway, named by what) to
+// the connection waiting for it; a connection that has gone meanwhile gets nothing, and the
+// password is wiped.
+void passStoredLogon(const PasswordStore::Answer& answer, const std::weak_ptr<RdpConnection>& connection,
+                     void (RdpConnection::*pass)(std::optional<StoredLogon>), const QString& what)
+{
+    std::optional<StoredLogon> logon;
+    if (answer.status == PasswordStore::Status::Found) {
+        StoredLogon stored;
+        if (StoredLogon::unpack(answer.secret, &stored))
+            logon = std::move(stored);
+    } else if (answer.status == PasswordStore::Status::Unavailable) {
+        qWarning("The keyring was not used for %s: %s", qUtf8Printable(what), qUtf8Printable(answer.error));
+    }
+    if (auto c = connection.lock())
+        (c.get()->*pass)(std::move(logon));
+    else if (logon)
+        logon->password.fill(QChar(0));
+}
+
+// Stores a logon that went through under key when the user ticked "Remember password", and drops
+// the stored one when not.
+void rememberLogon(PasswordStore& store, const QString& key, const SessionPrompts::Credentials& logon,
+                   const QString& what)
+{
+    const auto done = [what](const PasswordStore::Answer& answer) {
+        if (answer.status == PasswordStore::Status::Unavailable)
+            qWarning("The password for %s was not stored in the keyring: %s", qUtf8Printable(what),
+                     qUtf8Printable(answer.error));
+    };
+    if (logon.remember.value_or(false)) {
+        QString secret = StoredLogon{logon.user, logon.domain, logon.password}.pack();
+        store.write(key, secret, nullptr, done);
+        secret.fill(QChar(0));
+    } else {
+        store.remove(key, nullptr, done);
+    }
+}
+
 } // namespace
 
 bool FreeRdpClientControl::JoinEndingSessions(std::chrono::milliseconds timeLimit)
@@ -530,19 +569,7 @@ void FreeRdpClientControl::lookUpStoredLogon()
     std::weak_ptr<RdpConnection> connection = m_connection;
     const QString server = Settings().Server;
     store->read(passwordKey(), this, [connection, server](const PasswordStore::Answer& answer) {
-        std::optional<StoredLogon> logon;
-        if (answer.status == PasswordStore::Status::Found) {
-            StoredLogon stored;
-            if (StoredLogon::unpack(answer.secret, &stored))
-                logon = std::move(stored);
-        } else if (answer.status == PasswordStore::Status::Unavailable) {
-            qWarning("The keyring was not used for %s: %s", qUtf8Printable(server),
-                     qUtf8Printable(answer.error));
-        }
-        if (auto c = connection.lock())
-            c->setStoredLogon(std::move(logon));
-        else if (logon)
-            logon->password.fill(QChar(0));
+        passStoredLogon(answer, connection, &RdpConnection::setStoredLogon, server);
     });
 }
 
@@ -551,19 +578,7 @@ void FreeRdpClientControl::connectionLogonAccepted(const SessionPrompts::Credent
     PasswordStore* store = passwordStore();
     if (!store)
         return;
-    const QString server = Settings().Server;
-    const auto done = [server](const PasswordStore::Answer& answer) {
-        if (answer.status == PasswordStore::Status::Unavailable)
-            qWarning("The password for %s was not stored in the keyring: %s", qUtf8Printable(server),
-                     qUtf8Printable(answer.error));
-    };
-    if (logon.remember.value_or(false)) {
-        QString secret = StoredLogon{logon.user, logon.domain, logon.password}.pack();
-        store->write(passwordKey(), secret, nullptr, done);
-        secret.fill(QChar(0));
-    } else {
-        store->remove(passwordKey(), nullptr, done);
-    }
+    rememberLogon(*store, passwordKey(), logon, Settings().Server);
 }
 
 void FreeRdpClientControl::connectionGatewayLogonWanted(const QString& gateway, const QString& user)
@@ -575,21 +590,10 @@ void FreeRdpClientControl::connectionGatewayLogonWanted(const QString& gateway, 
         return;
     }
     std::weak_ptr<RdpConnection> connection = m_connection;
+    const QString what = QStringLiteral("the gateway ") + gateway;
     store->read(PasswordStore::GatewayKeyFor(gateway, user), this,
-                [connection, gateway](const PasswordStore::Answer& answer) {
-                    std::optional<StoredLogon> logon;
-                    if (answer.status == PasswordStore::Status::Found) {
-                        StoredLogon stored;
-                        if (StoredLogon::unpack(answer.secret, &stored))
-                            logon = std::move(stored);
-                    } else if (answer.status == PasswordStore::Status::Unavailable) {
-                        qWarning("The keyring was not used for the gateway %s: %s", qUtf8Printable(gateway),
-                                 qUtf8Printable(answer.error));
-                    }
-                    if (auto c = connection.lock())
-                        c->setStoredGatewayLogon(std::move(logon));
-                    else if (logon)
-                        logon->password.fill(QChar(0));
+                [connection, what](const PasswordStore::Answer& answer) {
+                    passStoredLogon(answer, connection, &RdpConnection::setStoredGatewayLogon, what);
                 });
 }
 
@@ -599,19 +603,8 @@ void FreeRdpClientControl::connectionGatewayLogonAccepted(const QString& gateway
     PasswordStore* store = passwordStore();
     if (!store)
         return;
-    const auto done = [gateway](const PasswordStore::Answer& answer) {
-        if (answer.status == PasswordStore::Status::Unavailable)
-            qWarning("The password for the gateway %s was not stored in the keyring: %s",
-                     qUtf8Printable(gateway), qUtf8Printable(answer.error));
-    };
-    const QString key = PasswordStore::GatewayKeyFor(gateway, logon.user);
-    if (logon.remember.value_or(false)) {
-        QString secret = StoredLogon{logon.user, logon.domain, logon.password}.pack();
-        store->write(key, secret, nullptr, done);
-        secret.fill(QChar(0));
-    } else {
-        store->remove(key, nullptr, done);
-    }
+    rememberLogon(*store, PasswordStore::GatewayKeyFor(gateway, logon.user), logon,
+                  QStringLiteral("the gateway ") + gateway);
 }
 
 // --- clipboard ---

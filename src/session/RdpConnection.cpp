@@ -3,6 +3,7 @@
 
 #include "session/RdpClipboard.h"
 #include "session/RdpHooks.h"
+#include "session/RdpThreadPool.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +36,8 @@ bool RdpConnection::engineAvailable()
     static const bool available = [] {
         if (!qEnvironmentVariableIsSet("WLOG_LEVEL"))
             WLog_SetLogLevel(WLog_GetRoot(), WLOG_ERROR);
+        // Referenced so the linker keeps the shared codec pool, which only the engine calls.
+        static_cast<void>(RdpThreadPool::Shared());
         RDP_CLIENT_ENTRY_POINTS entry = RdpClientEntryPoints();
         entry.ClientNew = nullptr; // a bare context is enough to know the engine works
         rdpContext* probe = freerdp_client_context_new(&entry);
@@ -409,6 +412,7 @@ void RdpConnection::freeContext()
     }
     if (!context)
         return;
+    hidePicture(); // an engine that failed after PostConnect does not always say PostDisconnect
     // Whatever ended the attempt, the password does not outlive it.
     if (char* password = context->settings ? context->settings->Password : nullptr)
         std::memset(password, 0, std::strlen(password));
@@ -644,7 +648,15 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
                 answer->user, answer->domain, remember ? answer->password : QString(), remember};
         }
     }
-    SessionPrompts::Credentials& credentials = *answer;
+    const bool handed = handOver(*answer, username, password, domain);
+    const QString user = answer->user;
+    post([user](RdpConnectionListener& l) { l.connectionUserNameAcquired(user); });
+    return handed;
+}
+
+bool RdpConnection::handOver(SessionPrompts::Credentials& credentials, char** username, char** password,
+                             char** domain)
+{
     QByteArray secret = credentials.password.toUtf8();
     free(*username);
     free(*password);
@@ -654,8 +666,6 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
     *password = _strdup(secret.constData());
     secret.fill('\0');
     credentials.password.fill(QChar(0));
-    const QString user = credentials.user;
-    post([user](RdpConnectionListener& l) { l.connectionUserNameAcquired(user); });
     return *username && *domain && *password;
 }
 

@@ -22,6 +22,8 @@
 class QObject;
 class RdpClipboard;
 typedef struct rdp_context rdpContext;
+typedef struct rdp_channels rdpChannels;
+typedef struct rdp_settings rdpSettings;
 typedef struct rdp_freerdp freerdp;
 typedef struct rdp_pointer rdpPointer;
 typedef void* HANDLE;
@@ -98,6 +100,8 @@ public:
 
     // Whether the engine can be set up in this process; sets its log level on the first call.
     static bool engineAvailable();
+    // Loads the channels the settings ask for into the engine, and no others; worker thread.
+    static bool loadChannels(rdpChannels* channels, rdpSettings* settings);
 
     RdpConnection(Config config, QObject* receiver, RdpConnectionListener* listener);
     ~RdpConnection();
@@ -141,7 +145,8 @@ public:
     // The answer to connectionGatewayLogonWanted().
     void setStoredGatewayLogon(std::optional<StoredLogon> logon);
 
-    // The picture: read it under the frame lock; take what changed since the last call.
+    // The picture: the reader sees the engine's own frame buffer under its paint lock (a null
+    // image when there is none), and must not keep it; take what changed since the last call.
     void readFrame(const std::function<void(const QImage&)>& reader) const;
     QRegion takeDirtyRegion();
 
@@ -162,6 +167,10 @@ private:
     void onPostDisconnect();
     bool onAuthenticate(char** username, char** password, char** domain);
     bool onGatewayAuthenticate(char** username, char** password, char** domain);
+    // Gives a logon to the engine in its own strings and wipes the password of ours; false when
+    // out of memory.
+    static bool handOver(SessionPrompts::Credentials& credentials, char** username, char** password,
+                         char** domain);
     bool onGatewayMessage(bool consent, const QString& text);
     // The remembered logon of this gateway user, asked of the owner; waits for the answer.
     std::optional<StoredLogon> takeStoredGatewayLogon(const QString& gateway, const QString& user);
@@ -217,7 +226,9 @@ private:
     void runTasks();
     bool waitForWake(unsigned milliseconds);
     template <typename T> std::optional<T> ask(std::function<T(RdpConnectionListener&)> question);
-    void copyToFrame(int x, int y, int width, int height);
+    // Adds to the region the GUI repaints; any thread.
+    void markDirty(const QRegion& area);
+    void hidePicture();
     void forgetPassword();
 
     const Config m_config;
@@ -237,8 +248,11 @@ private:
     std::mutex m_taskMutex;
     std::deque<Task> m_tasks;
 
+    // The context whose picture the GUI reads, between PostConnect and PostDisconnect. Lock order:
+    // this mutex, then the engine's paint lock; the engine never takes this one while painting.
     mutable std::mutex m_frameMutex;
-    QImage m_frame;
+    rdpContext* m_shown = nullptr;
+    std::mutex m_dirtyMutex; // taken alone, or inside the engine's paint lock
     QRegion m_dirty;
     std::atomic<bool> m_flushPending{false};
 

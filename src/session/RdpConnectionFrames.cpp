@@ -1,4 +1,4 @@
-// The picture side of RdpConnection: the back buffer, painting and the pointer shapes.
+// The picture side of RdpConnection: the engine's picture shown to the GUI, and the pointer shapes.
 #include "session/RdpConnection.h"
 
 #include "session/RdpHooks.h"
@@ -8,27 +8,37 @@
 #include <freerdp/codec/color.h>
 #include <freerdp/gdi/gdi.h>
 #include <freerdp/gdi/gfx.h>
+#include <freerdp/update.h>
+#include <winpr/synch.h>
 
 bool RdpConnection::onPostConnect()
 {
     rdpGdi* gdi = m_context->gdi;
-    if (!gdi)
+    if (!gdi || !gdi->primary_buffer)
         return false;
-    std::lock_guard lock(m_frameMutex);
-    m_frame = QImage(gdi->width, gdi->height, QImage::Format_RGB32);
-    if (m_frame.isNull())
-        return false;
-    m_frame.fill(Qt::black);
-    m_dirty = QRegion(m_frame.rect());
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_shown = m_context;
+    }
+    markDirty(QRect(0, 0, gdi->width, gdi->height));
     forgetPassword();
     return true;
 }
 
 void RdpConnection::onPostDisconnect()
 {
+    hidePicture();
     if (m_graphicsPipeline && m_context->gdi)
         gdi_graphics_pipeline_uninit(m_context->gdi, static_cast<RdpgfxClientContext*>(m_graphicsPipeline));
     m_graphicsPipeline = nullptr;
+}
+
+void RdpConnection::hidePicture()
+{
+    // The GUI reads the engine's picture only while it is shown; once this returns it never
+    // touches it again, so the engine may free it.
+    std::lock_guard lock(m_frameMutex);
+    m_shown = nullptr;
 }
 
 void RdpConnection::onBeginPaint()
@@ -40,41 +50,37 @@ void RdpConnection::onBeginPaint()
     gdi->primary->hdc->hwnd->ninvalid = 0;
 }
 
-void RdpConnection::copyToFrame(int x, int y, int width, int height)
+void RdpConnection::markDirty(const QRegion& area)
 {
-    const rdpGdi* gdi = m_context->gdi;
-    const QRect area = QRect(x, y, width, height) & m_frame.rect() & QRect(0, 0, gdi->width, gdi->height);
-    if (area.isEmpty())
-        return;
-    const size_t bytes = size_t(area.width()) * 4;
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        const BYTE* source = gdi->primary_buffer + size_t(row) * gdi->stride + size_t(area.left()) * 4;
-        std::memcpy(m_frame.scanLine(row) + size_t(area.left()) * 4, source, bytes);
-    }
+    std::lock_guard lock(m_dirtyMutex);
     m_dirty += area;
 }
 
 void RdpConnection::onEndPaint()
 {
+    // The engine holds its paint lock here: the GUI reads the picture only under that lock, so
+    // telling it which parts changed is enough; nothing is copied.
     rdpGdi* gdi = m_context->gdi;
     if (!gdi || !gdi->primary || !gdi->primary->hdc || !gdi->primary->hdc->hwnd || !gdi->primary_buffer)
         return;
     HGDI_WND hwnd = gdi->primary->hdc->hwnd;
     if (!hwnd->invalid || hwnd->invalid->null)
         return;
-    {
-        std::lock_guard lock(m_frameMutex);
-        if (hwnd->ninvalid > 0 && hwnd->cinvalid) {
-            for (INT32 i = 0; i < hwnd->ninvalid; ++i) {
-                const GDI_RGN& r = hwnd->cinvalid[i];
-                copyToFrame(r.x, r.y, r.w, r.h);
-            }
-        } else {
-            copyToFrame(hwnd->invalid->x, hwnd->invalid->y, hwnd->invalid->w, hwnd->invalid->h);
+    const QRect desktop(0, 0, gdi->width, gdi->height);
+    QRegion changed;
+    if (hwnd->ninvalid > 0 && hwnd->cinvalid) {
+        for (INT32 i = 0; i < hwnd->ninvalid; ++i) {
+            const GDI_RGN& r = hwnd->cinvalid[i];
+            changed += QRect(r.x, r.y, r.w, r.h) & desktop;
         }
+    } else {
+        changed = QRect(hwnd->invalid->x, hwnd->invalid->y, hwnd->invalid->w, hwnd->invalid->h) & desktop;
     }
     hwnd->invalid->null = TRUE;
     hwnd->ninvalid = 0;
+    if (changed.isEmpty())
+        return;
+    markDirty(changed);
     // One flush in flight at a time, so a fast server cannot flood the GUI's queue.
     if (!m_flushPending.exchange(true))
         post([](RdpConnectionListener& l) { l.connectionFrameChanged(); });
@@ -88,16 +94,17 @@ bool RdpConnection::onDesktopResize()
         return false;
     QSize size;
     {
-        std::lock_guard lock(m_frameMutex);
-        if (!gdi_resize(gdi, s->DesktopWidth, s->DesktopHeight))
+        // The picture moves: under the engine's paint lock, which the GUI holds while it reads it.
+        EnterCriticalSection(&m_context->update->mux);
+        const bool resized = gdi_resize(gdi, s->DesktopWidth, s->DesktopHeight);
+        size = QSize(gdi->width, gdi->height);
+        LeaveCriticalSection(&m_context->update->mux);
+        if (!resized)
             return false;
-        QImage frame(gdi->width, gdi->height, QImage::Format_RGB32);
-        if (frame.isNull())
-            return false;
-        m_frame = std::move(frame);
-        m_dirty = QRegion();
-        copyToFrame(0, 0, gdi->width, gdi->height);
-        size = m_frame.size();
+    }
+    {
+        std::lock_guard lock(m_dirtyMutex);
+        m_dirty = QRect(QPoint(0, 0), size);
     }
     post([size](RdpConnectionListener& l) { l.connectionDesktopResized(size); });
     if (!m_flushPending.exchange(true))
@@ -152,14 +159,24 @@ void RdpConnection::onPointerSetDefault()
 
 void RdpConnection::readFrame(const std::function<void(const QImage&)>& reader) const
 {
+    // The engine's own picture, read in place under its paint lock: no second copy of the desktop.
     std::lock_guard lock(m_frameMutex);
-    reader(m_frame);
+    if (!m_shown || !m_shown->gdi || !m_shown->gdi->primary_buffer) {
+        reader(QImage());
+        return;
+    }
+    EnterCriticalSection(&m_shown->update->mux);
+    const rdpGdi* gdi = m_shown->gdi;
+    const QImage picture(gdi->primary_buffer, int(gdi->width), int(gdi->height), qsizetype(gdi->stride),
+                         QImage::Format_RGB32);
+    reader(picture);
+    LeaveCriticalSection(&m_shown->update->mux);
 }
 
 QRegion RdpConnection::takeDirtyRegion()
 {
     m_flushPending = false;
-    std::lock_guard lock(m_frameMutex);
+    std::lock_guard lock(m_dirtyMutex);
     QRegion dirty;
     dirty.swap(m_dirty);
     return dirty;

@@ -83,16 +83,7 @@ bool RdpConnection::onGatewayAuthenticate(char** username, char** password, char
     const LogonName sent = LogonName::split(credentials.user, credentials.domain);
     credentials.user = sent.user;
     credentials.domain = sent.domain;
-    QByteArray secret = credentials.password.toUtf8();
-    free(*username);
-    free(*password);
-    free(*domain);
-    *username = _strdup(credentials.user.toUtf8().constData());
-    *domain = _strdup(credentials.domain.toUtf8().constData());
-    *password = _strdup(secret.constData());
-    secret.fill('\0');
-    credentials.password.fill(QChar(0));
-    return *username && *domain && *password;
+    return handOver(credentials, username, password, domain);
 }
 
 std::optional<StoredLogon> RdpConnection::takeStoredGatewayLogon(const QString& gateway, const QString& user)

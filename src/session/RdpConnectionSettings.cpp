@@ -157,5 +157,25 @@ bool RdpConnection::onPreConnect()
     }
     if (!ApplySharedDrives(s, SharedDrives(m_config.settings)))
         return false;
-    return freerdp_client_load_addins(m_context->channels, s);
+    return loadChannels(m_context->channels, s);
+}
+
+bool RdpConnection::loadChannels(rdpChannels* channels, rdpSettings* s)
+{
+    // The engine's loader adds the device channel, with a silent sound device, whenever network
+    // detection or heartbeats are on, which they are by default; the core handles both without it.
+    // A session that shares nothing would carry two channels and their threads for nothing, and
+    // the server would render sound for "no sound". Off while the loader runs, back after: a file
+    // that shares drives, printers, ports, smart cards or sound still gets the device channel.
+    const bool autoDetect = freerdp_settings_get_bool(s, FreeRDP_NetworkAutoDetect);
+    const bool heartbeat = freerdp_settings_get_bool(s, FreeRDP_SupportHeartbeatPdu);
+    const bool multitransport = freerdp_settings_get_bool(s, FreeRDP_SupportMultitransport);
+    freerdp_settings_set_bool(s, FreeRDP_NetworkAutoDetect, FALSE);
+    freerdp_settings_set_bool(s, FreeRDP_SupportHeartbeatPdu, FALSE);
+    freerdp_settings_set_bool(s, FreeRDP_SupportMultitransport, FALSE);
+    const bool loaded = freerdp_client_load_addins(channels, s);
+    freerdp_settings_set_bool(s, FreeRDP_NetworkAutoDetect, autoDetect);
+    freerdp_settings_set_bool(s, FreeRDP_SupportHeartbeatPdu, heartbeat);
+    freerdp_settings_set_bool(s, FreeRDP_SupportMultitransport, multitransport);
+    return loaded;
 }

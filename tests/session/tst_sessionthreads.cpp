@@ -4,6 +4,7 @@
 #include "RdpTestServer.h"
 #include "ScriptedPrompts.h"
 #include "session/FreeRdpClientControl.h"
+#include "session/RdpThreadPool.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -60,6 +61,8 @@ private slots:
             } else if (stage >= 2) {
                 QTRY_VERIFY_WITH_TIMEOUT(!connected.isEmpty() || !disconnected.isEmpty(), 20000);
                 QVERIFY2(!connected.isEmpty(), qPrintable(m_server.log()));
+                // The codecs of every session share one pool of threads.
+                QVERIFY(RdpThreadPool::Shared());
                 if (stage == 2)
                     control->Disconnect();
             }

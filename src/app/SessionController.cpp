@@ -291,13 +291,16 @@ void SessionController::storeOpenSessions()
     AppSettings& settings = m_window.settings();
     settings.OpenSessions.clear();
     settings.DetachedSessions.clear();
+    settings.DetachedPlaces.clear();
     if (!m_panels.options.reopenSessions())
         return;
     for (const TQVRDElement* element : m_panels.tabs.sessionsInTabOrder())
         if (element->Connected || element->Connecting) {
             settings.OpenSessions.append(element->FileName);
-            if (m_panels.tabs.isDetached(element))
+            if (const std::optional<QRect> place = m_panels.tabs.detachedPlace(element)) {
                 settings.DetachedSessions.append(element->FileName);
+                settings.DetachedPlaces.insert(element->FileName, *place);
+            }
         }
 }
 
@@ -305,12 +308,15 @@ void SessionController::reopenSessions()
 {
     const QStringList files = std::exchange(m_window.settings().OpenSessions, {});
     const QStringList detached = std::exchange(m_window.settings().DetachedSessions, {});
+    const QHash<QString, QRect> places = std::exchange(m_window.settings().DetachedPlaces, {});
     if (!m_panels.options.reopenSessions())
         return;
     for (const QString& file : files) {
         if (TQVRDElement* element = m_window.catalogue().FindByFile(file)) {
             selectAndConnect(element);
-            if (detached.contains(file))
+            if (const auto place = places.constFind(file); place != places.cend())
+                m_panels.tabs.detachSessionTo(element, *place); // where it was, on a screen still there
+            else if (detached.contains(file))
                 m_panels.tabs.detachSession(element);
         } else {
             m_window.AddLogEntry(QString(), tr("Not reopened: \"%1\" is gone").arg(file), LogType::Warning,

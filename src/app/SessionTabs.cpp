@@ -3,6 +3,7 @@
 #include "app/DetachedSession.h"
 #include "app/TDockPanel.h"
 #include "app/UiBuilders.h"
+#include "core/MonitorLayout.h"
 #include "core/Pictures.h"
 #include "model/TQVRDElement.h"
 #include "session/TFrameRDP.h"
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTabBar>
 
 using namespace UiBuilders;
@@ -282,11 +284,11 @@ void SessionTabs::detachSessionInFront()
         detachSession(element);
 }
 
-void SessionTabs::detachSession(const TQVRDElement* element, std::optional<QPoint> globalPosition)
+DetachedSession* SessionTabs::takeOutOfTabs(const TQVRDElement* element)
 {
     TDockPanel* page = m_sessionPages.value(element);
     if (!page || isDetached(element) || m_tabs->indexOf(page) < 0)
-        return;
+        return nullptr;
     // The window starts at the size the session had in its tab, so the remote desktop keeps it.
     const QSize size = page->size().isValid() && !page->size().isEmpty() ? page->size() : QSize(800, 600);
     if (m_tabs->currentWidget() == page) {
@@ -312,16 +314,54 @@ void SessionTabs::detachSession(const TQVRDElement* element, std::optional<QPoin
     });
     const int frame = page->tagColour().isValid() ? 2 * DetachedSession::FrameWidth : 0;
     window->resize(size + QSize(frame, frame));
-    // Under the pointer that dragged it out, else a little off the tabs it left.
-    window->move(globalPosition ? *globalPosition - QPoint(size.width() / 2, 10)
-                                : m_tabs->mapToGlobal(QPoint(40, 40)));
+    return window;
+}
+
+void SessionTabs::showDetached(const TQVRDElement* element, DetachedSession* window)
+{
     window->show();
     window->raise();
     window->activateWindow();
-    if (auto* session = page->findChild<TFrameRDP*>())
+    if (auto* session = window->page()->findChild<TFrameRDP*>())
         session->setFocus(Qt::OtherFocusReason); // the keys go to the session at once
     emit sessionDetached(element->FileName);
     emit currentPageChanged();
+}
+
+void SessionTabs::detachSession(const TQVRDElement* element, std::optional<QPoint> globalPosition)
+{
+    DetachedSession* window = takeOutOfTabs(element);
+    if (!window)
+        return;
+    // Under the pointer that dragged it out, else a little off the tabs it left.
+    window->move(globalPosition ? *globalPosition - QPoint(window->width() / 2, 10)
+                                : m_tabs->mapToGlobal(QPoint(40, 40)));
+    showDetached(element, window);
+}
+
+void SessionTabs::detachSessionTo(const TQVRDElement* element, const QRect& place)
+{
+    DetachedSession* window = takeOutOfTabs(element);
+    if (!window)
+        return;
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    if (const std::optional<QRect> fitted = MonitorLayout::PlaceOnScreen(place, areas)) {
+        window->resize(fitted->size());
+        window->move(fitted->topLeft()); // not shown yet: the frame's top left, as pos() gave it
+    } else {
+        window->move(m_tabs->mapToGlobal(QPoint(40, 40)));
+    }
+    showDetached(element, window);
+}
+
+std::optional<QRect> SessionTabs::detachedPlace(const TQVRDElement* element) const
+{
+    const DetachedSession* window = m_detached.value(element);
+    if (!window)
+        return std::nullopt;
+    return QRect(window->pos(), window->size());
 }
 
 void SessionTabs::dockSession(const TQVRDElement* element)

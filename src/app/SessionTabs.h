@@ -22,6 +22,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 
 #include <optional>
@@ -83,6 +84,11 @@ public:
     // Moves the session's page into a window of its own, at globalPosition when given; the
     // session stays connected. Nothing happens for a page already detached or not shown.
     void detachSession(const TQVRDElement* element, std::optional<QPoint> globalPosition = std::nullopt);
+    // The same, the window at place (its frame's top left and its size, as detachedPlace gave it),
+    // fitted onto the screen it lands on; at the default place when no screen there is holds it.
+    void detachSessionTo(const TQVRDElement* element, const QRect& place);
+    // Where a detached session's window is: its frame's top left and its size; none in the tabs.
+    std::optional<QRect> detachedPlace(const TQVRDElement* element) const;
     // Back to its tab, at its old place, and in front.
     void dockSession(const TQVRDElement* element);
     bool isDetached(const TQVRDElement* element) const { return m_detached.contains(element); }
@@ -119,6 +125,10 @@ private:
     void detachSessionInFront();
     // Takes the page out of its window, which goes; the page is parked hidden, as a hidden tab.
     TDockPanel* undock(const TQVRDElement* element);
+    // The page leaves the tabs for a new window at the page's size, not yet placed nor shown;
+    // nullptr for a page already detached or not shown. showDetached() shows it placed.
+    DetachedSession* takeOutOfTabs(const TQVRDElement* element);
+    void showDetached(const TQVRDElement* element, DetachedSession* window);
     void showColour(const TQVRDElement* element, TDockPanel* page);
     QIcon tabIcon(const TDockPanel* page) const;
     // A press on a session tab and a drag out of the bar detaches it.

@@ -6,6 +6,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -53,6 +55,30 @@ void AppSettings::SetLogged(const QString& name, bool ticked)
 }
 
 namespace {
+
+QString PlaceKey(int number)
+{
+    return QStringLiteral("Place") + QString::number(number);
+}
+
+// "x,y,width,height"; none for anything else, an empty size, or coordinates no screen reaches (a
+// hand-edited file must not make the window's own arithmetic overflow).
+std::optional<QRect> PlaceOf(const QString& stored)
+{
+    const QStringList parts = stored.split(u',');
+    if (parts.size() != 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool number = false;
+        values[i] = parts[i].trimmed().toInt(&number);
+        if (!number || std::abs(values[i]) > 100000)
+            return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
+}
 
 // A relative MRU key names a file; one without the suffix is a bare server name of older versions.
 bool IsFileKey(const QString& key)
@@ -143,11 +169,19 @@ void AppSettings::load(const TIniFile& ini)
     for (int i = 1; i <= openCount; ++i)
         if (const QString file = ini.ReadString(OpenSessions_, QString::number(i), {}); !file.isEmpty())
             OpenSessions.append(file);
+    // Keys "1" to "n" name the files, "Place1" to "Placen" where their windows were; the count of
+    // keys is an upper bound for n, so a build that knows no places reads the files all the same.
     DetachedSessions.clear();
+    DetachedPlaces.clear();
     const int detachedCount = int(ini.ReadSection(DetachedSessions_).size());
-    for (int i = 1; i <= detachedCount; ++i)
-        if (const QString file = ini.ReadString(DetachedSessions_, QString::number(i), {}); !file.isEmpty())
-            DetachedSessions.append(file);
+    for (int i = 1; i <= detachedCount; ++i) {
+        const QString file = ini.ReadString(DetachedSessions_, QString::number(i), {});
+        if (file.isEmpty())
+            continue;
+        DetachedSessions.append(file);
+        if (const std::optional<QRect> place = PlaceOf(ini.ReadString(DetachedSessions_, PlaceKey(i), {})))
+            DetachedPlaces.insert(file, *place);
+    }
 
     SettingsPanelPlace = ini.ReadString(Main, "CSP", "R");
 
@@ -191,8 +225,16 @@ void AppSettings::save(TIniFile& ini) const
     for (int i = 0; i < OpenSessions.size(); ++i)
         ini.WriteString(OpenSessions_, QString::number(i + 1), OpenSessions[i]);
     ini.EraseSection(DetachedSessions_);
-    for (int i = 0; i < DetachedSessions.size(); ++i)
+    for (int i = 0; i < DetachedSessions.size(); ++i) {
         ini.WriteString(DetachedSessions_, QString::number(i + 1), DetachedSessions[i]);
+        if (const auto place = DetachedPlaces.constFind(DetachedSessions[i]); place != DetachedPlaces.cend())
+            ini.WriteString(DetachedSessions_, PlaceKey(i + 1),
+                            QStringLiteral("%1,%2,%3,%4")
+                                .arg(place->x())
+                                .arg(place->y())
+                                .arg(place->width())
+                                .arg(place->height()));
+    }
 
     ini.WriteString(Main, "CSP", SettingsPanelPlace);
 

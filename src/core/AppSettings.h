@@ -3,7 +3,9 @@
 #include "core/Catalogue.h"
 #include "core/SessionEvent.h"
 
+#include <QHash>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +59,9 @@ struct AppSettings
     // Those of OpenSessions that were in windows of their own, kept in a section of their own so
     // that a build without detached windows reads OpenSessions as before.
     QStringList DetachedSessions;
+    // Where those windows were (the frame's top left and the window's size), by file. A session
+    // stored by an older build has none and comes back at the default place.
+    QHash<QString, QRect> DetachedPlaces;
     ExportOptions Export;
     QList<MruCount> Mru;             // in stored order
     QList<FavoriteEntry> Favorites;  // in stored order

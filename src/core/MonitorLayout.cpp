@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -53,6 +54,35 @@ QRect Bounds(const QList<Monitor>& monitors)
     for (const Monitor& monitor : monitors)
         bounds |= monitor.rect;
     return bounds;
+}
+
+std::optional<QRect> PlaceOnScreen(const QRect& place, const QList<QRect>& areas)
+{
+    if (place.isEmpty())
+        return std::nullopt;
+    // In 64 bits: the ends of a place far out overflow int.
+    const auto overlap = [&](const QRect& area) {
+        const qint64 width =
+            std::min<qint64>(qint64(place.x()) + place.width(), qint64(area.x()) + area.width()) -
+            std::max(place.x(), area.x());
+        const qint64 height =
+            std::min<qint64>(qint64(place.y()) + place.height(), qint64(area.y()) + area.height()) -
+            std::max(place.y(), area.y());
+        return width > 0 && height > 0 ? width * height : 0;
+    };
+    const QRect* best = nullptr;
+    qint64 bestOverlap = 0;
+    for (const QRect& area : areas)
+        if (const qint64 shared = area.isEmpty() ? 0 : overlap(area); shared > bestOverlap) {
+            best = &area;
+            bestOverlap = shared;
+        }
+    if (!best)
+        return std::nullopt;
+    const QSize size = place.size().boundedTo(best->size());
+    const int x = std::clamp(place.x(), best->x(), best->x() + best->width() - size.width());
+    const int y = std::clamp(place.y(), best->y(), best->y() + best->height() - size.height());
+    return QRect(QPoint(x, y), size);
 }
 
 } // namespace MonitorLayout

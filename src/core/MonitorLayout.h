@@ -4,10 +4,13 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 // The monitors a session announces when it is full screen on several of them: from the local
 // screens' rectangles to the remote desktop's monitor array. The primary monitor is at 0,0 and
 // comes first; the others keep their places relative to it (so some may lie at negative
-// coordinates, as the protocol allows).
+// coordinates, as the protocol allows). Beside it, where a window stored with the open sessions
+// comes back among the screens there are now.
 namespace MonitorLayout {
 
 // At most this many monitors go to the server (the protocol's limit).
@@ -30,5 +33,12 @@ QList<Monitor> Layout(const QList<QRect>& screens, int primaryIndex, const QStri
 
 // The rectangle that holds every monitor: its size is the remote desktop's size.
 QRect Bounds(const QList<Monitor>& monitors);
+
+// Where a window stored at place (its frame's top left and its size, in logical pixels) comes back
+// among the screens' available areas: on the screen that holds most of it, moved and shrunk as far
+// as needed to lie wholly on it (a size stored at another scale, or on a larger screen, must not
+// leave the window bigger than its screen). None when it lies on no screen (the screen it was on
+// is gone): the caller picks its default place.
+std::optional<QRect> PlaceOnScreen(const QRect& place, const QList<QRect>& areas);
 
 } // namespace MonitorLayout

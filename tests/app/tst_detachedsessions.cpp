@@ -8,6 +8,7 @@
 #include "app/TDockPanel.h"
 #include "app/TFormMain.h"
 #include "app/TrayController.h"
+#include "core/Catalogue.h"
 #include "core/TIniFile.h"
 #include "core/TQVAppInfo.h"
 #include "model/TQVRDElement.h"
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -28,6 +30,8 @@
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<QRect>)
 
 // A session tab taken out into a window of its own and docked back: the session and its control
 // stay the same, the tab comes back at its place, and the tray, disconnects and full screen reach it.
@@ -354,23 +358,54 @@ private slots:
     }
 
     // "Reopen the sessions that were open at close" brings a detached session back in its own
-    // window, and the tab order of the others as it was.
+    // window where it was, and the tab order of the others as it was. The offscreen screen is
+    // 800x800; placeAfter is the window's frame top left and size, none for the default place.
+    void reopenedDetached_data()
+    {
+        QTest::addColumn<QRect>("placeAtClose");
+        QTest::addColumn<QString>("storedPlace"); // how the file is edited before the start; null: not
+        QTest::addColumn<std::optional<QRect>>("placeAfter");
+
+        QTest::newRow("where it was")
+            << QRect(60, 50, 500, 300) << QString() << std::optional(QRect(60, 50, 500, 300));
+        QTest::newRow("larger than its screen now: shrunk onto it")
+            << QRect(200, 100, 700, 900) << QString() << std::optional(QRect(100, 0, 700, 800));
+        QTest::newRow("its screen is gone: the default place")
+            << QRect(60, 50, 500, 300) << u"3000,2000,500,300"_s << std::optional<QRect>();
+        QTest::newRow("stored by a build without places: the default place")
+            << QRect(60, 50, 500, 300) << u""_s << std::optional<QRect>();
+        QTest::newRow("not a place: the default place")
+            << QRect(60, 50, 500, 300) << u"60,50,-5,300"_s << std::optional<QRect>();
+    }
     void reopenedDetached()
     {
+        QFETCH(QRect, placeAtClose);
+        QFETCH(QString, storedPlace);
+        QFETCH(std::optional<QRect>, placeAfter);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
         {
             Fixture f;
             open(f);
             child<QCheckBox>(*f.window, "CheckBoxReopenSessions")->setChecked(true);
             bringToFront(f, u"web"_s);
             child<QAction>(*f.window, "DockDetach")->trigger();
+            DetachedSession* own = f.detached(u"web"_s);
+            own->move(placeAtClose.topLeft()); // the frame's top left
+            own->resize(placeAtClose.size());
             m_prompts.buttonAnswers << Prompts::Yes; // "You have open RDP Sessions"
             QVERIFY(f.window->close());
         }
-        const TIniFile ini(m_dir->filePath(u"qvrd.ini"_s));
-        QCOMPARE(ini.ReadString(u"OPEN SESSIONS"_s, u"3"_s, {}),
-                 m_dir->filePath(u"Connections/Berlin/web.rdp"_s));
-        QCOMPARE(ini.ReadString(u"OPEN SESSIONS DETACHED"_s, u"1"_s, {}),
-                 m_dir->filePath(u"Connections/Berlin/web.rdp"_s));
+        const QString web = m_dir->filePath(u"Connections/Berlin/web.rdp"_s);
+        {
+            TIniFile ini(m_dir->filePath(u"qvrd.ini"_s));
+            QCOMPARE(ini.ReadString(u"OPEN SESSIONS"_s, u"3"_s, {}), web);
+            QCOMPARE(ini.ReadString(u"OPEN SESSIONS DETACHED"_s, u"1"_s, {}), web);
+            if (storedPlace.isEmpty() && !storedPlace.isNull())
+                ini.DeleteKey(u"OPEN SESSIONS DETACHED"_s, u"Place1"_s);
+            else if (!storedPlace.isNull())
+                ini.WriteString(u"OPEN SESSIONS DETACHED"_s, u"Place1"_s, storedPlace);
+            QVERIFY(ini.UpdateFile());
+        }
 
         FakeRdpClientControl::Installation controls;
         TFormMain window(m_prompts, m_shell, controls.factory());
@@ -386,6 +421,13 @@ private slots:
         }
         QCOMPARE(order, (QStringList{u"db"_s, u"mail"_s, u"web"_s}));
         QCOMPARE(detached, QStringList{u"web"_s});
+        const QWidget* own = tabs->detachedWindow(window.catalogue().FindByFile(web));
+        if (placeAfter) {
+            QCOMPARE(QRect(own->pos(), own->size()), *placeAfter);
+        } else {
+            const auto* tabWidget = child<QTabWidget>(window, "TabContainerDockSiteMain");
+            QCOMPARE(own->pos(), tabWidget->mapToGlobal(QPoint(40, 40)));
+        }
     }
 
     // A session that goes (its server left the catalogue, or the window closes) takes its window.

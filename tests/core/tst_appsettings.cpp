@@ -164,6 +164,36 @@ private slots:
         QVERIFY(again.Logs(SessionEvent::Enter));
     }
 
+    // Sessions in windows of their own keep where the windows were; what an older build stored
+    // (files without places), or a place nobody could have stored, still reads, and files stay
+    // readable where places are not known.
+    void detachedSessionsKeepTheirPlaces()
+    {
+        AppSettings settings;
+        settings.load(TIniFile(write("[OPEN SESSIONS DETACHED]\n1=/srv/a.rdp\n2=/srv/b.rdp\n3=/srv/c.rdp\n"
+                                     "Place3=0,0,0,0\nPlace2=-1280,20,640,480\nPlace1=9999999,0,10,10\n")));
+        QCOMPARE(settings.DetachedSessions, (QStringList{u"/srv/a.rdp"_s, u"/srv/b.rdp"_s, u"/srv/c.rdp"_s}));
+        QCOMPARE(settings.DetachedPlaces,
+                 (QHash<QString, QRect>{{u"/srv/b.rdp"_s, QRect(-1280, 20, 640, 480)}}));
+
+        const QString path = write({});
+        settings.DetachedPlaces.insert(u"/srv/c.rdp"_s, QRect(10, 20, 300, 200));
+        settings.DetachedPlaces.insert(u"/srv/gone.rdp"_s, QRect(1, 2, 3, 4)); // not detached: not stored
+        {
+            TIniFile ini(path);
+            settings.save(ini);
+            QVERIFY(ini.UpdateFile());
+        }
+        const TIniFile ini(path);
+        QCOMPARE(ini.ReadSection(u"OPEN SESSIONS DETACHED"_s),
+                 (QStringList{u"1"_s, u"2"_s, u"Place2"_s, u"3"_s, u"Place3"_s}));
+        AppSettings again;
+        again.load(ini);
+        QCOMPARE(again.DetachedSessions, settings.DetachedSessions);
+        QCOMPARE(again.DetachedPlaces, (QHash<QString, QRect>{{u"/srv/b.rdp"_s, QRect(-1280, 20, 640, 480)},
+                                                              {u"/srv/c.rdp"_s, QRect(10, 20, 300, 200)}}));
+    }
+
     // Server names come from file names anyone may choose; stored as favourites, MRU entries or
     // task names they can neither swallow the entries after them nor rewrite another section.
     void namesFromFilesCannotRewriteSettings()

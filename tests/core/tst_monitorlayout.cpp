@@ -7,6 +7,7 @@ using namespace Qt::StringLiterals;
 using MonitorLayout::Monitor;
 
 Q_DECLARE_METATYPE(Monitor)
+Q_DECLARE_METATYPE(std::optional<QRect>)
 
 namespace QTest {
 template <> char* toString(const Monitor& monitor)
@@ -15,6 +16,10 @@ template <> char* toString(const Monitor& monitor)
     return qstrdup(QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ' ' +
                    QByteArray::number(r.width()) + 'x' + QByteArray::number(r.height()) +
                    (monitor.primary ? " primary" : "") + " screen " + QByteArray::number(monitor.screen));
+}
+template <> char* toString(const std::optional<QRect>& place)
+{
+    return place ? toString(*place) : qstrdup("none");
 }
 } // namespace QTest
 
@@ -81,6 +86,45 @@ private slots:
         QCOMPARE(monitors.first(), (Monitor{QRect(0, 0, 800, 600), true, 19}));
         QCOMPARE(monitors.last().rect, QRect(-19 * 800 + 14 * 800, 0, 800, 600));
         QCOMPARE(MonitorLayout::Bounds(monitors), QRect(-19 * 800, 0, 20 * 800, 600));
+    }
+
+    // A window stored with the open sessions, or the main window, coming back on the screens there
+    // are now (available areas in logical pixels).
+    void placeOnScreen_data()
+    {
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::addColumn<std::optional<QRect>>("expected");
+
+        const QRect left(0, 0, 1920, 1050), right(1920, 0, 1280, 1024);
+        QTest::newRow("on its screen: as stored") << QRect(100, 80, 800, 600) << QList<QRect>{left, right}
+                                                  << std::optional(QRect(100, 80, 800, 600));
+        QTest::newRow("on the second screen") << QRect(2000, 100, 800, 600) << QList<QRect>{left, right}
+                                              << std::optional(QRect(2000, 100, 800, 600));
+        QTest::newRow("across both: the screen holding most of it, pulled onto it")
+            << QRect(1700, 100, 800, 600) << QList<QRect>{left, right}
+            << std::optional(QRect(1920, 100, 800, 600));
+        QTest::newRow("stored at scale 1, back at scale 2: shrunk to the screen")
+            << QRect(40, 30, 1800, 1000) << QList<QRect>{QRect(0, 0, 1280, 775)}
+            << std::optional(QRect(0, 0, 1280, 775));
+        QTest::newRow("hanging over the bottom right edge")
+            << QRect(1500, 900, 800, 600) << QList<QRect>{left} << std::optional(QRect(1120, 450, 800, 600));
+        QTest::newRow("a screen left of the primary")
+            << QRect(-1000, 50, 640, 480) << QList<QRect>{QRect(-1280, 0, 1280, 1024), left}
+            << std::optional(QRect(-1000, 50, 640, 480));
+        QTest::newRow("its screen is gone")
+            << QRect(2000, 100, 800, 600) << QList<QRect>{left} << std::optional<QRect>();
+        QTest::newRow("touching the edge only is off the screen")
+            << QRect(1920, 0, 400, 300) << QList<QRect>{left} << std::optional<QRect>();
+        QTest::newRow("no size") << QRect(10, 10, 0, 0) << QList<QRect>{left} << std::optional<QRect>();
+        QTest::newRow("no screens") << QRect(10, 10, 800, 600) << QList<QRect>{} << std::optional<QRect>();
+    }
+    void placeOnScreen()
+    {
+        QFETCH(QRect, place);
+        QFETCH(QList<QRect>, areas);
+        QFETCH(std::optional<QRect>, expected);
+        QCOMPARE(MonitorLayout::PlaceOnScreen(place, areas), expected);
     }
 
     void scaleFactors_data()

@@ -4,6 +4,7 @@
 #include "app/ServerLists.h"
 #include "app/TPropertiesStore.h"
 #include "core/AppSettings.h"
+#include "core/MonitorLayout.h"
 #include "core/TIniFile.h"
 #include "core/TQVAppInfo.h"
 #include "platform/Prompts.h"
@@ -31,15 +32,13 @@ const QString Main = QStringLiteral("MAIN");
 // can be seen: at most its size, on the primary screen. window: the frame's top left, the size.
 QRect onAScreen(const QRect& window)
 {
-    // In 64 bits: a stored place near the ends of the int range overflows a QRect.
-    const qint64 left = window.x(), top = window.y(), right = left + window.width(),
-                 bottom = top + window.height();
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        if (left < area.x() + qint64(area.width()) && right > area.x() &&
-            top < area.y() + qint64(area.height()) && bottom > area.y())
-            return window;
-    }
+    // The screen that holds most of it, and the size shrunk to that screen: a size stored at
+    // another scale factor, or on a larger screen, must not leave the title bar out of reach.
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    if (const std::optional<QRect> fitted = MonitorLayout::PlaceOnScreen(window, areas))
+        return *fitted;
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return window;

@@ -207,15 +207,18 @@ private slots:
         QTest::newRow("far above") << QByteArray("LEFT=10\nTOP=-99999\n");
         QTest::newRow("smallest left") << QByteArray("LEFT=-2147483648\nTOP=0\n");
         QTest::newRow("huge size") << QByteArray("LEFT=0\nTOP=0\nWidth=2147483647\n");
+        // As a size stored at scale 1 comes back at scale 2: larger than the screen, partly on it.
+        QTest::newRow("larger than the screen") << QByteArray("LEFT=100\nTOP=50\nWidth=9000\nHEIGHT=7000\n");
     }
     void windowOffEveryScreenComesBack()
     {
         QFETCH(QByteArray, place);
-        writeFile(ini(), "[MAIN]\nHEIGHT=500\nWidth=600\n" + place);
+        writeFile(ini(), "[MAIN]\n" + place + "HEIGHT=500\nWidth=600\n"); // the first of a key counts
         TFormMain& form = start();
         form.FormActivate();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(screen.contains(form.pos()), qPrintable(QString("%1,%2").arg(form.x()).arg(form.y())));
+        QVERIFY(form.width() <= screen.width() && form.height() <= screen.height());
         finish();
         const TIniFile file(ini());
         const QPoint saved(file.ReadInteger("MAIN", "LEFT", 0), file.ReadInteger("MAIN", "TOP", 0));

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 
 #include <dirent.h>
+#include <unistd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -133,6 +135,53 @@ qint64 Nanoseconds(const struct timespec& time)
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+// The folder of the files being looked at, kept open while a worker goes through its files: a
+// file is looked at by its name in it, where a look by the whole path walks every folder above.
+class OpenFolder
+{
+public:
+    OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() { Close(); }
+
+    // The folder's handle, -1 when it cannot be opened.
+    int HandleOf(QStringView folder)
+    {
+        if (m_handle >= 0 && folder == m_path)
+            return m_handle;
+        Close();
+        m_path = folder.toString();
+        m_handle = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return m_handle;
+    }
+
+private:
+    void Close()
+    {
+        if (m_handle >= 0)
+            ::close(m_handle);
+        m_handle = -1;
+    }
+
+    QString m_path;
+    int m_handle = -1;
+};
+
+void Look(Catalogue::FileJob& job, OpenFolder& folder)
+{
+    const qsizetype slash = job.fileName.lastIndexOf(u'/');
+    const int handle = folder.HandleOf(QStringView(job.fileName).left(slash));
+    struct stat info;
+    job.statted = handle >= 0 && ::fstatat(handle, QFile::encodeName(job.fileName.mid(slash + 1)).constData(),
+                                           &info, 0) == 0;
+    if (!job.statted)
+        return;
+    job.size = qint64(info.st_size);
+    job.modified = Nanoseconds(info.st_mtim);
+    job.changed = Nanoseconds(info.st_ctim);
+}
+
 // Looks at one file and reads what needs reading; any thread. A file the cache knows with the
 // same size and times is not read.
 void LookAndRead(Catalogue::FileJob& job, const CatalogueCache::Entries& cache, const QString& root)
@@ -163,8 +212,8 @@ void LookAndRead(Catalogue::FileJob& job, const CatalogueCache::Entries& cache, 
     }
 }
 
-// Runs LookAndRead over every job, on two threads (or as many as there are cores) when there are
-// enough of them to pay for the threads. Files are taken in blocks, in order.
+// Looks at every job not looked at yet and runs LookAndRead over it, on two threads (or as many as there are
+// cores) when there are enough of them to pay for the threads. Files are taken in blocks, in order.
 void LookAndReadAll(std::vector<Catalogue::FileJob>& jobs, const CatalogueCache::Entries& cache,
                     const QString& root)
 {
@@ -173,9 +222,13 @@ void LookAndReadAll(std::vector<Catalogue::FileJob>& jobs, const CatalogueCache:
         jobs.size() < 4 * Block ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::atomic<size_t> next = 0;
     const auto work = [&] {
+        OpenFolder folder;
         for (size_t from = next.fetch_add(Block); from < jobs.size(); from = next.fetch_add(Block))
-            for (size_t i = from; i < std::min(jobs.size(), from + Block); ++i)
+            for (size_t i = from; i < std::min(jobs.size(), from + Block); ++i) {
+                if (!jobs[i].statted)
+                    Look(jobs[i], folder);
                 LookAndRead(jobs[i], cache, root);
+            }
     };
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < threads; ++i)
@@ -372,7 +425,6 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     QStringList folders;
     QStringList files;
     QHash<QString, QString> links; // linked folders and their real paths
-    const int folderHandle = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing)) {
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
@@ -397,14 +449,8 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     // A directory listing has no useful order here: each group is sorted by name.
     std::sort(folders.begin(), folders.end(), ByName);
     std::sort(files.begin(), files.end(), ByName);
-    // Each file is looked at here, by its name in the open folder: a look by its whole path walks
-    // every folder above it. Straight from the system: QFileInfo's times are local times, slow to
-    // make for every file. The folder is closed before the scan goes deeper.
-    std::vector<struct stat> looks(size_t(files.size()));
-    std::vector<bool> looked(size_t(files.size()));
-    for (qsizetype i = 0; i < files.size(); ++i)
-        looked[size_t(i)] =
-            ::fstatat(folderHandle, QFile::encodeName(files[i]).constData(), &looks[size_t(i)], 0) == 0;
+    // The files are looked at later by the workers, on every core. The folder is closed before
+    // the scan goes deeper.
     ::closedir(listing);
 
     parent.children.reserve(folders.size() + files.size());
@@ -434,11 +480,6 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
         job.fileName = fileName;
         job.element = element;
         job.busy = element && (element->Connected || element->Connecting);
-        const struct stat& info = looks[size_t(i)];
-        job.statted = looked[size_t(i)];
-        job.size = job.statted ? qint64(info.st_size) : 0;
-        job.modified = job.statted ? Nanoseconds(info.st_mtim) : 0;
-        job.changed = job.statted ? Nanoseconds(info.st_ctim) : 0;
         parent.children.push_back(CatalogueNode{FileNameWithoutExt(name), nullptr, {}});
     }
 }

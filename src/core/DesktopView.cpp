@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-DesktopView::DesktopView(QSize remote, QSizeF view, bool smartSizing, qreal deviceRatio) : m_remote(remote)
+DesktopView::DesktopView(QSize remote, QSizeF view, bool smartSizing, qreal deviceRatio, bool centre)
+    : m_remote(remote)
 {
     if (remote.isEmpty() || deviceRatio <= 0)
         return;
     if (!smartSizing) {
         m_scale = 1.0 / deviceRatio;
-        m_target = QRectF(QPointF(0, 0), QSizeF(remote) * m_scale);
+        // The margin is whole device pixels: every remote pixel stays on one device pixel.
+        const auto margin = [&](qreal viewLength, int remoteLength) {
+            return centre ? std::max(0.0, std::floor((viewLength * deviceRatio - remoteLength) / 2)) /
+                                deviceRatio
+                          : 0.0;
+        };
+        m_target =
+            QRectF(QPointF(margin(view.width(), remote.width()), margin(view.height(), remote.height())),
+                   QSizeF(remote) * m_scale);
         return;
     }
     if (view.isEmpty())
@@ -41,4 +50,12 @@ QSize DesktopView::minimumViewSize(QSize remote, bool smartSizing, qreal deviceR
     if (smartSizing || remote.isEmpty() || deviceRatio <= 0)
         return {0, 0};
     return {int(std::ceil(remote.width() / deviceRatio)), int(std::ceil(remote.height() / deviceRatio))};
+}
+
+bool DesktopView::shrinksToScreen(QSize remote, QSize screen, qreal deviceRatio)
+{
+    if (remote.isEmpty() || screen.isEmpty() || deviceRatio <= 0)
+        return false;
+    const QSize device = screen * deviceRatio; // rounded as the size asked of the server
+    return remote.width() > device.width() || remote.height() > device.height();
 }

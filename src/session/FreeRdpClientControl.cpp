@@ -295,6 +295,7 @@ void FreeRdpClientControl::SetFullScreen(bool fullScreen)
     if (fullScreen == m_fullScreen)
         return;
     m_fullScreen = fullScreen;
+    updateShrinkToScreen();
     // The container shows the session full screen and back on these events (TFrameRDP).
     if (fullScreen)
         emit OnEnterFullScreenMode();
@@ -342,20 +343,22 @@ void FreeRdpClientControl::paintEvent(QPaintEvent* event)
         m_connection->readFrame([&](const QImage& frame) {
             if (frame.isNull() || shown.target().isEmpty())
                 return;
-            if (Settings().SmartSizing) {
+            if (ScalesDesktop()) {
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(shown.target(), frame, QRectF(frame.rect()));
             } else {
                 // One remote pixel on one device pixel: the painter works in device pixels here,
-                // so a fractional ratio neither blurs nor shifts the picture.
+                // so a fractional ratio neither blurs nor shifts the picture. The desktop starts
+                // on a whole device pixel (centred in a larger view).
                 painter.save();
                 painter.scale(1 / ratio, 1 / ratio);
+                const QPoint origin = (shown.target().topLeft() * ratio).toPoint();
                 for (const QRect& area : event->region()) {
                     const QRect device =
-                        QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect() &
-                        frame.rect();
-                    if (!device.isEmpty())
-                        painter.drawImage(device.topLeft(), frame, device);
+                        QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+                    const QRect source = device.translated(-origin) & frame.rect();
+                    if (!source.isEmpty())
+                        painter.drawImage(source.topLeft() + origin, frame, source);
                 }
                 painter.restore();
             }
@@ -368,7 +371,19 @@ void FreeRdpClientControl::paintEvent(QPaintEvent* event)
 
 DesktopView FreeRdpClientControl::view() const
 {
-    return DesktopView(RemoteDesktopSize(), QSizeF(size()), Settings().SmartSizing, devicePixelRatio());
+    // A layout of several monitors starts at the primary monitor's origin: it is never centred.
+    return DesktopView(RemoteDesktopSize(), QSizeF(size()), ScalesDesktop(), devicePixelRatio(),
+                       !m_severalMonitors);
+}
+
+void FreeRdpClientControl::updateShrinkToScreen()
+{
+    // A server that cannot take the screen's size (no display control, or it declined) keeps a
+    // larger desktop: full screen shows it whole, scaled, as it does not scroll. A layout of
+    // several monitors has their size already.
+    const QScreen* display = screen();
+    const QSize fullScreen = m_fullScreen && !m_severalMonitors && display ? display->size() : QSize();
+    SetShrunkToScreen(DesktopView::shrinksToScreen(RemoteDesktopSize(), fullScreen, devicePixelRatio()));
 }
 
 QRegion FreeRdpClientControl::toWidget(const QRegion& remote) const
@@ -414,6 +429,7 @@ void FreeRdpClientControl::connectionConnected(QSize desktop)
 void FreeRdpClientControl::connectionDesktopResized(QSize desktop)
 {
     SetRemoteDesktopSize(desktop);
+    updateShrinkToScreen();
     emit OnRemoteDesktopSizeChange(desktop.width(), desktop.height());
 }
 
@@ -476,6 +492,7 @@ void FreeRdpClientControl::connectionFinished(int reason, bool fatal)
     m_displayControl = false;
     SetRemoteDesktopSize({});
     unsetCursor();
+    updateShrinkToScreen();
     if (m_fullScreen) {
         m_fullScreen = false;
         emit OnLeaveFullScreenMode();

@@ -97,6 +97,8 @@ private:
 
     QSize desktopSizeToRequest() const;
     DesktopView view() const;
+    // Decides again whether the desktop is shrunk to the full-screen view.
+    void updateShrinkToScreen();
     QPoint toRemote(QPointF local) const;
     QRegion toWidget(const QRegion& remote) const;
     void sendKey(quint16 scancode, bool down);

@@ -84,8 +84,8 @@ public:
     virtual bool FitDesktopTo(QSize viewSize) = 0;
 
     // The size of the remote desktop the control shows, in remote pixels; empty while none is
-    // shown. Without smart sizing the control is at least that large (in logical pixels), so the
-    // view around it scrolls to every remote pixel.
+    // shown. Unless the control scales the desktop (ScalesDesktop) it is at least that large (in
+    // logical pixels), so the view around it scrolls to every remote pixel.
     QSize RemoteDesktopSize() const { return m_remoteDesktopSize; }
 
 signals:
@@ -126,13 +126,20 @@ signals:
 protected:
     // Implementations call it whenever the desktop they show changes size (empty: none).
     void SetRemoteDesktopSize(QSize size);
+    // Whether the desktop is scaled to fit the control: with smart sizing, and where the
+    // implementation shrinks it to its screen (SetShrunkToScreen; a full-screen view never scrolls).
+    bool ScalesDesktop() const { return m_settings.SmartSizing || m_shrunkToScreen; }
+    void SetShrunkToScreen(bool shrunk);
 
     // Every mouse button belongs to the remote desktop: a right-click never opens a local menu.
     void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
 
 private:
+    void updateMinimumSize();
+
     TRdpClientSettings m_settings;
     QSize m_remoteDesktopSize;
+    bool m_shrunkToScreen = false;
     PasswordStore* m_passwordStore = nullptr;
     QString m_passwordKey;
 };

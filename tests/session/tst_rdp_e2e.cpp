@@ -245,7 +245,8 @@ private slots:
         QVERIFY(session.shows(500, 375, BottomRight));
     }
 
-    // "Fullscreen" twice returns the session to its place in the frame.
+    // "Fullscreen" twice returns the session to its place in the frame; in between, a desktop
+    // larger than the screen is scaled to it.
     void fullScreenTwice()
     {
         QTemporaryDir config;
@@ -275,6 +276,17 @@ private slots:
         QVERIFY(frame->FullScreen());
         QCOMPARE(control->window(), frame->FullScreenWindow()); // a window of its own
         QVERIFY(control->window()->isFullScreen());
+        // The server keeps its desktop, larger than the screen: full screen shows it whole, scaled,
+        // without scrolling, and the middle of the screen is the middle of the desktop.
+        auto* view = frame->findChild<QScrollArea*>("SessionView");
+        QTRY_VERIFY(!view->horizontalScrollBar()->isVisible() && !view->verticalScrollBar()->isVisible());
+        QTRY_COMPARE(control->size(), control->window()->size());
+        QVERIFY(control->width() < 1024 || control->height() < 768);
+        const QPointF middle = QRectF(control->rect()).center();
+        QMouseEvent move(QEvent::MouseMove, middle, control->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(control, &move);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.pointer(), QPoint(512, 384), 5000);
         frame->SetFullScreen(!frame->FullScreen());
         QVERIFY(!frame->FullScreen());
         QCOMPARE(control->window(), &panel);

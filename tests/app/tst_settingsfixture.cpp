@@ -12,6 +12,8 @@
 #include "core/UpdateCheck.h"
 #include "tools/UpdateFlow.h"
 
+#include <QFile>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
@@ -222,5 +224,18 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsFixture)
+int main(int argc, char** argv)
+{
+    // A screen larger than the stored window: a window larger than its screen is shrunk onto it.
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write(R"({"screens": [{"name": "only", "x": 0, "y": 0, "width": 1600, "height": 1200}]})") < 0)
+        return 1;
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    QApplication app(argc, argv);
+    TestSettingsFixture test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settingsfixture.moc"

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -23,26 +22,60 @@
 
 namespace {
 
-// A file mask as the directory listing applies it, without regard to case. The usual "*.rdp" is
-// a plain suffix test: a wildcard expression per file was a good part of a refresh.
-class NameMask
+// The catalogue's files: *.rdp without regard to case.
+bool IsServerFile(const QString& name)
 {
-public:
-    explicit NameMask(const QString& mask)
-        : m_suffix(mask.mid(1)), m_isSuffix(mask.startsWith('*') && !m_suffix.contains('*') &&
-                                            !m_suffix.contains('?') && !m_suffix.contains('[')),
-          m_wildcard(m_isSuffix ? QRegularExpression()
-                                : QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive))
-    {}
-    bool operator()(const QString& name) const
-    {
-        return m_isSuffix ? name.endsWith(m_suffix, Qt::CaseInsensitive) : m_wildcard.match(name).hasMatch();
-    }
+    return name.endsWith(QLatin1StringView(".rdp"), Qt::CaseInsensitive);
+}
 
-private:
-    QString m_suffix;
-    bool m_isSuffix;
-    QRegularExpression m_wildcard;
+// A folder's entries in the order its listing gives them, read at once so that the folder is
+// closed before the scan goes deeper. The fingerprint covers the folder's own times and every
+// entry's name and type: an equal one is the same listing. It is 0 when the listing cannot be
+// trusted that far, because an entry is a link (whose target may change) or of unknown type.
+struct FolderListing
+{
+    struct Entry
+    {
+        qsizetype offset; // of the entry's name, ending in a zero, in names
+        unsigned char type;
+    };
+    QByteArray names;
+    std::vector<Entry> entries;
+    quint64 fingerprint = 0;
+
+    // 0, or the error number when the folder cannot be listed.
+    int Read(const QByteArray& path)
+    {
+        DIR* listing = ::opendir(path.constData());
+        if (!listing)
+            return errno;
+        quint64 hash = 14695981039346656037ull; // FNV-1a
+        const auto mix = [&hash](const void* data, size_t size) {
+            for (const auto* byte = static_cast<const unsigned char*>(data); size-- > 0; ++byte)
+                hash = (hash ^ *byte) * 1099511628211ull;
+        };
+        struct stat folder
+        {
+        };
+        bool trusted = ::fstat(::dirfd(listing), &folder) == 0;
+        mix(&folder.st_ino, sizeof folder.st_ino);
+        mix(&folder.st_mtim, sizeof folder.st_mtim);
+        mix(&folder.st_ctim, sizeof folder.st_ctim);
+        while (const dirent* entry = ::readdir(listing)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            const size_t size = std::strlen(name) + 1; // with its zero: names do not run together
+            entries.push_back({names.size(), entry->d_type});
+            names.append(name, qsizetype(size));
+            mix(name, size);
+            mix(&entry->d_type, 1);
+            trusted = trusted && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN;
+        }
+        ::closedir(listing);
+        fingerprint = trusted ? std::max<quint64>(hash, 1) : 0;
+        return 0;
+    }
 };
 
 bool SameTree(const CatalogueNode& a, const CatalogueNode& b)
@@ -71,6 +104,7 @@ TQVRDElement* Catalogue::FindByFile(const QString& fileName) const
 TQVRDElement* Catalogue::Add(const QString& fileName, QString* error)
 {
     TQVRDElement* element = m_elements.Add(fileName, error);
+    m_treeCurrent = false;
     if (element)
         element->OnSessionEvent = [this](TQVRDElement* e, SessionEvent event, int value) {
             emit sessionEvent(e, event, value);
@@ -91,8 +125,7 @@ bool Catalogue::Rename(TQVRDElement* element, const QString& newFileName, QStrin
     element->Name = FileNameWithoutExt(newFileName);
     if (element->RDPFile.IsLoaded())
         element->RDPFile->FileName = newFileName;
-    if (m_seenFiles.remove(oldFileName))
-        m_seenFiles.insert(newFileName);
+    m_treeCurrent = false;
     for (FavoriteEntry& favorite : m_favorites)
         if (favorite.path == oldFileName)
             favorite = {element->Name, newFileName};
@@ -105,6 +138,7 @@ void Catalogue::Remove(TQVRDElement* element)
         if (m_elements.Items(i) == element) {
             emit elementRemoving(element);
             m_elements.Delete(i);
+            m_treeCurrent = false;
             return;
         }
 }
@@ -248,25 +282,23 @@ void Catalogue::SetCacheFolder(const QString& folder, int minimumServers)
 
 bool Catalogue::IsInTree(const TQVRDElement* element) const
 {
-    return element && m_seenFiles.contains(element->FileName);
+    return element && element->ScanMark == m_scanMark;
 }
 
 bool Catalogue::Scan(const QString& rootFolder)
 {
-    m_scannedRoot = rootFolder;
     CatalogueNode previous = std::exchange(m_tree, CatalogueNode());
+    m_treeCurrent = m_treeCurrent && rootFolder == m_scannedRoot;
+    m_scannedRoot = rootFolder;
+    m_listedAfresh = false;
     m_linkedFolders.clear();
-    m_seenFiles.clear();
-    m_seenFiles.reserve(m_elements.Count());
     m_skippedFiles.clear();
-    // Looking each file up by a linear search made a refresh quadratic in the number of servers.
-    m_elementsByFile.clear();
-    m_elementsByFile.reserve(m_elements.Count());
-    for (int i = m_elements.Count() - 1; i >= 0; --i) // the first element of a path wins, as in the list
-        m_elementsByFile.insert(m_elements.Items(i)->FileName, m_elements.Items(i));
+    if (++m_scanMark == 0) // an element's mark of 2^32 scans ago could otherwise count as current
+        ++m_scanMark;
     std::vector<FileJob> jobs;
+    jobs.reserve(size_t(m_elements.Count()));
     if (!rootFolder.isEmpty())
-        ScanFolder(rootFolder, m_tree, QStringLiteral("*.rdp"), jobs);
+        ScanFolder(rootFolder, m_tree, &previous, jobs);
 
     // The cache is read once per root and run: later scans have the elements.
     const QString cacheFile = m_cacheFolder.isEmpty() || rootFolder.isEmpty()
@@ -312,15 +344,21 @@ bool Catalogue::Scan(const QString& rootFolder)
         }
         job.parent->children[job.index].element = element;
         job.element = element;
-        m_seenFiles.insert(job.fileName);
+        element->ScanMark = m_scanMark;
     }
-    // Last first: a file's node is erased before those of its folder's earlier files.
-    for (auto it = unreadable.rbegin(); it != unreadable.rend(); ++it)
-        (*it)->parent->children.erase((*it)->parent->children.begin() + qsizetype((*it)->index));
+    // Last first: a file's node is erased before those of its folder's earlier files. Its folder
+    // is listed in full again, so that the file is tried again.
+    for (auto it = unreadable.rbegin(); it != unreadable.rend(); ++it) {
+        CatalogueNode& parent = *(*it)->parent;
+        parent.children.erase(parent.children.begin() + qsizetype((*it)->index));
+        parent.listing = 0;
+    }
     m_elementsByFile.clear();
     if (DropVanishedElements())
         changed = cacheStale = true;
-    changed = changed || !SameTree(previous, m_tree);
+    // A tree whose every folder kept its nodes is the last one.
+    changed = changed || (m_listedAfresh && !SameTree(previous, m_tree));
+    m_treeCurrent = true;
 
     if (useCache) {
         if (cacheStale || m_cachedRoot != rootFolder) {
@@ -404,44 +442,56 @@ std::optional<QList<TQVRDElement*>> Catalogue::RereadChanged(const QStringList& 
     return reread;
 }
 
-void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask,
+TQVRDElement* Catalogue::ElementOfFile(const QString& fileName)
+{
+    // Looking each file up by a linear search made a refresh quadratic in the number of servers.
+    if (m_elementsByFile.isEmpty() && m_elements.Count() > 0) {
+        m_elementsByFile.reserve(m_elements.Count());
+        for (int i = m_elements.Count() - 1; i >= 0; --i) // the first of a path wins, as in the list
+            m_elementsByFile.insert(m_elements.Items(i)->FileName, m_elements.Items(i));
+    }
+    return m_elementsByFile.value(fileName);
+}
+
+void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const CatalogueNode* previous,
                            std::vector<FileJob>& jobs)
 {
-    // A folder that cannot be listed shows empty; say why, as for a file that cannot be read.
-    const QByteArray encoded = QFile::encodeName(path);
-    DIR* listing = ::opendir(encoded.constData());
-    if (!listing) {
-        const int error = errno;
+    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+    FolderListing listing;
+    if (const int error = listing.Read(QFile::encodeName(path)); error != 0) {
+        // A folder that cannot be listed shows empty; say why, as for a file that cannot be read.
         emit fileSkipped(
             path, QStringLiteral("Cannot read the folder \"%1\": %2")
                       .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
-    // One listing per folder. Hidden entries count; of the rest only folders and regular files
-    // (a pipe or device named *.rdp would block or fail the reading). The listing's entry types
-    // spare a look at each entry; a link, or a file system that gives no type, is looked at.
-    const NameMask matches(mask.isEmpty() ? QStringLiteral("*") : mask);
-    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+    parent.listing = listing.fingerprint;
+    if (m_treeCurrent && previous && listing.fingerprint != 0 && listing.fingerprint == previous->listing) {
+        KeepFolder(prefix, parent, *previous, jobs);
+        return;
+    }
+    m_listedAfresh = true;
+
+    // Hidden entries count; of the rest only folders and regular files (a pipe or device named
+    // *.rdp would block or fail the reading). The listing's entry types spare a look at each
+    // entry; a link, or a file system that gives no type, is looked at.
     QStringList folders;
     QStringList files;
     QHash<QString, QString> links; // linked folders and their real paths
-    while (const dirent* entry = ::readdir(listing)) {
-        const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
-            continue;
-        const QString name = QFile::decodeName(raw);
-        if (entry->d_type == DT_DIR) {
+    for (const FolderListing::Entry& entry : listing.entries) {
+        const QString name = QFile::decodeName(listing.names.constData() + entry.offset);
+        if (entry.type == DT_DIR) {
             folders.append(name);
-        } else if (entry->d_type == DT_REG) {
-            if (matches(name))
+        } else if (entry.type == DT_REG) {
+            if (IsServerFile(name))
                 files.append(name);
-        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        } else if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
             const QFileInfo info(prefix + name);
             if (info.isDir()) {
                 folders.append(name);
                 if (info.isSymLink())
                     links.insert(name, info.canonicalFilePath());
-            } else if (info.isFile() && matches(name)) {
+            } else if (info.isFile() && IsServerFile(name)) {
                 files.append(name);
             }
         }
@@ -449,12 +499,10 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     // A directory listing has no useful order here: each group is sorted by name.
     std::sort(folders.begin(), folders.end(), ByName);
     std::sort(files.begin(), files.end(), ByName);
-    // The files are looked at later by the workers, on every core. The folder is closed before
-    // the scan goes deeper.
-    ::closedir(listing);
 
     parent.children.reserve(folders.size() + files.size());
     const QString here = links.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    size_t before = 0; // the last scan's folders come in the same order
     for (const QString& name : std::as_const(folders)) {
         parent.children.push_back(CatalogueNode{name, nullptr, {}});
         // A linked folder is shown, but entered only once per scan and never when it leads back
@@ -467,13 +515,20 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
                 continue;
             m_linkedFolders.insert(target);
         }
-        ScanFolder(prefix + name, parent.children.back(), mask, jobs);
+        const CatalogueNode* earlier = nullptr;
+        if (previous) {
+            const std::vector<CatalogueNode>& old = previous->children;
+            while (before < old.size() && old[before].isFolder() && ByName(old[before].name, name))
+                ++before;
+            if (before < old.size() && old[before].isFolder() && old[before].name == name)
+                earlier = &old[before++];
+        }
+        ScanFolder(prefix + name, parent.children.back(), earlier, jobs);
     }
     // The files' nodes get their elements once every file has been read.
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString& name = files[i];
+    for (const QString& name : std::as_const(files)) {
         const QString fileName = prefix + name;
-        TQVRDElement* element = m_elementsByFile.value(fileName);
+        TQVRDElement* element = ElementOfFile(fileName);
         FileJob& job = jobs.emplace_back();
         job.parent = &parent;
         job.index = parent.children.size();
@@ -484,16 +539,40 @@ void Catalogue::ScanFolder(const QString& path, CatalogueNode& parent, const QSt
     }
 }
 
+// A folder listed as the last scan listed it: its servers keep their nodes and are only looked at
+// again; its folders are scanned as usual.
+void Catalogue::KeepFolder(const QString& prefix, CatalogueNode& parent, const CatalogueNode& previous,
+                           std::vector<FileJob>& jobs)
+{
+    parent.children.reserve(previous.children.size());
+    for (const CatalogueNode& old : previous.children) {
+        if (old.isFolder()) {
+            parent.children.push_back(CatalogueNode{old.name, nullptr, {}});
+            ScanFolder(prefix + old.name, parent.children.back(), &old, jobs);
+            continue;
+        }
+        TQVRDElement* element = old.element;
+        FileJob& job = jobs.emplace_back();
+        job.parent = &parent;
+        job.index = parent.children.size();
+        job.fileName = element->FileName;
+        job.element = element;
+        job.busy = element->Connected || element->Connecting;
+        parent.children.push_back(old); // the last tree stays whole for the comparison
+    }
+}
+
 bool Catalogue::DropVanishedElements()
 {
     bool dropped = false;
     for (int i = m_elements.Count() - 1; i >= 0; --i) {
         TQVRDElement* element = m_elements.Items(i);
-        if (m_seenFiles.contains(element->FileName) || element->Connected || element->Connecting)
+        if (element->ScanMark == m_scanMark || element->Connected || element->Connecting)
             continue;
         // A file outside the current root folder that still exists keeps its element, and so does
         // one in a folder that could not be read this time.
-        if (!FileOps::IsGone(element->FileName))
+        // A path that now names a folder names no server.
+        if (!FileOps::IsGone(element->FileName) && !QFileInfo(element->FileName).isDir())
             continue;
         emit elementRemoving(element);
         m_elements.Delete(i);

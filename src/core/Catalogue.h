@@ -20,6 +20,8 @@ struct CatalogueNode
     QString name;                    // the real folder name, or the server's file name without ".rdp"
     TQVRDElement* element = nullptr; // none for a folder
     std::vector<CatalogueNode> children;
+    // A folder's last listing as a fingerprint; 0 when the next scan must list it in full.
+    quint64 listing = 0;
 
     bool isFolder() const { return !element; }
 };
@@ -110,17 +112,24 @@ public:
     struct FileJob; // one file of a scan, looked at and read on any thread (Catalogue.cpp)
 
 private:
-    void ScanFolder(const QString& path, CatalogueNode& parent, const QString& mask,
+    void ScanFolder(const QString& path, CatalogueNode& parent, const CatalogueNode* previous,
                     std::vector<FileJob>& jobs);
+    void KeepFolder(const QString& prefix, CatalogueNode& parent, const CatalogueNode& previous,
+                    std::vector<FileJob>& jobs);
+    TQVRDElement* ElementOfFile(const QString& fileName);
     bool DropVanishedElements();
 
     TQVRDElementList m_elements;
     CatalogueNode m_tree;
     QList<FavoriteEntry> m_favorites;
     QSet<QString> m_linkedFolders; // real paths of the linked folders entered in this scan
-    QSet<QString> m_seenFiles;
     QSet<QString> m_skippedFiles;
-    QHash<QString, TQVRDElement*> m_elementsByFile; // during a scan
+    QHash<QString, TQVRDElement*> m_elementsByFile; // during a scan, made when first needed
+    quint32 m_scanMark = 0;                         // counts the scans; see TQVRDElement::ScanMark
+    // The last scan's tree still names the elements and their files as they are: nothing was
+    // added, removed or renamed since. A folder whose listing is unchanged then keeps its nodes.
+    bool m_treeCurrent = false;
+    bool m_listedAfresh = false; // some folder of this scan was listed in full
     QString m_cacheFolder;
     int m_minimumCachedServers = 0;
     QString m_cachedRoot;  // the root folder whose cache was read in this run

@@ -58,6 +58,7 @@ public:
     int StatusImageIndex = Picture::Disconnected;
     QString ConnectTime;
     int ConnectCount = 0;
+    quint32 ScanMark = 0; // the catalogue's scan that last put the file in its tree
     // Size and modification time (ns since 1970) of the file when it was read; a refresh re-reads
     // a changed file.
     qint64 FileSize = -1;

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // The scan's summaries, the per-root cache and the files read only when used.
@@ -185,6 +187,70 @@ private slots:
         QCOMPARE(element->Summary().Description, u"new one"_s);
         // Nothing is left for the next scan to find.
         QVERIFY(!catalogue.Scan(m_root));
+    }
+
+    // A refresh keeps the nodes of a folder whose listing is as before. Each change below, made
+    // between two scans, must still be found: the second scan gives what a first one gives.
+    void refreshFindsEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"file added", "file removed", "file renamed", "file became a folder",
+                                   "broken file mended", "removed from the catalogue",
+                                   "renamed by the catalogue", "file added behind a link", "nothing"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    void refreshFindsEveryChange()
+    {
+        QFETCH(QString, change);
+        const QString web = writeRdp(u"a/web.rdp"_s, "full address:s:web01\r\n");
+        const QString mail = writeRdp(u"a/mail.rdp"_s, "full address:s:mail\r\n");
+        writeRdp(u"a/broken.rdp"_s, "port:i:x\r\n");
+        writeRdp(u"b/c/db.rdp"_s, "full address:s:db\r\n");
+        QVERIFY(QFile::link(m_root + u"/b"_s, m_root + u"/link"_s));
+        const auto tree = [](const Catalogue& catalogue) {
+            QStringList nodes;
+            const std::function<void(const CatalogueNode&, const QString&)> add =
+                [&](const CatalogueNode& node, const QString& path) {
+                    nodes << (node.element ? path + u'=' + node.element->FileName + u' ' +
+                                                 node.element->Summary().FullAddress
+                                           : path + u'/');
+                    for (const CatalogueNode& child : node.children)
+                        add(child, path + u'/' + child.name);
+                };
+            add(catalogue.Tree(), QString());
+            return nodes;
+        };
+        Catalogue catalogue;
+        QVERIFY(catalogue.Scan(m_root));
+        QVERIFY(!catalogue.Scan(m_root)); // a second scan keeps every folder's nodes
+
+        if (change == u"file added")
+            writeRdp(u"a/new.rdp"_s, "full address:s:new\r\n");
+        else if (change == u"file removed")
+            QVERIFY(QFile::remove(mail));
+        else if (change == u"file renamed")
+            QVERIFY(QFile::rename(mail, m_root + u"/a/post.rdp"_s));
+        else if (change == u"file became a folder")
+            QVERIFY(QFile::remove(mail) && QDir().mkpath(mail));
+        else if (change == u"broken file mended") // written in place: the folder's times stay
+            writeRdp(u"a/broken.rdp"_s, "full address:s:mended\r\n");
+        else if (change == u"removed from the catalogue") // the file stays and comes back
+            catalogue.Remove(catalogue.FindByFile(mail));
+        else if (change == u"renamed by the catalogue")
+            QVERIFY(catalogue.Rename(catalogue.FindByFile(mail), m_root + u"/b/mail.rdp"_s));
+        else if (change == u"file added behind a link") // found under both names
+            writeRdp(u"b/c/new.rdp"_s, "full address:s:new\r\n");
+
+        QCOMPARE(catalogue.Scan(m_root), change != u"nothing");
+        Catalogue fresh;
+        fresh.Scan(m_root);
+        QCOMPARE(tree(catalogue), tree(fresh));
+        QCOMPARE(catalogue.Elements().Count(), fresh.Elements().Count());
+        for (int i = 0; i < fresh.Elements().Count(); ++i)
+            QVERIFY(catalogue.IsInTree(catalogue.FindByFile(fresh.Elements().Items(i)->FileName)));
+        QVERIFY(!catalogue.Scan(m_root));
+        QCOMPARE(catalogue.FindByFile(web)->Summary().FullAddress, u"web01"_s);
     }
 
     void manyFilesInOrder()

@@ -638,20 +638,25 @@ bool RdpConnection::onAuthenticate(char** username, char** password, char** doma
         const LogonName typed = LogonName::split(answer->user, answer->domain);
         answer->user = typed.user;
         answer->domain = typed.domain;
-        if (m_logonToRemember) // an earlier answer the server refused
-            m_logonToRemember->password.fill(QChar(0));
-        m_logonToRemember.reset();
-        const bool remember = m_config.remembersLogons && answer->remember.value_or(false);
-        if (remember || (m_config.remembersLogons && m_storedLogonUsed)) {
-            // Kept until the logon went through; unticked after a remembered one, that one goes.
-            m_logonToRemember = SessionPrompts::Credentials{
-                answer->user, answer->domain, remember ? answer->password : QString(), remember};
-        }
+        keepToRemember(m_logonToRemember, *answer, m_storedLogonUsed);
     }
     const bool handed = handOver(*answer, username, password, domain);
     const QString user = answer->user;
     post([user](RdpConnectionListener& l) { l.connectionUserNameAcquired(user); });
     return handed;
+}
+
+void RdpConnection::keepToRemember(std::optional<SessionPrompts::Credentials>& slot,
+                                   const SessionPrompts::Credentials& answer, bool storedUsed) const
+{
+    if (slot) // an earlier answer that was refused
+        slot->password.fill(QChar(0));
+    slot.reset();
+    const bool remember = m_config.remembersLogons && answer.remember.value_or(false);
+    // Kept until the logon went through; unticked after a remembered one, that one goes.
+    if (remember || (m_config.remembersLogons && storedUsed))
+        slot = SessionPrompts::Credentials{answer.user, answer.domain, remember ? answer.password : QString(),
+                                           remember};
 }
 
 bool RdpConnection::handOver(SessionPrompts::Credentials& credentials, char** username, char** password,

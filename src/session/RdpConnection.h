@@ -167,6 +167,10 @@ private:
     void onPostDisconnect();
     bool onAuthenticate(char** username, char** password, char** domain);
     bool onGatewayAuthenticate(char** username, char** password, char** domain);
+    // What a prompt's answer leaves in slot to remember once the logon goes through: the answer
+    // when its box is ticked, or, unticked after a remembered logon, an empty one that drops it.
+    void keepToRemember(std::optional<SessionPrompts::Credentials>& slot,
+                        const SessionPrompts::Credentials& answer, bool storedUsed) const;
     // Gives a logon to the engine in its own strings and wipes the password of ours; false when
     // out of memory.
     static bool handOver(SessionPrompts::Credentials& credentials, char** username, char** password,

@@ -65,15 +65,7 @@ bool RdpConnection::onGatewayAuthenticate(char** username, char** password, char
             return false;
         }
         answer = std::move(*asked);
-        if (m_gatewayLogonToRemember) // an earlier answer the gateway refused
-            m_gatewayLogonToRemember->password.fill(QChar(0));
-        m_gatewayLogonToRemember.reset();
-        const bool remember = m_config.remembersLogons && answer->remember.value_or(false);
-        if (remember || (m_config.remembersLogons && m_storedGatewayLogonUsed)) {
-            // Kept until the logon went through; unticked after a remembered one, that one goes.
-            m_gatewayLogonToRemember = SessionPrompts::Credentials{
-                answer->user, answer->domain, remember ? answer->password : QString(), remember};
-        }
+        keepToRemember(m_gatewayLogonToRemember, *answer, m_storedGatewayLogonUsed);
     }
     // Kept for a second logon to the server in this attempt only; wiped once connected.
     if (m_gatewayLogon)

@@ -462,7 +462,13 @@ bool ServerTreePanel::eventFilter(QObject* watched, QEvent* event)
             QToolTip::hideText();
         return true;
     }
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // A drag starts over the node it carries, which is no place to drop it; refusing the
+        // entry would refuse every move that follows, so the tree's own drags are let in here
+        // and each place is answered as the drag moves.
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        return answerDrag(drag, drag->source() == m_tree);
+    }
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         return answerDrag(drag, acceptsDrag(drag));

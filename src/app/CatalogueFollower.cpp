@@ -112,7 +112,7 @@ void CatalogueFollower::dropVanishedLater(const QString& fileName)
     QTimer::singleShot(0, this, [this, fileName] {
         TQVRDElement* element = m_catalogue ? m_catalogue->FindByFile(fileName) : nullptr;
         if (!element || element->Connected || element->Connecting ||
-            m_window.UpdateServerNode(element, false, nullptr, -1, -1))
+            m_panels.tree.updateServer(element, false, nullptr, -1, -1))
             return;
         m_catalogue->Remove(element);
         m_panels.lists.showAll();

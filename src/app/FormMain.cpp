@@ -144,9 +144,6 @@ void TFormMain::FormCreate()
     toggleDebugMode();
     m_lists->loadFavorites();
 
-    m_versionLabel->setText("Version " + QVAppInfo->VersionAsString());
-    m_productVersionLabel->setText(QVAppInfo->ProductVersion());
-
     m_lists->showFavorites();
     m_serverTree->selectFirst();
     AddLogEntry(QString(), "Application Start", LogType::Application, QString());

@@ -9,6 +9,7 @@
 #include "app/UiBuilders.h"
 #include <QTabBar>
 #include "core/MakerSite.h"
+#include "core/TQVAppInfo.h"
 #include "platform/Prompts.h"
 #include "session/SessionManager.h"
 
@@ -38,10 +39,10 @@ void TFormMain::CreateInfoPage()
     name->setFont(large);
     auto* versions = new QVBoxLayout;
     versions->addWidget(name);
-    m_versionLabel = named(new QLabel("Version ", page), "LabelVersion");
-    m_productVersionLabel = named(new QLabel(page), "LabelV");
-    versions->addWidget(m_versionLabel);
-    m_productVersionLabel->hide(); // the same number m_versionLabel shows
+    auto* version = named(new QLabel("Version " + QVAppInfo->VersionAsString(), page), "LabelVersion");
+    auto* productVersion = named(new QLabel(QVAppInfo->ProductVersion(), page), "LabelV");
+    versions->addWidget(version);
+    productVersion->hide(); // the same number LabelVersion shows
     title->addWidget(logo, 0, Qt::AlignTop);
     title->addSpacing(8);
     title->addLayout(versions, 1);

@@ -13,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
 #include "views/OptionsPage.h"
+#include "views/MainStatusBar.h"
 #include "views/ServerListPanel.h"
 #include "views/OverviewPage.h"
 
@@ -38,18 +39,12 @@ void TFormMain::showSelectedNode()
     TQVRDElement* element = TreeNode::Element(node);
     if (isVisible() && element)
         m_overview->scrollTo(element);
-    m_fileLabel->setText(element ? QDir::toNativeSeparators(element->FileName) : QString());
+    m_statusBar->showFile(element ? element->FileName : QString());
 
-    if (m_options->autoFilter()) {
-        QString filter;
-        if (!element)
-            filter = GetConnectionRootFolder() + TreeNode::Path(node);
-        else if (!m_options->autoFilterFolderOnly())
-            filter = element->FileName;
-        else
-            filter = GetConnectionRootFolder() + TreeNode::Path(node->parent());
-        m_overview->setFilterPath(filter);
-    }
+    // A folder filters by itself, a server by its file or, with "folder only", by its folder.
+    if (m_options->autoFilter())
+        m_overview->setFilterPath(
+            element && !m_options->autoFilterFolderOnly() ? element->FileName : m_serverTree->folderOf(node));
 
     if (element && !DockPanelConnectionSettings->isFloating())
         m_serverSettings->showElement(element);

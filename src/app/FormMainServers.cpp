@@ -1,5 +1,6 @@
-// Servers made and changed in the program: the window's side of add, edit and save (with rename),
-// edit several at once, duplicate and delete; the file operations are ServerCommands'.
+// Servers and folders made and changed in the program: the window's side of add, edit and save
+// (with rename), edit several at once, duplicate and delete, and of the folder commands and moves the
+// tree asks for; the file operations are ServerCommands'.
 #include "app/TFormMain.h"
 
 #include "app/CatalogueFollower.h"
@@ -9,7 +10,6 @@
 #include "app/ServerLists.h"
 #include "app/SettingsFiles.h"
 #include "app/TFormFolder.h"
-#include "app/TreeNode.h"
 #include "core/Catalogue.h"
 #include "editing/TFormServerAdd.h"
 #include "model/TQVRDElement.h"
@@ -24,23 +24,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 void TFormMain::WireServers()
 {
+    // The dialogs, made when first needed.
     const auto formFolder = [this]() -> TFormFolder& {
         if (!m_formFolder)
             m_formFolder = new TFormFolder(this);
         return *m_formFolder;
     };
-    ServerCommands::Window window{formFolder, [this]() -> TFormServerAdd& { return FormServerAdd(); },
-                                  [this] { return windowTitle(); }, [this] { return m_terminating; }};
+    const auto formServerAdd = [this]() -> TFormServerAdd& {
+        if (!m_formServerAdd)
+            m_formServerAdd = new TFormServerAdd(this);
+        return *m_formServerAdd;
+    };
+    ServerCommands::Window window{formFolder, formServerAdd, [this] { return windowTitle(); },
+                                  [this] { return m_terminating; }};
     m_commands = new ServerCommands(*m_catalogue, *m_sessions, m_settings, prompts(), shell(),
                                     std::move(window), this);
     connect(m_commands, &ServerCommands::catalogueChanged, this, &TFormMain::acReadConnectionsExecute);
     connect(m_commands, &ServerCommands::elementPlaced, this, [this](const QString& path) {
         if (TQVRDElement* element = m_catalogue->FindByFile(path))
-            UpdateServerNode(element, true, nullptr, -1, -1);
+            m_serverTree->updateServer(element, true, nullptr, -1, -1);
     });
     connect(m_commands, &ServerCommands::elementSaved, m_follower, &CatalogueFollower::fileChanged);
     connect(m_commands, &ServerCommands::elementRenamed, m_follower, &CatalogueFollower::followRename);
@@ -54,12 +59,19 @@ void TFormMain::WireServers()
         m_commands, &ServerCommands::changeRefused, m_follower, [this] { m_follower->applyChange(); },
         Qt::QueuedConnection);
 
-    connect(m_actions->addServer(), &QAction::triggered, this, [this] {
-        QTreeWidgetItem* node = m_serverTree->currentNode();
-        // A selected server puts the new one beside it: the folder named is the server's own folder.
-        QTreeWidgetItem* folderNode = TreeNode::Element(node) ? node->parent() : node;
-        m_commands->addServer(GetNodeFolder(node), TreeNode::Path(folderNode));
-    });
+    // What the tree's selection asks for, with the folders on disk it names.
+    connect(m_actions->addServer(), &QAction::triggered, m_serverTree, &ServerTreePanel::requestAddServer);
+    connect(m_actions->addFolder(), &QAction::triggered, m_serverTree, &ServerTreePanel::requestAddFolder);
+    connect(m_actions->renameFolder(), &QAction::triggered, m_serverTree,
+            &ServerTreePanel::requestRenameFolder);
+    connect(m_actions->deleteFolder(), &QAction::triggered, m_serverTree,
+            &ServerTreePanel::requestDeleteFolder);
+    connect(m_serverTree, &ServerTreePanel::addServerRequested, m_commands, &ServerCommands::addServer);
+    connect(m_serverTree, &ServerTreePanel::addFolderRequested, m_commands, &ServerCommands::addFolder);
+    connect(m_serverTree, &ServerTreePanel::renameFolderRequested, m_commands, &ServerCommands::renameFolder);
+    connect(m_serverTree, &ServerTreePanel::deleteFolderRequested, m_commands, &ServerCommands::deleteFolder);
+    connect(m_serverTree, &ServerTreePanel::moveRequested, m_commands, &ServerCommands::move);
+    connect(m_serverTree, &ServerTreePanel::serverTaskChosen, m_commands, &ServerCommands::runServerTask);
     connect(m_actions->editServer(), &QAction::triggered, this, &TFormMain::acServerEditExecute);
     connect(m_actions->deleteServer(), &QAction::triggered, this, [this] {
         if (const TQVRDElement* element = GetSelectedElement())
@@ -78,13 +90,6 @@ void TFormMain::WireServers()
         m_overview->removeRow(element);
         m_mruList->removeFile(element->FileName);
     });
-}
-
-TFormServerAdd& TFormMain::FormServerAdd()
-{
-    if (!m_formServerAdd)
-        m_formServerAdd = new TFormServerAdd(this);
-    return *m_formServerAdd;
 }
 
 void TFormMain::acServerEditExecute()

@@ -9,12 +9,11 @@
 #include "views/OptionsPage.h"
 
 #include "app/TDockPanel.h"
-#include "core/CaptionTemplate.h"
 #include "core/DisconnectReason.h"
 #include "model/TQVRDElement.h"
 #include "session/SessionManager.h"
 #include "session/TFrameRDP.h"
-#include "views/ElidedLabel.h"
+#include "views/MainStatusBar.h"
 #include "views/MessageBar.h"
 
 #include <QCheckBox>
@@ -23,18 +22,6 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
-
-ElidedLabel* TFormMain::ConnectFailureLabel()
-{
-    // A permanent part of the status bar: the status pass rewrites the other parts.
-    auto* label = statusBar()->findChild<ElidedLabel*>(QStringLiteral("StatusBarConnectFailure"));
-    if (!label) {
-        label = new ElidedLabel(statusBar());
-        label->setObjectName(QStringLiteral("StatusBarConnectFailure"));
-        statusBar()->addPermanentWidget(label, 3);
-    }
-    return label;
-}
 
 void TFormMain::SessionEnded(TQVRDElement* element, int reason, bool logged)
 {
@@ -46,7 +33,7 @@ void TFormMain::SessionEnded(TQVRDElement* element, int reason, bool logged)
     const QString why = DisconnectReasonText(reason);
     const QString text = failed ? QStringLiteral("Could not connect to %1: %2").arg(element->Name, why)
                                 : QStringLiteral("The session to %1 was lost: %2").arg(element->Name, why);
-    ConnectFailureLabel()->setFullText(text);
+    m_statusBar->showConnectFailure(text);
     // The status bar may be hidden, and its text is easily missed: the band stays until dismissed.
     m_tabs->showMessage(text, element->FileName);
     // A logged disconnect shows its balloon already.
@@ -61,16 +48,4 @@ void TFormMain::ElementRemoving(TQVRDElement* element)
     m_sessions->Forget(element);
     m_tabs->removeSession(element); // and the session's frame with it
     m_tray->removeSession(element);
-}
-
-QString TFormMain::GetPanelCaption(TQVRDElement* element) const
-{
-    if (!Initialized || !element)
-        return QString();
-    const QString folder = CaptionTemplate::FolderBelowRoot(element->FileName, GetConnectionRootFolder());
-    const ServerSummary summary = element->Summary();
-    return CaptionTemplate::Resolve(
-        m_options->panelTemplate(),
-        {summary.Alias, QDir::toNativeSeparators(folder), element->Name, summary.FullAddress},
-        CaptionTemplate::Kind::Panel);
 }

@@ -14,7 +14,7 @@
 
 #include "views/OptionsPage.h"
 
-#include "views/ElidedLabel.h"
+#include "views/MainStatusBar.h"
 #include "views/EventLogPage.h"
 #include "views/ServerListPanel.h"
 
@@ -58,17 +58,16 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
     switch (event) {
     case SessionEvent::Connecting:
         // An earlier failure is old news; the band keeps what it says of other servers.
-        ConnectFailureLabel()->setFullText(QString());
+        m_statusBar->showConnectFailure(QString());
         m_tabs->dismissMessageAbout(element->FileName);
         AnimatedElement = element;
         TimerAnimation->start();
         break;
     case SessionEvent::Disconnected: {
-        UpdateServerNode(element, false, nullptr, Picture::Disconnected, Picture::ServerSelected);
         SetElementPicture(element, Picture::Disconnected);
         m_tray->removeSession(element);
         SessionEnded(element, value, log);
-        if (!UpdateServerNode(element, false, nullptr, -1, -1))
+        if (!m_serverTree->updateServer(element, false, nullptr, -1, -1)) // no node: its file went
             m_follower->dropVanishedLater(element->FileName);
         message += " (" + DisconnectReasonText(value) + ")";
         type = DisconnectReasonLogType(value);
@@ -80,7 +79,6 @@ void TFormMain::HandleSessionEvent(TQVRDElement* element, SessionEvent event, in
         type = LogType::Connected;
         if (element->ConnectCount < std::numeric_limits<int>::max())
             ++element->ConnectCount;
-        UpdateServerNode(element, false, nullptr, Picture::Connected, Picture::Connected);
         SetElementPicture(element, Picture::Connected);
         m_lists->showMostRecentlyUsed();
         if (!m_settings.LastUsed.contains(element->FileName, Qt::CaseInsensitive)) {
@@ -110,20 +108,16 @@ void TFormMain::TimerAnimationTimer()
                             ? Picture::ConnectingFirst
                             : Picture::ConnectingSecond;
     SetElementPicture(AnimatedElement, picture);
-    UpdateServerNode(AnimatedElement, false, nullptr, picture, picture);
     TimerAnimation->start();
 }
 
 void TFormMain::SetElementPicture(TQVRDElement* element, int index)
 {
     element->StatusImageIndex = index;
+    // The tree knows its nodes by element; a disconnected server's node, selected, shows so.
+    m_serverTree->updateServer(element, false, nullptr, index,
+                               index == Picture::Disconnected ? Picture::ServerSelected : index);
     emit elementPictureChanged(element->FileName, index);
-}
-
-bool TFormMain::UpdateServerNode(TQVRDElement* element, bool select, const QString* caption, int image,
-                                 int selectedImage)
-{
-    return m_serverTree->updateServer(element, select, caption, image, selectedImage);
 }
 
 void TFormMain::UpdateStatus()
@@ -154,14 +148,9 @@ void TFormMain::UpdateStatus()
     m_actions->apply(state);
     m_tray->setCycling(state.trayCycling);
 
-    m_connectTimeLabel->setVisible(selected);
-    if (selected) {
+    m_statusBar->showConnectTime(selected);
+    if (selected)
         m_overview->rowChanged(selected); // its connect time
-        m_connectTimeLabel->setText(selected->Connecting ? QStringLiteral("Connecting")
-                                    : selected->ConnectTime.isEmpty()
-                                        ? QStringLiteral("Not connected")
-                                        : "Connect time: " + selected->ConnectTime);
-    }
 
     m_tray->showConnectedCount(QVAppInfo->ProductName(), connected);
 

@@ -14,7 +14,6 @@
 
 #include "core/RootFolder.h"
 #include "core/TQVAppInfo.h"
-#include "app/TreeNode.h"
 #include "model/TQVRDElement.h"
 #include "core/Catalogue.h"
 #include "core/Pictures.h"
@@ -32,20 +31,6 @@
 QString TFormMain::GetConnectionRootFolder() const
 {
     return m_options->rootFolder();
-}
-
-QString TFormMain::GetNodeFolder(QTreeWidgetItem* node) const
-{
-    if (!node)
-        return GetConnectionRootFolder();
-    if (TreeNode::IsFolder(node))
-        return GetConnectionRootFolder() + TreeNode::Path(node);
-    return GetConnectionRootFolder() + TreeNode::Path(node->parent());
-}
-
-void TFormMain::UpdateFolderCaptions()
-{
-    m_serverTree->showFolderCounts(m_options->folderCounts());
 }
 
 TQVRDElement* TFormMain::GetSelectedElement() const
@@ -86,7 +71,7 @@ void TFormMain::acReadConnectionsExecute()
     if (isVisible())
         m_lists->relabel();
     if (m_options->folderCounts())
-        UpdateFolderCaptions();
+        m_serverTree->showFolderCounts(true);
     if (const TQVRDElement* now = m_serverSettings->shownElement();
         now && now->RDPFile->RawText() != shownText)
         m_serverSettings->reshowUnlessEdited();

@@ -1,8 +1,6 @@
-// The keep-alive ping window and the server tasks: the "Server Tasks" menu built from the task
-// grid, and running a task for the selected server.
+// The keep-alive ping window and the "Server Tasks" menu built from the task grid.
 #include "app/TFormMain.h"
 
-#include "app/ServerCommands.h"
 #include "core/Catalogue.h"
 #include "core/Pictures.h"
 #include "core/TQVAppInfo.h"
@@ -27,8 +25,8 @@ void TFormMain::acServerPingExecute()
             if (!m_catalogue)
                 return;
             if (TQVRDElement* element = m_catalogue->FindByFile(fileName))
-                UpdateServerNode(element, false, nullptr, Picture::NotAnsweringPing,
-                                 Picture::NotAnsweringPing);
+                m_serverTree->updateServer(element, false, nullptr, Picture::NotAnsweringPing,
+                                           Picture::NotAnsweringPing);
         });
     }
     QList<TFormPing::Server> servers;
@@ -48,10 +46,4 @@ void TFormMain::showServerTasks()
         if (!task.name.isEmpty())
             names.append(task.name);
     m_serverTree->setServerTasks(names);
-}
-
-void TFormMain::RunServerTask(const QString& name)
-{
-    if (const TQVRDElement* element = GetSelectedElement())
-        m_commands->runServerTask(element->FileName, name);
 }

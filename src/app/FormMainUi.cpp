@@ -4,6 +4,7 @@
 #include "app/SessionTabs.h"
 #include "app/TrayController.h"
 #include "views/EventLogPage.h"
+#include "views/MainStatusBar.h"
 #include "views/OptionsPage.h"
 #include "views/OverviewPage.h"
 #include "views/ServerListPanel.h"
@@ -42,14 +43,8 @@ void TFormMain::CreateUi()
     m_eventLog = new EventLogPage(m_tabs->page(SessionTabs::FixedPage::Log), this);
     CreateDebugPage();
 
-    // ---- status bar ---------------------------------------------------------------------------
-    auto* statusBar = named(new QStatusBar(this), "StatusBar");
-    m_connectTimeLabel = named(new QLabel(statusBar), "StatusBarPanel0");
-    m_connectTimeLabel->setFixedWidth(250);
-    m_fileLabel = named(new QLabel(statusBar), "StatusBarPanel1");
-    statusBar->addWidget(m_connectTimeLabel);
-    statusBar->addWidget(m_fileLabel, 1);
-    setStatusBar(statusBar);
+    m_statusBar = new MainStatusBar(this);
+    setStatusBar(m_statusBar);
 
     m_tray = new TrayController(this, m_actions->closeWindow());
 }
@@ -74,7 +69,7 @@ void TFormMain::CreateServerPanel()
         {m_actions->connectServer(), m_actions->connectInNewWindow(), m_actions->disconnectServer()},
         m_actions->removeFavorite());
 
-    m_serverTree = new ServerTreePanel(splitter, this);
+    m_serverTree = new ServerTreePanel(splitter, this, [this] { return GetConnectionRootFolder(); });
 
     splitter->addWidget(m_mruList->widget());
     splitter->addWidget(m_favorites->widget());

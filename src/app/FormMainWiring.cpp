@@ -64,7 +64,6 @@ void TFormMain::WireUi()
     connect(m_serverTree, &ServerTreePanel::addPressed, m_actions->addServer(), &QAction::trigger);
     connect(m_serverTree, &ServerTreePanel::deletePressed, m_actions->deleteServer(), &QAction::trigger);
     connect(m_serverTree, &ServerTreePanel::lookForRequested, this, &TFormMain::lookForServer);
-    connect(m_serverTree, &ServerTreePanel::serverTaskChosen, this, &TFormMain::RunServerTask);
     connect(m_actions->refresh(), &QAction::triggered, this, &TFormMain::acReadConnectionsExecute);
 
     // Overview.
@@ -77,10 +76,10 @@ void TFormMain::WireUi()
     connect(m_overview, &OverviewPage::editServersRequested, this, &TFormMain::editSelectedServers);
     connect(m_overview, &OverviewPage::wakeServersRequested, sessions,
             [this] { m_sessionCommands->wakeServers(m_overview->selectedElements()); });
-    WireFolders();
 
     // Options.
-    connect(m_options, &OptionsPage::folderCountsToggled, this, &TFormMain::UpdateFolderCaptions);
+    connect(m_options, &OptionsPage::folderCountsToggled, m_serverTree,
+            [this] { m_serverTree->showFolderCounts(m_options->folderCounts()); });
     connect(m_options, &OptionsPage::rootFolderReplaced, m_lists, &ServerLists::clear);
     connect(m_options, &OptionsPage::rootFolderChosen, this, &TFormMain::acReadConnectionsExecute);
     connect(m_options, &OptionsPage::openRootFolderRequested, this, [this] {
@@ -137,10 +136,10 @@ void TFormMain::WireUi()
     });
     connect(m_actions->fullScreenAllMonitors(), &QAction::triggered, sessions,
             &SessionController::connectOnAllMonitors);
-    connect(m_actions->openInFileManager(), &QAction::triggered, this, [this] {
-        if (QTreeWidgetItem* node = m_serverTree->currentNode())
-            shell().openFolder(GetNodeFolder(node));
-    });
+    connect(m_actions->openInFileManager(), &QAction::triggered, m_serverTree,
+            &ServerTreePanel::requestOpenFolder);
+    connect(m_serverTree, &ServerTreePanel::openFolderRequested, this,
+            [this](const QString& folder) { shell().openFolder(folder); });
     connect(m_tabs, &SessionTabs::sessionActivated, sessions, &SessionController::selectSessionServer);
     connect(m_tabs, &SessionTabs::currentPageChanged, this, &TFormMain::UpdateStatus);
     connect(m_tabs, &SessionTabs::sessionDetached, this, &TFormMain::UpdateStatus);
@@ -188,7 +187,6 @@ void TFormMain::WireUi()
         AddLogEntry(QString(), tr("Update check failed"), LogType::Warning, error);
     });
 
-    statusBar()->setAutoFillBackground(true);
     ApplyColourScheme(m_options->colourScheme());
 }
 

@@ -5,6 +5,7 @@
 #include "app/TFormMain.h"
 #include "app/TreeNode.h"
 #include "app/TrayController.h"
+#include "core/CaptionTemplate.h"
 #include "core/Catalogue.h"
 #include "core/RdpFileKeys.h"
 #include "core/ServerEndpoint.h"
@@ -20,6 +21,7 @@
 #include "views/ServerTreePanel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -30,7 +32,17 @@
 
 namespace {
 const QString EngineHelpLink = QStringLiteral("https://github.com/FreeRDP/FreeRDP/wiki/PreBuilds");
+
+// A session's caption from the options' panel template.
+QString sessionCaption(const TQVRDElement& element, const QString& rootFolder, const QString& panelTemplate)
+{
+    const QString folder = CaptionTemplate::FolderBelowRoot(element.FileName, rootFolder);
+    const ServerSummary summary = element.Summary();
+    return CaptionTemplate::Resolve(
+        panelTemplate, {summary.Alias, QDir::toNativeSeparators(folder), element.Name, summary.FullAddress},
+        CaptionTemplate::Kind::Panel);
 }
+} // namespace
 
 SessionController::SessionController(TFormMain& window, Panels panels, Prompts& prompts, Shell& shell)
     : QObject(&window), m_window(window), m_panels(panels), m_prompts(prompts), m_shell(shell)
@@ -69,7 +81,9 @@ void SessionController::connectSelected()
     }
     m_panels.tray.addSession(element);
 
-    QString caption = m_window.GetPanelCaption(element);
+    QString caption = m_window.Initialized ? sessionCaption(*element, m_window.GetConnectionRootFolder(),
+                                                            m_panels.options.panelTemplate())
+                                           : QString();
     QTreeWidgetItem* node = m_panels.tree.currentNode();
     if (m_panels.options.folderInPanelCaption() && node && node->parent())
         caption = TreeNode::Path(node->parent()) + '/' + caption;
@@ -148,7 +162,7 @@ void SessionController::selectAndConnect(TQVRDElement* element)
 {
     if (!element)
         return;
-    if (!m_window.UpdateServerNode(element, true, nullptr, -1, -1)) {
+    if (!m_panels.tree.updateServer(element, true, nullptr, -1, -1)) {
         // A server whose file vanished while its session runs has no node to select: the row shows
         // its session, and never connects whatever the tree has selected.
         if (TDockPanel* page = m_panels.tabs.sessionPage(element))
@@ -165,7 +179,7 @@ void SessionController::connectLastUsed(const QString& fileName)
     TQVRDElement* element = m_window.catalogue().FindByFile(fileName);
     if (!element)
         return;
-    m_window.UpdateServerNode(element, true, nullptr, -1, -1);
+    m_panels.tree.updateServer(element, true, nullptr, -1, -1);
     QApplication::processEvents();
     if (m_panels.serverDock.isVisible())
         m_panels.tree.setFocus();
@@ -179,7 +193,7 @@ void SessionController::selectSessionServer(const QString& fileName)
     TQVRDElement* element = m_window.catalogue().FindByFile(fileName);
     if (!element)
         return;
-    m_window.UpdateServerNode(element, true, nullptr, -1, -1);
+    m_panels.tree.updateServer(element, true, nullptr, -1, -1);
     if (m_panels.serverDock.isVisible())
         m_panels.tree.setFocus();
 }

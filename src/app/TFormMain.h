@@ -10,17 +10,15 @@
 
 class Catalogue;
 class CatalogueFollower;
-class ElidedLabel;
 class EventLogPage;
 class MainActions;
+class MainStatusBar;
 class OptionsPage;
 class OverviewPage;
 class PasswordKeeper;
 class PasswordStore;
 class Prompts;
 class QDockWidget;
-class QLabel;
-class QTreeWidgetItem;
 class ServerCommands;
 class ServerListPanel;
 class ServerLists;
@@ -87,27 +85,21 @@ public:
     bool Terminating() const { return m_terminating; }
     void toggleDebugMode();
 
-    // ---- catalogue and tree (app/FormMainStore.cpp) -----------------------------------------------
+    // ---- the catalogue read into the tree and the overview (app/FormMainStore.cpp, FormMainTools.cpp) --
     QString GetConnectionRootFolder() const;
-    QString GetNodeFolder(QTreeWidgetItem* node) const;
     // The selected server; nullptr for a folder, nothing, or a hidden window.
     TQVRDElement* GetSelectedElement() const;
     void acReadConnectionsExecute();
     void RebuildOverview();
-    bool UpdateServerNode(TQVRDElement* element, bool select, const QString* caption, int image,
-                          int selectedImage);
-    QString GetPanelCaption(TQVRDElement* element) const;
-
-    // ---- commands (app/FormMainServers.cpp, app/FormMainFolders.cpp, app/FormMainTools.cpp) -------
-    void TreeViewRDPDragDrop(QTreeWidgetItem* target);
+    // The tree's "Server Tasks" menu, from the task names in the settings.
     void showServerTasks();
-    void RunServerTask(const QString& name);
 
     // ---- sessions, their events, status and log (app/FormMainSessionView.cpp, FormMainStatus.cpp) --
     void HandleSessionEvent(TQVRDElement* element, SessionEvent event, int value);
     void UpdateStatus();
     void TimerAnimationTimer();
-    // A server's picture: every panel that shows it follows elementPictureChanged.
+    // A server's picture: the tree's node shows it, and every other panel that shows the server
+    // follows elementPictureChanged.
     void SetElementPicture(TQVRDElement* element, int index);
     void AddLogEntry(const QString& server, const QString& message, LogType type, const QString& details);
 
@@ -128,13 +120,11 @@ private:
     void CreateDebugPage();
     void WireUi();
     void WireServers();
-    void WireFolders();
     void applyDebugMode(bool on);
     void ApplyColourScheme(ColourScheme scheme);
 
     // Handlers of the panels' signals.
     void showSelectedNode();
-    void UpdateFolderCaptions();
     void lookForServer();
     void acServerEditExecute();
     void saveShownServer(const QString& fileName, const QString& oldName, const QString& newName);
@@ -144,9 +134,6 @@ private:
     void exportServers();
     void SessionEnded(TQVRDElement* element, int reason, bool logged);
     void ElementRemoving(TQVRDElement* element);
-    // The part of the status bar that tells of the last failed connect; empty once another starts.
-    ElidedLabel* ConnectFailureLabel();
-    TFormServerAdd& FormServerAdd();
     Prompts& prompts() const { return m_prompts; }
     Shell& shell() const { return m_shell; }
 
@@ -170,11 +157,8 @@ private:
     SettingsFiles* m_settingsFiles = nullptr; // qvrd.ini and qvrdps.ini
     QDockWidget* DockPanelServer = nullptr;
     QDockWidget* DockPanelConnectionSettings = nullptr;
-    QLabel* m_connectTimeLabel = nullptr;    // StatusBarPanel0
-    QLabel* m_fileLabel = nullptr;           // StatusBarPanel1
-    QLabel* m_versionLabel = nullptr;        // LabelVersion
-    QLabel* m_productVersionLabel = nullptr; // LabelV
-    QWidget* m_shortcutTable = nullptr;      // Panel4, shown in debug mode
+    MainStatusBar* m_statusBar = nullptr;
+    QWidget* m_shortcutTable = nullptr; // Panel4, shown in debug mode
     // The dialogs, each made when first needed.
     TFormFolder* m_formFolder = nullptr;
     TFormServerAdd* m_formServerAdd = nullptr;

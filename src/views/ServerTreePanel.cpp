@@ -53,14 +53,10 @@ void addNodes(const CatalogueNode& folder, QList<QTreeWidgetItem*>& nodes)
     }
 }
 
-QString pathOf(const QTreeWidgetItem* node)
-{
-    return node ? pathOf(node->parent()) + '/' + TreeNode::Name(node) : QString();
-}
-
 } // namespace
 
-ServerTreePanel::ServerTreePanel(QWidget* parent, QWidget* owner) : QObject(owner)
+ServerTreePanel::ServerTreePanel(QWidget* parent, QWidget* owner, std::function<QString()> rootFolder)
+    : QObject(owner), m_rootFolder(std::move(rootFolder))
 {
     m_panel = vbox(named(new QWidget(parent), "PanelServerList"));
     m_tree = named(new QTreeWidget(m_panel), "TreeViewRDP");
@@ -158,7 +154,7 @@ void ServerTreePanel::setServerTasks(const QStringList& names)
     for (const QString& name : names) {
         // A "&" in a name is shown, never taken as an accelerator.
         QAction* entry = m_serverTasksMenu->addAction(QString(name).replace('&', QLatin1String("&&")));
-        connect(entry, &QAction::triggered, this, [this, name] { emit serverTaskChosen(name); });
+        connect(entry, &QAction::triggered, this, [this, name] { requestServerTask(name); });
     }
 }
 
@@ -196,7 +192,7 @@ void ServerTreePanel::setTagColours(TagColours* colours)
             return QColor();
         if (const TQVRDElement* element = TreeNode::Element(node))
             return colours->ofServer(element);
-        return colours->ofFolder(colours->rootFolder() + pathOf(node));
+        return colours->ofFolder(colours->rootFolder() + TreeNode::Path(node));
     };
     m_tree->setItemDelegate(new ColourStripeDelegate(std::move(colourOf), m_tree));
     connect(colours, &TagColours::changed, this, &ServerTreePanel::refreshColours);
@@ -257,9 +253,67 @@ ActionState::Selection ServerTreePanel::selection() const
 QTreeWidgetItem* ServerTreePanel::nodeAt(const QString& path) const
 {
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-        if (pathOf(*it) == path)
+        if (TreeNode::Path(*it) == path)
             return *it;
     return nullptr;
+}
+
+QString ServerTreePanel::folderOf(const QTreeWidgetItem* node) const
+{
+    if (node && !TreeNode::IsFolder(node))
+        node = node->parent();
+    return m_rootFolder() + TreeNode::Path(node);
+}
+
+void ServerTreePanel::requestAddServer()
+{
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    // A selected server puts the new one beside it: the folder named is the server's own folder.
+    const QTreeWidgetItem* folderNode = TreeNode::Element(node) ? node->parent() : node;
+    emit addServerRequested(folderOf(node), TreeNode::Path(folderNode));
+}
+
+void ServerTreePanel::requestAddFolder()
+{
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    if (node && !TreeNode::IsFolder(node))
+        node = node->parent(); // beside a selected server, none for one at the top
+    emit addFolderRequested(m_rootFolder(), node ? folderOf(node) : QString());
+}
+
+void ServerTreePanel::requestRenameFolder()
+{
+    if (const QTreeWidgetItem* node = m_tree->currentItem(); TreeNode::IsFolder(node))
+        emit renameFolderRequested(folderOf(node), folderOf(node->parent()));
+}
+
+void ServerTreePanel::requestDeleteFolder()
+{
+    if (const QTreeWidgetItem* node = m_tree->currentItem(); TreeNode::IsFolder(node))
+        emit deleteFolderRequested(folderOf(node));
+}
+
+void ServerTreePanel::requestOpenFolder()
+{
+    if (const QTreeWidgetItem* node = m_tree->currentItem())
+        emit openFolderRequested(folderOf(node));
+}
+
+void ServerTreePanel::requestMoveTo(QTreeWidgetItem* target)
+{
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    if (!node || !TreeNode::IsFolder(target) || node == target)
+        return;
+    const TQVRDElement* element = TreeNode::Element(node);
+    emit moveRequested(element ? element->FileName : folderOf(node), TreeNode::Path(node), folderOf(target),
+                       TreeNode::Path(target));
+}
+
+void ServerTreePanel::requestServerTask(const QString& name)
+{
+    // A hidden window names no selected server.
+    if (const TQVRDElement* element = currentServer(); element && m_tree->window()->isVisible())
+        emit serverTaskChosen(element->FileName, name);
 }
 
 int ServerTreePanel::currentPosition() const
@@ -408,7 +462,13 @@ bool ServerTreePanel::eventFilter(QObject* watched, QEvent* event)
             QToolTip::hideText();
         return true;
     }
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // A drag starts over the node it carries, which is no place to drop it; refusing the
+        // entry would refuse every move that follows, so the tree's own drags are let in here
+        // and each place is answered as the drag moves.
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        return answerDrag(drag, drag->source() == m_tree);
+    }
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         return answerDrag(drag, acceptsDrag(drag));
@@ -421,7 +481,11 @@ bool ServerTreePanel::eventFilter(QObject* watched, QEvent* event)
         drop->accept();
         // After the drag has ended: the move asks first, in a loop of its own.
         if (drop->source() == m_tree && TreeNode::IsFolder(target))
-            QTimer::singleShot(0, this, [this, path = pathOf(target)] { emit droppedOnFolder(path); });
+            QTimer::singleShot(0, this, [this, path = TreeNode::Path(target)] {
+                // The tree may have been filled again meanwhile: the folder is found by its path.
+                if (QTreeWidgetItem* folder = nodeAt(path))
+                    requestMoveTo(folder);
+            });
         return true;
     }
     default:
@@ -433,12 +497,12 @@ bool ServerTreePanel::eventFilter(QObject* watched, QEvent* event)
 void ServerTreePanel::rebuildKeepingView(const std::function<void()>& rebuild)
 {
     QTreeWidgetItem* current = m_tree->currentItem();
-    const QString selected = pathOf(current);
+    const QString selected = TreeNode::Path(current);
     const TQVRDElement* selectedElement = TreeNode::Element(current);
     QSet<QString> expanded;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         if ((*it)->isExpanded())
-            expanded.insert(pathOf(*it));
+            expanded.insert(TreeNode::Path(*it));
     const int scroll = m_tree->verticalScrollBar()->value();
 
     QTreeWidgetItem* now = nullptr;
@@ -449,7 +513,7 @@ void ServerTreePanel::rebuildKeepingView(const std::function<void()>& rebuild)
         rebuild();
         QHash<QString, QTreeWidgetItem*> nodes;
         for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-            const QString path = pathOf(*it);
+            const QString path = TreeNode::Path(*it);
             nodes.insert(path, *it);
             if (expanded.contains(path)) {
                 (*it)->setExpanded(true);

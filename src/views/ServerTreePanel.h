@@ -17,7 +17,8 @@
 //   Expandall1, Collapseall1             m_expandAll, m_collapseAll
 //
 // Each node carries its element (TreeNode). The panel tells the window what the user did through
-// signals; folders are named by their path below the root ("/Customers/Berlin").
+// signals; folders are named by their path below the root ("/Customers/Berlin"), and the folder and
+// server commands it asks for name their folders on disk: the root folder and that path.
 
 #include "core/ActionState.h"
 
@@ -44,7 +45,8 @@ class ServerTreePanel : public QObject
 
 public:
     // The widgets are made in parent (the "Server" panel's splitter); the menus belong to owner.
-    ServerTreePanel(QWidget* parent, QWidget* owner);
+    // rootFolder gives the folder on disk the tree shows.
+    ServerTreePanel(QWidget* parent, QWidget* owner, std::function<QString()> rootFolder);
 
     // The panel as a whole, to place it in the splitter.
     QWidget* widget() const;
@@ -76,6 +78,8 @@ public:
     ActionState::Selection selection() const;
     // The node at a path below the root ("/Customers/Berlin"), or nullptr.
     QTreeWidgetItem* nodeAt(const QString& path) const;
+    // The folder on disk a node stands for: a folder's own, a server's folder, the root for none.
+    QString folderOf(const QTreeWidgetItem* node) const;
     // The position of the selected node in a walk of all nodes, -1 for none; selectAt() selects
     // the node at a position, or the last one when there are fewer.
     int currentPosition() const;
@@ -106,6 +110,18 @@ public:
 public slots:
     // The tags may have changed: the visible nodes are painted again.
     void refreshColours();
+    // The commands on the selected node: each asks for its operation by a signal below, with the
+    // folders on disk it works on, or does nothing when the selection does not fit it.
+    void requestAddServer();
+    void requestAddFolder();
+    void requestRenameFolder();
+    void requestDeleteFolder();
+    void requestOpenFolder();
+    // The selected node dropped onto the folder node target (a drop does this once its drag has
+    // ended); nothing for a target that is no folder, or the node itself.
+    void requestMoveTo(QTreeWidgetItem* target);
+    // A "Server Tasks" entry for the selected server, while the window shows.
+    void requestServerTask(const QString& name);
     void copyAddressToClipboard();
     void copyCaptionToClipboard();
     void copyDescriptionToClipboard();
@@ -123,10 +139,18 @@ signals:
     void editPressed();
     void addPressed();
     void deletePressed();
-    // The selected node was dropped on the folder at this path.
-    void droppedOnFolder(const QString& folderPath);
     void lookForRequested();
-    void serverTaskChosen(const QString& name);
+    // A new server in folder; shownFolder is its path below the root, as the dialog names it.
+    void addServerRequested(const QString& folder, const QString& shownFolder);
+    // A new folder in parentFolder (none: nothing is selected), or in rootFolder.
+    void addFolderRequested(const QString& rootFolder, const QString& parentFolder);
+    void renameFolderRequested(const QString& folder, const QString& parentFolder);
+    void deleteFolderRequested(const QString& folder);
+    void openFolderRequested(const QString& folder);
+    // A server's file or a folder into targetFolder; the shown paths are below the root.
+    void moveRequested(const QString& source, const QString& shownSource, const QString& targetFolder,
+                       const QString& shownTarget);
+    void serverTaskChosen(const QString& fileName, const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +162,7 @@ private:
     // The selected server's value, where the window shows; nothing else is copied.
     void copyOfServer(const std::function<QString(const TQVRDElement&)>& valueOf);
 
+    std::function<QString()> m_rootFolder;
     QWidget* m_panel = nullptr;
     QFrame* m_header = nullptr;
     QToolButton* m_lookFor = nullptr;

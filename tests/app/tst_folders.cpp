@@ -7,6 +7,7 @@
 #include "app/TFormMain.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
+#include "views/ServerTreePanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -286,7 +287,8 @@ private slots:
         child<QTreeWidget>(window, "TreeViewRDP")->setCurrentItem(web);
 
         prompts.buttonAnswers = {Prompts::No};
-        window.TreeViewRDPDragDrop(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
+        window.findChild<ServerTreePanel*>()->requestMoveTo(
+            StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
 
         QCOMPARE(prompts.messages().size(), 1);
         const auto question = prompts.messages().first();
@@ -301,7 +303,8 @@ private slots:
         child<QTreeWidget>(window, "TreeViewRDP")
             ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/web"));
         prompts.buttonAnswers = {Prompts::Yes};
-        window.TreeViewRDPDragDrop(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
+        window.findChild<ServerTreePanel*>()->requestMoveTo(
+            StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
 
         QCOMPARE(prompts.messages().size(), 2);
         QCOMPARE(fx->disk(), QStringList({"A/", "B/", "B/web.rdp"}));
@@ -322,7 +325,8 @@ private slots:
             ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/Inner"));
         prompts.buttonAnswers = {Prompts::Yes};
 
-        window.TreeViewRDPDragDrop(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
+        window.findChild<ServerTreePanel*>()->requestMoveTo(
+            StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
 
         QCOMPARE(prompts.messages().first().text,
                  QString("Do you realy want to move \"/A/Inner\" to \"/B\"?"));
@@ -364,7 +368,8 @@ private slots:
             ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), dragged));
         prompts.buttonAnswers = {Prompts::Yes};
 
-        window.TreeViewRDPDragDrop(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), target));
+        window.findChild<ServerTreePanel*>()->requestMoveTo(
+            StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), target));
 
         QCOMPARE(prompts.messages().size(), 2);
         const QString error = prompts.messages().last().text;

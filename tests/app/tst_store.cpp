@@ -10,6 +10,7 @@
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "model/TRDPFile.h"
+#include "views/ServerTreePanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -163,11 +164,12 @@ private slots:
         QTreeWidgetItem* web = StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "Web (old)/w");
         QVERIFY(web);
         QCOMPARE(TreeNode::Path(web), QString("/Web (old)/w"));
-        QCOMPARE(window.GetNodeFolder(web), fx->path("Web (old)"));
-        QCOMPARE(window.GetNodeFolder(web->parent()), fx->path("Web (old)"));
-        QCOMPARE(window.GetNodeFolder(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "top")),
+        const ServerTreePanel& tree = *window.findChild<ServerTreePanel*>();
+        QCOMPARE(tree.folderOf(web), fx->path("Web (old)"));
+        QCOMPARE(tree.folderOf(web->parent()), fx->path("Web (old)"));
+        QCOMPARE(tree.folderOf(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "top")),
                  fx->root());
-        QCOMPARE(window.GetNodeFolder(nullptr), fx->root());
+        QCOMPARE(tree.folderOf(nullptr), fx->root());
         QCOMPARE(TreeNode::Path(nullptr), QString());
 
         child<QCheckBox>(window, "CheckBoxFolderCount")->setChecked(false);

@@ -9,6 +9,7 @@
 #include "app/TFormMain.h"
 #include "core/TIniFile.h"
 #include "platform/Prompts.h"
+#include "views/ServerTreePanel.h"
 
 #include <QAction>
 #include <QDialog>
@@ -56,7 +57,7 @@ private slots:
         QTest::newRow("refused server task") << "bad" << std::function<void(TFormMain&)>([](TFormMain& w) {
             w.settings().ServerTasks = {{"Ping", "ping %IP%"}};
             w.showServerTasks();
-            w.RunServerTask("Ping");
+            w.findChild<ServerTreePanel*>()->requestServerTask("Ping");
         }) << "message";
         QTest::newRow("delete question, answered yes")
             << "db" << std::function<void(TFormMain&)>([](TFormMain& w) {

@@ -11,6 +11,7 @@
 #include "core/KeyringPasswordStore.h"
 #include "editing/TFrameServer.h"
 #include "model/TQVRDElement.h"
+#include "views/ServerTreePanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -260,7 +261,7 @@ private slots:
 
         select("Lab2");
         m_prompts->buttonAnswers << Prompts::Yes;
-        m_window->TreeViewRDPDragDrop(
+        m_window->findChild<ServerTreePanel*>()->requestMoveTo(
             StoreFixture::node(child<QTreeWidget>(*m_window, "TreeViewRDP"), "Other"));
         QVERIFY(QFile::exists(m_fixture->path("Other/Lab2/nla.rdp")));
         QTRY_COMPARE(stored("Other/Lab2/nla.rdp"), std::optional<QString>(FirstPassword));

@@ -96,13 +96,28 @@ void CatalogueFollower::followRename(const QString& oldFileName, const QString& 
     const TQVRDElement* element = m_catalogue->FindByFile(newFileName);
     if (!element)
         return;
+    followPath(oldFileName, element);
+    m_panels.passwords.carry(oldFileName, element->FileName);
+    m_panels.settingsFiles.showLastUsed();
+    m_panels.lists.relabel();
+}
+
+void CatalogueFollower::followMove(const QString& source, const QString& target)
+{
+    if (!m_catalogue)
+        return;
+    for (const auto& [oldFileName, element] : m_catalogue->FollowMove(source, target))
+        followPath(oldFileName, element);
+    m_panels.settingsFiles.showLastUsed();
+    m_panels.lists.relabel();
+}
+
+void CatalogueFollower::followPath(const QString& oldFileName, const TQVRDElement* element)
+{
     m_panels.lists.followRename(oldFileName, element->FileName, element->Name);
     for (QString& path : m_window.settings().LastUsed)
         if (path == oldFileName)
             path = element->FileName;
-    m_panels.passwords.carry(oldFileName, element->FileName);
-    m_panels.settingsFiles.showLastUsed();
-    m_panels.lists.relabel();
     m_panels.settings.showRenamed(element);
 }
 

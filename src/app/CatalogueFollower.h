@@ -8,6 +8,7 @@
 //   design name                              member
 //   ApplyCatalogueChange, ServerFileChanged  applyChange(), fileChanged()
 //   ServerRenamed, DropVanishedServerLater   followRename(), dropVanishedLater()
+//   (a move in the program)                  followMove()
 //
 // The window owns it and calls it; GUI thread only.
 
@@ -28,6 +29,7 @@ class ServerSettingsPanel;
 class ServerTreePanel;
 class SettingsFiles;
 class TFormMain;
+class TQVRDElement;
 
 class CatalogueFollower : public QObject
 {
@@ -63,11 +65,17 @@ public:
     void fileChanged(const QString& path);
     // The rows, menus and settings that name a server by its file follow a rename.
     void followRename(const QString& oldFileName, const QString& newFileName);
+    // A file or folder moved in the program: its servers stay the same servers, with their
+    // sessions, counts and favourites, and whatever names them follows (their passwords follow
+    // through the password keeper).
+    void followMove(const QString& source, const QString& target);
     // A server whose session ended and whose file is gone leaves the catalogue, once the session's
     // own event has returned.
     void dropVanishedLater(const QString& fileName);
 
 private:
+    void followPath(const QString& oldFileName, const TQVRDElement* element);
+
     TFormMain& m_window;
     const std::unique_ptr<Catalogue>& m_catalogue;
     Panels m_panels;

@@ -52,6 +52,7 @@ void TFormMain::WireServers()
     // The panel shows what the files hold now: its Save must not write the old values back.
     connect(m_commands, &ServerCommands::elementsEdited, m_serverSettings, &ServerSettingsPanel::reshow);
     connect(m_commands, &ServerCommands::elementDeleted, m_lists, &ServerLists::showAll);
+    connect(m_commands, &ServerCommands::pathMoved, m_follower, &CatalogueFollower::followMove);
     connect(m_commands, &ServerCommands::pathMoved, m_passwords, &PasswordKeeper::carry);
     connect(m_commands, &ServerCommands::filesDeleted, m_passwords, &PasswordKeeper::drop);
     connect(m_commands, &ServerCommands::logged, this, &TFormMain::AddLogEntry);

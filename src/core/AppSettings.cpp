@@ -120,7 +120,7 @@ void AppSettings::load(const TIniFile& ini)
         if (IsFileKey(key))
             Mru.append({FileNameWithoutExt(key), count, FileOf(key)});
         else
-            Mru.append({key, count});
+            Mru.append({key, count, QString()});
     }
 
     // Server tasks; the defaults when none are stored.

@@ -121,7 +121,13 @@ bool Catalogue::Rename(TQVRDElement* element, const QString& newFileName, QStrin
         return true;
     if (!FileOps::Move(oldFileName, newFileName, error))
         return false;
-    element->FileName = newFileName;
+    Repath(element, newFileName);
+    return true;
+}
+
+void Catalogue::Repath(TQVRDElement* element, const QString& newFileName)
+{
+    const QString oldFileName = std::exchange(element->FileName, newFileName);
     element->Name = FileNameWithoutExt(newFileName);
     if (element->RDPFile.IsLoaded())
         element->RDPFile->FileName = newFileName;
@@ -129,7 +135,22 @@ bool Catalogue::Rename(TQVRDElement* element, const QString& newFileName, QStrin
     for (FavoriteEntry& favorite : m_favorites)
         if (favorite.path == oldFileName)
             favorite = {element->Name, newFileName};
-    return true;
+}
+
+QList<std::pair<QString, const TQVRDElement*>> Catalogue::FollowMove(const QString& source,
+                                                                     const QString& target)
+{
+    QList<std::pair<QString, const TQVRDElement*>> moved;
+    const QString below = source.endsWith(u'/') ? source : source + u'/';
+    for (int i = 0; i < m_elements.Count(); ++i) {
+        TQVRDElement* element = m_elements.Items(i);
+        if (element->FileName != source && !element->FileName.startsWith(below))
+            continue;
+        const QString newFileName = target + element->FileName.mid(source.size());
+        moved.append({element->FileName, element});
+        Repath(element, newFileName);
+    }
+    return moved;
 }
 
 void Catalogue::Remove(TQVRDElement* element)

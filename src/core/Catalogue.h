@@ -58,6 +58,10 @@ public:
     // its session and counts and takes the new name and path, and so do its favourites. False with
     // the reason, changing nothing, when the file cannot be moved.
     bool Rename(TQVRDElement* element, const QString& newFileName, QString* error = nullptr);
+    // Follows a file or folder moved on disk from source to target: the elements of the files it
+    // held keep their sessions and counts under their new paths and names, and so do their
+    // favourites. The moved elements, each with its old path.
+    QList<std::pair<QString, const TQVRDElement*>> FollowMove(const QString& source, const QString& target);
     // Drops one element, as a refresh drops a vanished one.
     void Remove(TQVRDElement* element);
 
@@ -118,6 +122,8 @@ private:
                     std::vector<FileJob>& jobs);
     TQVRDElement* ElementOfFile(const QString& fileName);
     bool DropVanishedElements();
+    // Gives an element the new path of its file, and its favourites with it.
+    void Repath(TQVRDElement* element, const QString& newFileName);
 
     TQVRDElementList m_elements;
     CatalogueNode m_tree;

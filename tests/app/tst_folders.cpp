@@ -5,6 +5,7 @@
 #include "StoreFixture.h"
 #include "app/TFormFolder.h"
 #include "app/TFormMain.h"
+#include "core/Catalogue.h"
 #include "model/TQVRDElement.h"
 #include "model/TQVRDElementList.h"
 #include "views/ServerTreePanel.h"
@@ -302,6 +303,9 @@ private slots:
 
         child<QTreeWidget>(window, "TreeViewRDP")
             ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/web"));
+        // What the user made of the server moves with it: it stays the same server.
+        window.catalogue().SetFavorites({{"web", fx->path("A/web.rdp")}});
+        moved->ConnectCount = 3;
         prompts.buttonAnswers = {Prompts::Yes};
         window.findChild<ServerTreePanel*>()->requestMoveTo(
             StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "B"));
@@ -310,7 +314,10 @@ private slots:
         QCOMPARE(fx->disk(), QStringList({"A/", "B/", "B/web.rdp"}));
         QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")), QString("A{};B{web}"));
         QCOMPARE(window.catalogue().Elements().Count(), 1);
-        QVERIFY(window.catalogue().Elements().FindByFileName(fx->path("B/web.rdp")));
+        QCOMPARE(window.catalogue().Elements().FindByFileName(fx->path("B/web.rdp")), moved);
+        QCOMPARE(moved->ConnectCount, 3);
+        QCOMPARE(window.catalogue().FavoritesToStore(),
+                 QList<FavoriteEntry>({{"web", fx->path("B/web.rdp")}}));
     }
 
     void dragMoveOfAFolder()
@@ -321,6 +328,7 @@ private slots:
         RecordingShell shell;
         TFormMain window(prompts, shell);
         child<QCheckBox>(window, "CheckBoxFolderCount")->setChecked(true);
+        window.catalogue().SetFavorites({{"x", fx->path("A/Inner/x.rdp")}});
         child<QTreeWidget>(window, "TreeViewRDP")
             ->setCurrentItem(StoreFixture::node(child<QTreeWidget>(window, "TreeViewRDP"), "A/Inner"));
         prompts.buttonAnswers = {Prompts::Yes};
@@ -333,6 +341,9 @@ private slots:
         QCOMPARE(fx->disk(), QStringList({"A/", "B/", "B/Inner/", "B/Inner/x.rdp"}));
         QCOMPARE(StoreFixture::outline(child<QTreeWidget>(window, "TreeViewRDP")),
                  QString("A (0){};B (1){Inner (1){x}}"));
+        QCOMPARE(window.catalogue().Elements().Count(), 1);
+        QCOMPARE(window.catalogue().FavoritesToStore(),
+                 QList<FavoriteEntry>({{"x", fx->path("B/Inner/x.rdp")}}));
     }
 
     void refusedMoveChangesNothing_data()

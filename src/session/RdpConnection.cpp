@@ -606,14 +606,20 @@ std::optional<StoredLogon> RdpConnection::awaitStoredLogon(HANDLE ready, std::op
     return logon;
 }
 
-bool RdpConnection::onAuthenticate(char** username, char** password, char** domain)
+SessionPrompts::Credentials RdpConnection::presetLogon(const char* username, const char* domain) const
 {
-    SessionPrompts::Credentials preset{QString::fromUtf8(*username ? *username : ""),
-                                       QString::fromUtf8(*domain ? *domain : ""), QString()};
+    SessionPrompts::Credentials preset{QString::fromUtf8(username ? username : ""),
+                                       QString::fromUtf8(domain ? domain : ""), QString()};
     if (preset.user.isEmpty())
         preset.user = m_config.settings.UserName;
     if (preset.domain.isEmpty())
         preset.domain = m_config.settings.Domain;
+    return preset;
+}
+
+bool RdpConnection::onAuthenticate(char** username, char** password, char** domain)
+{
+    SessionPrompts::Credentials preset = presetLogon(*username, *domain);
     const bool retry = m_retryCredentials;
     m_credentialsPrompted = true;
     std::optional<SessionPrompts::Credentials> answer;

@@ -167,6 +167,8 @@ private:
     void onPostDisconnect();
     bool onAuthenticate(char** username, char** password, char** domain);
     bool onGatewayAuthenticate(char** username, char** password, char** domain);
+    // The logon a prompt starts from: what the engine holds, else the server's file's user and domain.
+    SessionPrompts::Credentials presetLogon(const char* username, const char* domain) const;
     // What a prompt's answer leaves in slot to remember once the logon goes through: the answer
     // when its box is ticked, or, unticked after a remembered logon, an empty one that drops it.
     void keepToRemember(std::optional<SessionPrompts::Credentials>& slot,

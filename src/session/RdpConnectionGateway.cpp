@@ -30,12 +30,7 @@ bool RdpConnection::onGatewayAuthenticate(char** username, char** password, char
         return onAuthenticate(username, password, domain);
 
     const QString gateway = settingText(s, FreeRDP_GatewayHostname);
-    SessionPrompts::Credentials preset{QString::fromUtf8(*username ? *username : ""),
-                                       QString::fromUtf8(*domain ? *domain : ""), QString()};
-    if (preset.user.isEmpty())
-        preset.user = m_config.settings.UserName;
-    if (preset.domain.isEmpty())
-        preset.domain = m_config.settings.Domain;
+    SessionPrompts::Credentials preset = presetLogon(*username, *domain);
     // Shown apart as the server's logon is: "CORP\admin" fills both boxes.
     const LogonName shown = LogonName::split(preset.user, preset.domain);
     preset.user = shown.user;

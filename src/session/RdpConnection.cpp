@@ -821,9 +821,7 @@ void RdpConnection::onSaveSessionInfo(quint32 type, void* data)
 void RdpConnection::onChannelConnected(const char* name, void* channel)
 {
     if (std::strcmp(name, RDPGFX_DVC_CHANNEL_NAME) == 0) {
-        if (m_context->gdi &&
-            gdi_graphics_pipeline_init(m_context->gdi, static_cast<RdpgfxClientContext*>(channel)))
-            m_graphicsPipeline = channel;
+        attachPipeline(static_cast<RdpgfxClientContext*>(channel));
     } else if (std::strcmp(name, CLIPRDR_SVC_CHANNEL_NAME) == 0 && channel) {
         m_clipboard = std::make_unique<RdpClipboard>(*this, static_cast<CliprdrClientContext*>(channel));
     } else if (std::strcmp(name, DISP_DVC_CHANNEL_NAME) == 0 && channel) {
@@ -844,9 +842,8 @@ void RdpConnection::onDisplayControlCaps()
 void RdpConnection::onChannelDisconnected(const char* name, void* channel)
 {
     if (std::strcmp(name, RDPGFX_DVC_CHANNEL_NAME) == 0) {
-        if (m_graphicsPipeline == channel && m_context->gdi)
-            gdi_graphics_pipeline_uninit(m_context->gdi, static_cast<RdpgfxClientContext*>(channel));
-        m_graphicsPipeline = nullptr;
+        if (m_graphicsPipeline == channel)
+            detachPipeline();
     } else if (std::strcmp(name, CLIPRDR_SVC_CHANNEL_NAME) == 0 && m_clipboard) {
         m_clipboard->detachChannel();
         m_clipboard.reset();

@@ -26,6 +26,7 @@ typedef struct rdp_channels rdpChannels;
 typedef struct rdp_settings rdpSettings;
 typedef struct rdp_freerdp freerdp;
 typedef struct rdp_pointer rdpPointer;
+typedef struct _rdpgfx_client_context RdpgfxClientContext;
 typedef void* HANDLE;
 
 // What a connection reports to its owner. Called on the GUI thread only, one at a time, through
@@ -195,6 +196,13 @@ private:
     void onLogonErrorInfo(quint32 data, quint32 type);
     void onBeginPaint();
     void onEndPaint(); // also on the graphics pipeline's thread
+    // The graphics pipeline draws through the engine's GDI, ending each frame in
+    // onUpdateSurfaces; detached when its channel closes or the connection ends.
+    void attachPipeline(RdpgfxClientContext* pipeline);
+    void detachPipeline();
+    // The graphics pipeline finished a frame (its thread): see m_surfaceShown.
+    unsigned onUpdateSurfaces(RdpgfxClientContext* pipeline);
+    static unsigned updateSurfacesHook(RdpgfxClientContext* pipeline);
     bool onDesktopResize();
     void onSaveSessionInfo(quint32 type, void* data);
     void onChannelConnected(const char* name, void* channel); // on the thread that opens the channel
@@ -255,9 +263,16 @@ private:
     std::deque<Task> m_tasks;
 
     // The context whose picture the GUI reads, between PostConnect and PostDisconnect. Lock order:
-    // this mutex, then the engine's paint lock; the engine never takes this one while painting.
+    // this mutex, then the engine's paint lock or the graphics pipeline's; the engine never takes
+    // this one while painting.
     mutable std::mutex m_frameMutex;
     rdpContext* m_shown = nullptr;
+    // While the graphics pipeline shows the desktop on one surface at its full size, the GUI reads
+    // that surface in place and the engine's copy of it into its frame buffer is left out: a copy
+    // of every changed pixel, and a frame buffer whose memory is never touched. The surface's id,
+    // -1 for none; under the pipeline's lock.
+    int m_surfaceShown = -1;
+    unsigned (*m_engineUpdateSurfaces)(RdpgfxClientContext*) = nullptr; // the engine's end of a frame
     std::mutex m_dirtyMutex; // taken alone, or inside the engine's paint lock
     QRegion m_dirty;
     std::atomic<bool> m_flushPending{false};
@@ -297,7 +312,7 @@ private:
     QStringList m_acceptedOnce;   // fingerprints the user accepted for this session only
     QByteArray m_reconnectCookie; // the server's auto-reconnect cookie of the dropped connection
     std::unique_ptr<RdpClipboard> m_clipboard;
-    void* m_graphicsPipeline = nullptr;
-    std::atomic<void*> m_displayControl{nullptr};   // the display control channel, once open
-    std::atomic<bool> m_displayControlReady{false}; // its capabilities arrived
+    RdpgfxClientContext* m_graphicsPipeline = nullptr; // set and cleared under m_frameMutex
+    std::atomic<void*> m_displayControl{nullptr};      // the display control channel, once open
+    std::atomic<bool> m_displayControlReady{false};    // its capabilities arrived
 };

@@ -3,11 +3,15 @@
 
 #include "session/RdpHooks.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <freerdp/codec/color.h>
 #include <freerdp/gdi/gdi.h>
 #include <freerdp/gdi/gfx.h>
+#include <freerdp/client/rdpgfx.h>
+#include <freerdp/codec/region.h>
 #include <freerdp/update.h>
 #include <winpr/synch.h>
 
@@ -28,9 +32,121 @@ bool RdpConnection::onPostConnect()
 void RdpConnection::onPostDisconnect()
 {
     hidePicture();
-    if (m_graphicsPipeline && m_context->gdi)
-        gdi_graphics_pipeline_uninit(m_context->gdi, static_cast<RdpgfxClientContext*>(m_graphicsPipeline));
-    m_graphicsPipeline = nullptr;
+    detachPipeline();
+}
+
+namespace {
+
+// The one surface mapped to the output, when it covers the desktop one to one in a format the GUI
+// reads as it is; null otherwise (several monitors, scaling, a window of its own). Under the
+// pipeline's lock.
+gdiGfxSurface* DesktopSurface(RdpgfxClientContext* pipeline, const rdpGdi& gdi)
+{
+    UINT16* ids = nullptr;
+    UINT16 count = 0;
+    if (pipeline->GetSurfaceIds(pipeline, &ids, &count) != CHANNEL_RC_OK)
+        return nullptr;
+    gdiGfxSurface* desktop = nullptr;
+    int mapped = 0;
+    for (UINT16 i = 0; i < count; ++i) {
+        auto* surface = static_cast<gdiGfxSurface*>(pipeline->GetSurfaceData(pipeline, ids[i]));
+        if (!surface || !surface->outputMapped)
+            continue;
+        ++mapped;
+        if (surface->outputOriginX == 0 && surface->outputOriginY == 0 && surface->windowId == 0 &&
+            surface->mappedWidth == gdi.width && surface->mappedHeight == gdi.height &&
+            surface->outputTargetWidth == surface->mappedWidth &&
+            surface->outputTargetHeight == surface->mappedHeight &&
+            (surface->format == PIXEL_FORMAT_BGRX32 || surface->format == PIXEL_FORMAT_BGRA32))
+            desktop = surface;
+    }
+    free(ids);
+    return mapped == 1 ? desktop : nullptr;
+}
+
+// Every mapped surface is to be copied whole into the frame buffer at the next frame's end.
+void InvalidateMappedSurfaces(RdpgfxClientContext* pipeline)
+{
+    UINT16* ids = nullptr;
+    UINT16 count = 0;
+    if (pipeline->GetSurfaceIds(pipeline, &ids, &count) != CHANNEL_RC_OK)
+        return;
+    for (UINT16 i = 0; i < count; ++i) {
+        auto* surface = static_cast<gdiGfxSurface*>(pipeline->GetSurfaceData(pipeline, ids[i]));
+        if (!surface || !surface->outputMapped)
+            continue;
+        const RECTANGLE_16 whole{0, 0, UINT16(surface->mappedWidth), UINT16(surface->mappedHeight)};
+        region16_union_rect(&surface->invalidRegion, &surface->invalidRegion, &whole);
+    }
+    free(ids);
+}
+
+} // namespace
+
+unsigned RdpConnection::updateSurfacesHook(RdpgfxClientContext* pipeline)
+{
+    const auto* gdi = static_cast<const rdpGdi*>(pipeline->custom);
+    RdpConnection* connection =
+        gdi && gdi->context ? reinterpret_cast<RdpClientContext*>(gdi->context)->connection : nullptr;
+    return connection ? connection->onUpdateSurfaces(pipeline) : UINT(CHANNEL_RC_OK);
+}
+
+void RdpConnection::attachPipeline(RdpgfxClientContext* pipeline)
+{
+    if (!pipeline || !m_context->gdi || !gdi_graphics_pipeline_init(m_context->gdi, pipeline))
+        return;
+    m_engineUpdateSurfaces = pipeline->UpdateSurfaces;
+    pipeline->UpdateSurfaces = updateSurfacesHook;
+    std::lock_guard lock(m_frameMutex);
+    m_graphicsPipeline = pipeline;
+}
+
+void RdpConnection::detachPipeline()
+{
+    RdpgfxClientContext* pipeline = nullptr;
+    {
+        // From here on the GUI reads the frame buffer, never the pipeline's surfaces.
+        std::lock_guard lock(m_frameMutex);
+        pipeline = std::exchange(m_graphicsPipeline, nullptr);
+    }
+    if (pipeline && m_context->gdi)
+        gdi_graphics_pipeline_uninit(m_context->gdi, pipeline);
+    m_surfaceShown = -1;
+}
+
+unsigned RdpConnection::onUpdateSurfaces(RdpgfxClientContext* pipeline)
+{
+    const rdpGdi* gdi = m_context->gdi;
+    if (!gdi)
+        return CHANNEL_RC_OK;
+    EnterCriticalSection(&pipeline->mux);
+    gdiGfxSurface* desktop = DesktopSurface(pipeline, *gdi);
+    if (!desktop) {
+        // The engine copies into its frame buffer again; what it skipped is copied whole first.
+        const bool wasShown = std::exchange(m_surfaceShown, -1) >= 0;
+        if (wasShown)
+            InvalidateMappedSurfaces(pipeline);
+        LeaveCriticalSection(&pipeline->mux);
+        return m_engineUpdateSurfaces ? m_engineUpdateSurfaces(pipeline) : UINT(CHANNEL_RC_OK);
+    }
+    const bool switched = std::exchange(m_surfaceShown, int(desktop->surfaceId)) != int(desktop->surfaceId);
+    QRegion changed;
+    UINT32 count = 0;
+    if (const RECTANGLE_16* rects = region16_rects(&desktop->invalidRegion, &count))
+        for (UINT32 i = 0; i < count; ++i)
+            changed += QRect(rects[i].left, rects[i].top, rects[i].right - rects[i].left,
+                             rects[i].bottom - rects[i].top);
+    region16_clear(&desktop->invalidRegion);
+    LeaveCriticalSection(&pipeline->mux);
+
+    const QRect whole(0, 0, int(gdi->width), int(gdi->height));
+    changed = switched ? QRegion(whole) : changed & whole;
+    if (changed.isEmpty())
+        return CHANNEL_RC_OK;
+    markDirty(changed);
+    if (!m_flushPending.exchange(true))
+        post([](RdpConnectionListener& l) { l.connectionFrameChanged(); });
+    return CHANNEL_RC_OK;
 }
 
 void RdpConnection::hidePicture()
@@ -164,6 +280,19 @@ void RdpConnection::readFrame(const std::function<void(const QImage&)>& reader) 
     if (!m_shown || !m_shown->gdi || !m_shown->gdi->primary_buffer) {
         reader(QImage());
         return;
+    }
+    if (RdpgfxClientContext* pipeline = m_graphicsPipeline) {
+        EnterCriticalSection(&pipeline->mux);
+        const auto* surface = m_surfaceShown < 0 ? nullptr
+                                                 : static_cast<const gdiGfxSurface*>(pipeline->GetSurfaceData(
+                                                       pipeline, UINT16(m_surfaceShown)));
+        if (surface) {
+            reader(QImage(surface->data, int(surface->mappedWidth), int(surface->mappedHeight),
+                          qsizetype(surface->scanline), QImage::Format_RGB32));
+            LeaveCriticalSection(&pipeline->mux);
+            return;
+        }
+        LeaveCriticalSection(&pipeline->mux);
     }
     EnterCriticalSection(&m_shown->update->mux);
     const rdpGdi* gdi = m_shown->gdi;

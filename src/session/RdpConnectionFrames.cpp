@@ -54,7 +54,7 @@ gdiGfxSurface* DesktopSurface(RdpgfxClientContext* pipeline, const rdpGdi& gdi)
             continue;
         ++mapped;
         if (surface->outputOriginX == 0 && surface->outputOriginY == 0 && surface->windowId == 0 &&
-            surface->mappedWidth == gdi.width && surface->mappedHeight == gdi.height &&
+            surface->mappedWidth == UINT32(gdi.width) && surface->mappedHeight == UINT32(gdi.height) &&
             surface->outputTargetWidth == surface->mappedWidth &&
             surface->outputTargetHeight == surface->mappedHeight &&
             (surface->format == PIXEL_FORMAT_BGRX32 || surface->format == PIXEL_FORMAT_BGRA32))

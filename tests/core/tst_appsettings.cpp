@@ -128,7 +128,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             settings.LastUsed << u"/srv/%1.rdp"_s.arg(i);
         settings.Favorites = {{u"b"_s, u"/srv/b.rdp"_s}, {u"a"_s, u"/srv/a.rdp"_s}};
-        settings.Mru = {{u"a"_s, 7}, {u"b"_s, 2}};
+        settings.Mru = {{u"a"_s, 7, {}}, {u"b"_s, 2, {}}};
         settings.OverviewColumnWidths = {10, 20, 30};
         settings.SettingsPanelPlace = u"L"_s;
         // Tab order, not name order; more than the last-used list keeps.
@@ -207,7 +207,7 @@ private slots:
                               {injected, u"/srv/"_s + injected + u".rdp"_s},
                               {u"db"_s, u"/srv/db.rdp"_s},
                               {u"mail"_s, u"/srv/mail.rdp"_s}};
-        settings.Mru = {{injected, 3}, {u"[DC] main"_s, 2}};
+        settings.Mru = {{injected, 3, {}}, {u"[DC] main"_s, 2, {}}};
         {
             TIniFile ini(path);
             settings.save(ini);

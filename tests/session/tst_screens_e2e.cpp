@@ -67,7 +67,8 @@ class TestScreens : public QObject
         void disconnect()
         {
             frame->Disconnect();
-            QTest::qWaitFor([&] { return !events.filter(u"Disconnected"_s).isEmpty(); }, 10000);
+            if (!QTest::qWaitFor([&] { return !events.filter(u"Disconnected"_s).isEmpty(); }, 10000))
+                qWarning("the session did not report its end");
         }
 
         QTemporaryDir config;

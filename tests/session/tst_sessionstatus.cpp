@@ -230,7 +230,7 @@ private slots:
         auto* tabs = child<QTabWidget>(*m_window, "TabContainerDockSiteMain");
         QCOMPARE(tabs->contextMenuPolicy(), Qt::DefaultContextMenu);
         QCOMPARE(tabs->tabBar()->contextMenuPolicy(), Qt::CustomContextMenu);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
         click.ignore();
         QCoreApplication::sendEvent(control, &click);
         QVERIFY(click.isAccepted());

@@ -54,9 +54,7 @@ struct FolderListing
             for (const auto* byte = static_cast<const unsigned char*>(data); size-- > 0; ++byte)
                 hash = (hash ^ *byte) * 1099511628211ull;
         };
-        struct stat folder
-        {
-        };
+        struct stat folder = {};
         bool trusted = ::fstat(::dirfd(listing), &folder) == 0;
         mix(&folder.st_ino, sizeof folder.st_ino);
         mix(&folder.st_mtim, sizeof folder.st_mtim);
@@ -591,8 +589,7 @@ bool Catalogue::DropVanishedElements()
         if (element->ScanMark == m_scanMark || element->Connected || element->Connecting)
             continue;
         // A file outside the current root folder that still exists keeps its element, and so does
-        // one in a folder that could not be read this time.
-        // A path that now names a folder names no server.
+        // one in a folder that could not be read this time; a path that now names a folder does not.
         if (!FileOps::IsGone(element->FileName) && !QFileInfo(element->FileName).isDir())
             continue;
         emit elementRemoving(element);

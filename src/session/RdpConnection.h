@@ -146,8 +146,9 @@ public:
     // The answer to connectionGatewayLogonWanted().
     void setStoredGatewayLogon(std::optional<StoredLogon> logon);
 
-    // The picture: the reader sees the engine's own frame buffer under its paint lock (a null
-    // image when there is none), and must not keep it; take what changed since the last call.
+    // The picture: the reader sees the engine's frame buffer, or the pipeline's desktop surface,
+    // in place under the lock that guards it (a null image when there is none), and must not keep
+    // it; take what changed since the last call.
     void readFrame(const std::function<void(const QImage&)>& reader) const;
     QRegion takeDirtyRegion();
 
@@ -268,9 +269,8 @@ private:
     mutable std::mutex m_frameMutex;
     rdpContext* m_shown = nullptr;
     // While the graphics pipeline shows the desktop on one surface at its full size, the GUI reads
-    // that surface in place and the engine's copy of it into its frame buffer is left out: a copy
-    // of every changed pixel, and a frame buffer whose memory is never touched. The surface's id,
-    // -1 for none; under the pipeline's lock.
+    // that surface in place and the engine's copy of every changed pixel into its frame buffer is
+    // left out. The surface's id, -1 for none; under the pipeline's lock.
     int m_surfaceShown = -1;
     unsigned (*m_engineUpdateSurfaces)(RdpgfxClientContext*) = nullptr; // the engine's end of a frame
     std::mutex m_dirtyMutex; // taken alone, or inside the engine's paint lock

@@ -275,7 +275,7 @@ void RdpConnection::onPointerSetDefault()
 
 void RdpConnection::readFrame(const std::function<void(const QImage&)>& reader) const
 {
-    // The engine's own picture, read in place under its paint lock: no second copy of the desktop.
+    // The engine's own picture, read in place under the lock its writers take: no second copy.
     std::lock_guard lock(m_frameMutex);
     if (!m_shown || !m_shown->gdi || !m_shown->gdi->primary_buffer) {
         reader(QImage());

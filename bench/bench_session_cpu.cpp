@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -47,6 +49,8 @@ constexpr QSize Large(1920, 1080);
 constexpr int WarmUpMs = 4000;
 // After the first picture: the rest of the desktop, the pointer and the channels settle.
 constexpr int SettleMs = 3000;
+// How long each of several sessions stays in front before the next opens.
+constexpr int InFrontMs = 2000;
 
 // The still desktop: the top left quarter light, the rest dark blue. The first picture of a
 // session is on the screen when both show at two points of the client's display.
@@ -156,10 +160,12 @@ void say(const char* text)
     std::fflush(stdout);
 }
 
-// Our client: `--client port sessions configFolder WxH [wait]`. Each session is a window of its
-// own at (0, 0). Prints "ready" once its windows are shown, then connects at once or, with
-// "wait", when a line arrives on its input (the benchmark's double-click); "connected" once every
-// session is up, "failed <reason>" if one ends, and "paints <n>" every second.
+// Our client: `--client port sessions configFolder WxH [wait]`. The sessions are pages of one
+// frameless window at (0, 0), as tabs of the program's main window: each opens in front once the
+// one before is connected, and the one before goes to the background. Prints "ready" once the
+// window is shown, then connects at once or, with "wait", when a line arrives on its input (the
+// benchmark's double-click); "connected" once every session is up, "failed <reason>" if one ends,
+// and "paints <n>" every second.
 int runClient(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -176,12 +182,12 @@ int runClient(int argc, char** argv)
     const QString config = QString::fromLocal8Bit(argv[4]);
     const QSize desktop = parseSize(argv[5]);
     const bool waits = argc > 6 && qstrcmp(argv[6], "wait") == 0;
-    std::vector<std::unique_ptr<FreeRdpClientControl>> controls;
-    int connected = 0;
+    QStackedWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(QRect(QPoint(0, 0), desktop));
+    std::vector<FreeRdpClientControl*> controls;
     for (int i = 0; i < sessions; ++i) {
-        auto control = std::make_unique<FreeRdpClientControl>(prompts);
-        control->setWindowFlags(Qt::FramelessWindowHint);
-        control->setGeometry(QRect(QPoint(0, 0), desktop));
+        auto* control = new FreeRdpClientControl(prompts, &window);
         TRdpClientSettings& s = control->Settings();
         s.Server = QStringLiteral("127.0.0.1");
         s.RDPPort = port;
@@ -190,34 +196,41 @@ int runClient(int argc, char** argv)
         s.DesktopHeight = desktop.height();
         s.AudioRedirectionMode = 2;
         s.RedirectDrives = false;
-        QObject::connect(control.get(), &TRdpClientControl::OnConnected, [&connected, sessions] {
-            if (++connected == sessions)
-                say("connected");
-        });
-        QObject::connect(control.get(), &TRdpClientControl::OnDisconnected, [](int reason) {
+        QObject::connect(control, &TRdpClientControl::OnDisconnected, [](int reason) {
             std::printf("failed %d\n", reason);
             std::fflush(stdout);
         });
         control->installEventFilter(&counter);
-        control->show();
-        controls.push_back(std::move(control));
+        window.addWidget(control);
+        controls.push_back(control);
     }
-    const auto connectAll = [&controls] {
-        for (const auto& control : controls)
-            control->Connect();
+    // Opens session `index` in front, and the next one once it is connected.
+    std::function<void(int)> open = [&](int index) {
+        if (index == sessions) {
+            say("connected");
+            return;
+        }
+        FreeRdpClientControl* control = controls[size_t(index)];
+        // A user looks at a new session before opening the next, so it has drawn its desktop.
+        QObject::connect(control, &TRdpClientControl::OnConnected, [&open, index] {
+            QTimer::singleShot(InFrontMs, [&open, index] { open(index + 1); });
+        });
+        window.setCurrentWidget(control);
+        control->Connect();
     };
+    window.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     if (waits)
-        QObject::connect(&input, &QSocketNotifier::activated, [&input, connectAll] {
+        QObject::connect(&input, &QSocketNotifier::activated, [&input, &open] {
             input.setEnabled(false);
-            connectAll();
+            open(0);
         });
     else
         input.setEnabled(false);
-    QTimer::singleShot(300, [waits, connectAll] {
+    QTimer::singleShot(300, [waits, &open, sessions] {
         say("ready");
-        if (!waits)
-            connectAll();
+        if (!waits && sessions > 0)
+            open(0);
     });
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <cstring>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -31,11 +32,21 @@
 #include <winpr/synch.h>
 #include <winpr/wlog.h>
 
+namespace {
+constexpr int LargeAllocation = 1 << 20;
+} // namespace
+
 bool RdpConnection::engineAvailable()
 {
     static const bool available = [] {
         if (!qEnvironmentVariableIsSet("WLOG_LEVEL"))
             WLog_SetLogLevel(WLog_GetRoot(), WLOG_ERROR);
+        // The engine allocates desktop-sized buffers and frees them again on every reset: left
+        // to glibc, the first free raises the mmap threshold, so later ones land in the heap,
+        // where calloc writes every page and free keeps them. A fixed threshold gives each its own
+        // mapping: untouched pages cost nothing, and a freed buffer goes back to the system.
+        mallopt(M_MMAP_THRESHOLD, LargeAllocation);
+        mallopt(M_TRIM_THRESHOLD, 2 * LargeAllocation);
         // Referenced so the linker keeps the shared codec pool, which only the engine calls.
         static_cast<void>(RdpThreadPool::Shared());
         RDP_CLIENT_ENTRY_POINTS entry = RdpClientEntryPoints();

@@ -264,8 +264,8 @@ private:
     std::deque<Task> m_tasks;
 
     // The context whose picture the GUI reads, between PostConnect and PostDisconnect. Lock order:
-    // this mutex, then the engine's paint lock or the graphics pipeline's; the engine never takes
-    // this one while painting.
+    // this mutex, the graphics pipeline's lock, the engine's paint lock (the engine's own order of
+    // the last two); the engine never takes this one while painting.
     mutable std::mutex m_frameMutex;
     rdpContext* m_shown = nullptr;
     // While the graphics pipeline shows the desktop on one surface at its full size, the GUI reads

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <freerdp/codec/color.h>
 #include <freerdp/gdi/gdi.h>
 #include <freerdp/gdi/gfx.h>
@@ -64,6 +68,16 @@ gdiGfxSurface* DesktopSurface(RdpgfxClientContext* pipeline, const rdpGdi& gdi)
     return mapped == 1 ? desktop : nullptr;
 }
 
+// Hands the whole pages inside [data, data + size) back to the system; they read as zeros after.
+void DiscardPages(void* data, size_t size)
+{
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(data) + size) & ~(page - 1);
+    if (data && end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 // Every mapped surface is to be copied whole into the frame buffer at the next frame's end.
 void InvalidateMappedSurfaces(RdpgfxClientContext* pipeline)
 {
@@ -116,9 +130,12 @@ void RdpConnection::detachPipeline()
 
 unsigned RdpConnection::onUpdateSurfaces(RdpgfxClientContext* pipeline)
 {
-    const rdpGdi* gdi = m_context->gdi;
+    rdpGdi* gdi = m_context->gdi;
     if (!gdi)
         return CHANNEL_RC_OK;
+    // The GUI reads the frame buffer under the pipeline's lock too, so it never sees it while the
+    // pages are handed back below, nor before the engine has filled it again. The lock is
+    // recursive: the engine's own end of frame takes it once more.
     EnterCriticalSection(&pipeline->mux);
     gdiGfxSurface* desktop = DesktopSurface(pipeline, *gdi);
     if (!desktop) {
@@ -126,10 +143,18 @@ unsigned RdpConnection::onUpdateSurfaces(RdpgfxClientContext* pipeline)
         const bool wasShown = std::exchange(m_surfaceShown, -1) >= 0;
         if (wasShown)
             InvalidateMappedSurfaces(pipeline);
+        const UINT result = m_engineUpdateSurfaces ? m_engineUpdateSurfaces(pipeline) : UINT(CHANNEL_RC_OK);
         LeaveCriticalSection(&pipeline->mux);
-        return m_engineUpdateSurfaces ? m_engineUpdateSurfaces(pipeline) : UINT(CHANNEL_RC_OK);
+        return result;
     }
-    const bool switched = std::exchange(m_surfaceShown, int(desktop->surfaceId)) != int(desktop->surfaceId);
+    const int before = std::exchange(m_surfaceShown, int(desktop->surfaceId));
+    if (before < 0) {
+        // Nobody reads the frame buffer while the surface is shown: its pages go back to the
+        // system, a desktop's worth a session, and are filled whole again on the way back.
+        EnterCriticalSection(&m_context->update->mux);
+        DiscardPages(gdi->primary_buffer, size_t(gdi->stride) * size_t(gdi->height));
+        LeaveCriticalSection(&m_context->update->mux);
+    }
     QRegion changed;
     UINT32 count = 0;
     if (const RECTANGLE_16* rects = region16_rects(&desktop->invalidRegion, &count))
@@ -138,9 +163,13 @@ unsigned RdpConnection::onUpdateSurfaces(RdpgfxClientContext* pipeline)
                              rects[i].bottom - rects[i].top);
     region16_clear(&desktop->invalidRegion);
     LeaveCriticalSection(&pipeline->mux);
+    if (before < 0) {
+        // The first picture is in: what the handshake and the codecs' set-up freed goes back too.
+        malloc_trim(0);
+    }
 
     const QRect whole(0, 0, int(gdi->width), int(gdi->height));
-    changed = switched ? QRegion(whole) : changed & whole;
+    changed = before != int(desktop->surfaceId) ? QRegion(whole) : changed & whole;
     if (changed.isEmpty())
         return CHANNEL_RC_OK;
     markDirty(changed);
@@ -281,25 +310,27 @@ void RdpConnection::readFrame(const std::function<void(const QImage&)>& reader) 
         reader(QImage());
         return;
     }
-    if (RdpgfxClientContext* pipeline = m_graphicsPipeline) {
+    // The pipeline's lock first, as the engine takes them: it guards the surface and the choice
+    // between surface and frame buffer.
+    RdpgfxClientContext* pipeline = m_graphicsPipeline;
+    if (pipeline)
         EnterCriticalSection(&pipeline->mux);
-        const auto* surface = m_surfaceShown < 0 ? nullptr
-                                                 : static_cast<const gdiGfxSurface*>(pipeline->GetSurfaceData(
-                                                       pipeline, UINT16(m_surfaceShown)));
-        if (surface) {
-            reader(QImage(surface->data, int(surface->mappedWidth), int(surface->mappedHeight),
-                          qsizetype(surface->scanline), QImage::Format_RGB32));
-            LeaveCriticalSection(&pipeline->mux);
-            return;
-        }
-        LeaveCriticalSection(&pipeline->mux);
+    const auto* surface =
+        pipeline && m_surfaceShown >= 0
+            ? static_cast<const gdiGfxSurface*>(pipeline->GetSurfaceData(pipeline, UINT16(m_surfaceShown)))
+            : nullptr;
+    if (surface) {
+        reader(QImage(surface->data, int(surface->mappedWidth), int(surface->mappedHeight),
+                      qsizetype(surface->scanline), QImage::Format_RGB32));
+    } else {
+        EnterCriticalSection(&m_shown->update->mux);
+        const rdpGdi* gdi = m_shown->gdi;
+        reader(QImage(gdi->primary_buffer, int(gdi->width), int(gdi->height), qsizetype(gdi->stride),
+                      QImage::Format_RGB32));
+        LeaveCriticalSection(&m_shown->update->mux);
     }
-    EnterCriticalSection(&m_shown->update->mux);
-    const rdpGdi* gdi = m_shown->gdi;
-    const QImage picture(gdi->primary_buffer, int(gdi->width), int(gdi->height), qsizetype(gdi->stride),
-                         QImage::Format_RGB32);
-    reader(picture);
-    LeaveCriticalSection(&m_shown->update->mux);
+    if (pipeline)
+        LeaveCriticalSection(&pipeline->mux);
 }
 
 QRegion RdpConnection::takeDirtyRegion()

@@ -96,6 +96,14 @@ QPalette ColourSchemes::statusBarPalette(ColourScheme scheme)
     return palette;
 }
 
+QPalette ColourSchemes::viewPalette(ColourScheme scheme)
+{
+    QPalette palette = ColourSchemes::palette(scheme);
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, palette.color(group, QPalette::Text));
+    return palette;
+}
+
 void ColourSchemes::apply(ColourScheme scheme)
 {
     // A palette is drawn as chosen only by a style that takes all its colours from it.
@@ -103,6 +111,7 @@ void ColourSchemes::apply(ColourScheme scheme)
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);
     QApplication::setPalette(palette(scheme));
+    QApplication::setPalette(viewPalette(scheme), "QAbstractItemView");
     // Windows take the application palette when they are made and do not all follow a later
     // change: each one without a palette of its own is told to take the new one.
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -77,6 +77,10 @@ private slots:
         QCOMPARE(status->palette().color(QPalette::Window),
                  ColourSchemes::statusBarPalette(scheme).color(QPalette::Window));
         QVERIFY(status->autoFillBackground());
+        // The tree's expand arrows (Fusion draws them in the window text colour) show on its ground.
+        const QPalette tree = child<QWidget>(window, "TreeViewRDP")->palette();
+        QVERIFY(qAbs(tree.color(QPalette::Base).lightness() - tree.color(QPalette::WindowText).lightness()) >
+                100);
     }
 
     void schemesDifferInWindowHighlightAndStatusBar()

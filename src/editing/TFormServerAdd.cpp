@@ -6,8 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TFormServerAdd::TFormServerAdd(QWidget* parent)
     : DialogFrame(parent, "FormServerAdd", QStringLiteral("Server"), {{"ImageMod", 20}, {"ImageServers", 21}})
@@ -57,8 +62,30 @@ void TFormServerAdd::FrameServerEditNameChange()
     BitBtnOK->setEnabled(!FrameServer->EditName->text().isEmpty() || !SingleServer);
 }
 
+void TFormServerAdd::fitContent()
+{
+    QTabWidget* tabs = FrameServer->PageControlConnectionSettings;
+    const auto* page = qobject_cast<const QScrollArea*>(tabs->widget(0));
+    const QScreen* display = screen();
+    if (!page || !page->widget() || !display)
+        return;
+    const QSize more(qMax(0, tabs->tabBar()->sizeHint().width() - tabs->tabBar()->width()),
+                     qMax(0, page->widget()->sizeHint().height() - page->viewport()->height()));
+    if (more == QSize(0, 0))
+        return;
+    // The window frame around the dialog takes a little of the screen too.
+    const QRect room = display->availableGeometry().marginsRemoved(QMargins(16, 32, 16, 16));
+    QRect fitted(geometry().topLeft(), (size() + more).boundedTo(room.size()));
+    fitted.moveCenter(geometry().center());
+    fitted.moveTo(qBound(room.left(), fitted.left(), room.right() - fitted.width() + 1),
+                  qBound(room.top(), fitted.top(), room.bottom() - fitted.height() + 1));
+    setGeometry(fitted);
+}
+
 void TFormServerAdd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!std::exchange(m_fitted, true))
+        fitContent();
     (SingleServer ? FrameServer->EditName : FrameServer->EditUsername)->setFocus();
 }

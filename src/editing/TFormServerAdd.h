@@ -31,4 +31,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Grows the dialog, as far as its screen allows, until every tab and the whole first page
+    // show; once, when first shown, so a size the user gives it later stays.
+    void fitContent();
+    bool m_fitted = false;
 };

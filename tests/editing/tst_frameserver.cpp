@@ -1,5 +1,6 @@
 #include "editing/TFrameServer.h"
 #include "editing/ColourTagBox.h"
+#include "editing/TFormServerAdd.h"
 #include "model/TQVRDElement.h"
 #include "model/TRDPFile.h"
 
@@ -10,7 +11,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -567,6 +572,23 @@ private slots:
         frame.SetRDPFileTabVisible(true);
         pages->setCurrentWidget(frame.LMDTabSheetRDPFile);
         QCOMPARE(pages->currentWidget(), frame.LMDTabSheetRDPFile);
+    }
+
+    // The server dialog opens large enough for every tab and its whole first page, unless the
+    // screen is smaller: then it fills the screen's room and no more.
+    void serverDialogShowsEveryTabAndItsFirstPage()
+    {
+        TFormServerAdd dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QTabBar* tabs = dialog.FrameServer->PageControlConnectionSettings->tabBar();
+        QVERIFY(tabs->width() >= tabs->sizeHint().width());
+        const QRect room = dialog.screen()->availableGeometry();
+        QVERIFY(room.contains(dialog.geometry()));
+        const auto* first =
+            qobject_cast<QScrollArea*>(dialog.FrameServer->PageControlConnectionSettings->widget(0));
+        QVERIFY(first);
+        QVERIFY(first->verticalScrollBar()->maximum() == 0 || dialog.height() >= room.height() - 48);
     }
 };
 

@@ -96,7 +96,7 @@ QPalette ColourSchemes::statusBarPalette(ColourScheme scheme)
     return palette;
 }
 
-QPalette ColourSchemes::viewPalette(ColourScheme scheme)
+QPalette ColourSchemes::lightGroundPalette(ColourScheme scheme)
 {
     QPalette palette = ColourSchemes::palette(scheme);
     for (const auto group : {QPalette::Active, QPalette::Inactive})
@@ -111,7 +111,8 @@ void ColourSchemes::apply(ColourScheme scheme)
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);
     QApplication::setPalette(palette(scheme));
-    QApplication::setPalette(viewPalette(scheme), "QAbstractItemView");
+    for (const char* lightGround : {"QAbstractItemView", "QMenu"})
+        QApplication::setPalette(lightGroundPalette(scheme), lightGround);
     // Windows take the application palette when they are made and do not all follow a later
     // change: each one without a palette of its own is told to take the new one.
     for (QWidget* window : QApplication::topLevelWidgets())

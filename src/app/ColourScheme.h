@@ -16,9 +16,9 @@ namespace ColourSchemes {
 QPalette palette(ColourScheme scheme);
 // The status bar's own palette: it stands apart from the pages, as the toolbar does.
 QPalette statusBarPalette(ColourScheme scheme);
-// The palette of lists, tables and trees: light in every scheme, so Fusion's expand arrows, drawn
-// in the window text colour, are dark on them.
-QPalette viewPalette(ColourScheme scheme);
+// The palette of what is drawn on a light ground in every scheme: lists, tables, trees and menus.
+// Fusion draws their arrows (a folder to open, a submenu) in the window text colour, so it is dark.
+QPalette lightGroundPalette(ColourScheme scheme);
 // Makes Fusion the application's style and scheme its palette.
 void apply(ColourScheme scheme);
 } // namespace ColourSchemes

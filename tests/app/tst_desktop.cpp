@@ -77,10 +77,17 @@ private slots:
         QCOMPARE(status->palette().color(QPalette::Window),
                  ColourSchemes::statusBarPalette(scheme).color(QPalette::Window));
         QVERIFY(status->autoFillBackground());
-        // The tree's expand arrows (Fusion draws them in the window text colour) show on its ground.
-        const QPalette tree = child<QWidget>(window, "TreeViewRDP")->palette();
-        QVERIFY(qAbs(tree.color(QPalette::Base).lightness() - tree.color(QPalette::WindowText).lightness()) >
-                100);
+        // A tree's expand arrows and a submenu's arrow (Fusion draws them in the window text
+        // colour) show on their light ground.
+        QMenu menu(&window);
+        menu.ensurePolished(); // as when it opens
+        for (const QWidget* lightGround :
+             {child<QWidget>(window, "TreeViewRDP"), static_cast<QWidget*>(&menu)}) {
+            const QPalette palette = lightGround->palette();
+            QVERIFY2(qAbs(palette.color(QPalette::Base).lightness() -
+                          palette.color(QPalette::WindowText).lightness()) > 100,
+                     lightGround->metaObject()->className());
+        }
     }
 
     void schemesDifferInWindowHighlightAndStatusBar()

@@ -111,8 +111,9 @@ void ColourSchemes::apply(ColourScheme scheme)
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);
     QApplication::setPalette(palette(scheme));
-    for (const char* lightGround : {"QAbstractItemView", "QMenu"})
-        QApplication::setPalette(lightGroundPalette(scheme), lightGround);
+    const QPalette lightGround = lightGroundPalette(scheme);
+    for (const char* className : {"QAbstractItemView", "QMenu"})
+        QApplication::setPalette(lightGround, className);
     // Windows take the application palette when they are made and do not all follow a later
     // change: each one without a palette of its own is told to take the new one.
     for (QWidget* window : QApplication::topLevelWidgets())

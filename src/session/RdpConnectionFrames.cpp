@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -41,31 +42,38 @@ void RdpConnection::onPostDisconnect()
 
 namespace {
 
+// The surfaces mapped to the output. Under the pipeline's lock.
+std::vector<gdiGfxSurface*> MappedSurfaces(RdpgfxClientContext* pipeline)
+{
+    std::vector<gdiGfxSurface*> mapped;
+    UINT16* ids = nullptr;
+    UINT16 count = 0;
+    if (pipeline->GetSurfaceIds(pipeline, &ids, &count) != CHANNEL_RC_OK)
+        return mapped;
+    for (UINT16 i = 0; i < count; ++i)
+        if (auto* surface = static_cast<gdiGfxSurface*>(pipeline->GetSurfaceData(pipeline, ids[i]));
+            surface && surface->outputMapped)
+            mapped.push_back(surface);
+    free(ids);
+    return mapped;
+}
+
 // The one surface mapped to the output, when it covers the desktop one to one in a format the GUI
 // reads as it is; null otherwise (several monitors, scaling, a window of its own). Under the
 // pipeline's lock.
 gdiGfxSurface* DesktopSurface(RdpgfxClientContext* pipeline, const rdpGdi& gdi)
 {
-    UINT16* ids = nullptr;
-    UINT16 count = 0;
-    if (pipeline->GetSurfaceIds(pipeline, &ids, &count) != CHANNEL_RC_OK)
+    const std::vector<gdiGfxSurface*> mapped = MappedSurfaces(pipeline);
+    if (mapped.size() != 1)
         return nullptr;
-    gdiGfxSurface* desktop = nullptr;
-    int mapped = 0;
-    for (UINT16 i = 0; i < count; ++i) {
-        auto* surface = static_cast<gdiGfxSurface*>(pipeline->GetSurfaceData(pipeline, ids[i]));
-        if (!surface || !surface->outputMapped)
-            continue;
-        ++mapped;
-        if (surface->outputOriginX == 0 && surface->outputOriginY == 0 && surface->windowId == 0 &&
-            surface->mappedWidth == UINT32(gdi.width) && surface->mappedHeight == UINT32(gdi.height) &&
-            surface->outputTargetWidth == surface->mappedWidth &&
-            surface->outputTargetHeight == surface->mappedHeight &&
-            (surface->format == PIXEL_FORMAT_BGRX32 || surface->format == PIXEL_FORMAT_BGRA32))
-            desktop = surface;
-    }
-    free(ids);
-    return mapped == 1 ? desktop : nullptr;
+    gdiGfxSurface* surface = mapped.front();
+    const bool wholeDesktop =
+        surface->outputOriginX == 0 && surface->outputOriginY == 0 && surface->windowId == 0 &&
+        surface->mappedWidth == UINT32(gdi.width) && surface->mappedHeight == UINT32(gdi.height) &&
+        surface->outputTargetWidth == surface->mappedWidth &&
+        surface->outputTargetHeight == surface->mappedHeight &&
+        (surface->format == PIXEL_FORMAT_BGRX32 || surface->format == PIXEL_FORMAT_BGRA32);
+    return wholeDesktop ? surface : nullptr;
 }
 
 // Hands the whole pages inside [data, data + size) back to the system; they read as zeros after.
@@ -81,18 +89,10 @@ void DiscardPages(void* data, size_t size)
 // Every mapped surface is to be copied whole into the frame buffer at the next frame's end.
 void InvalidateMappedSurfaces(RdpgfxClientContext* pipeline)
 {
-    UINT16* ids = nullptr;
-    UINT16 count = 0;
-    if (pipeline->GetSurfaceIds(pipeline, &ids, &count) != CHANNEL_RC_OK)
-        return;
-    for (UINT16 i = 0; i < count; ++i) {
-        auto* surface = static_cast<gdiGfxSurface*>(pipeline->GetSurfaceData(pipeline, ids[i]));
-        if (!surface || !surface->outputMapped)
-            continue;
+    for (gdiGfxSurface* surface : MappedSurfaces(pipeline)) {
         const RECTANGLE_16 whole{0, 0, UINT16(surface->mappedWidth), UINT16(surface->mappedHeight)};
         region16_union_rect(&surface->invalidRegion, &surface->invalidRegion, &whole);
     }
-    free(ids);
 }
 
 } // namespace
